@@ -1,0 +1,81 @@
+# Shared build helpers: warnings, sanitizers, tests, fuzzers, benchmarks.
+
+function(zarvo_setup_instrumentation)
+  if(ZARVO_SANITIZE OR ZARVO_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  if(ZARVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "ZARVO_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+  set_property(GLOBAL PROPERTY ZARVO_FUZZERS "")
+endfunction()
+
+# Warnings for our own code only (not for generated or third-party sources).
+function(zarvo_warnings target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wpedantic -Wshadow>)
+endfunction()
+
+# zarvo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [WORKING_DIRECTORY dir])
+# One CTest entry per GoogleTest program. Label "gl" for tests that need a
+# display, "asan" for tests that the sanitizer build of CI runs.
+function(zarvo_add_test)
+  cmake_parse_arguments(T "" "NAME;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  zarvo_warnings(${T_NAME})
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# zarvo_add_fuzzer(NAME name SOURCES ... [LIBS ...] [CORPUS dir])
+# Built only with ZARVO_FUZZ; CI runs every one listed in fuzzers.txt for a
+# bounded time, seeded from CORPUS.
+function(zarvo_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZARVO_FUZZ)
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZERS "$<TARGET_FILE:${F_NAME}>|${F_CORPUS}")
+endfunction()
+
+function(zarvo_write_fuzzer_list)
+  get_property(fuzzers GLOBAL PROPERTY ZARVO_FUZZERS)
+  list(JOIN fuzzers "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+endfunction()
+
+# zarvo_add_benchmark(NAME name SOURCES ... [LIBS ...])
+function(zarvo_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZARVO_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  zarvo_warnings(${B_NAME})
+endfunction()
+
+# zarvo_install_library(target header...) installs a shared library and its C header.
+function(zarvo_install_library target)
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(ARGN)
+    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  endif()
+endfunction()

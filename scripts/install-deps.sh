@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests, the benchmarks and the
+# fixture makers need. Idempotent: does nothing when everything is present.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  clang libclang-rt-14-dev lld
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth python3 python3-numpy dpkg-dev
+  # GRIB decoding and its oracle / fixture makers
+  zlib1g-dev libpng-dev libopenjp2-7-dev
+  libeccodes-dev libeccodes-tools python3-eccodes cdo
+  # depth mask maker
+  gmt gmt-gshhg-high
+  # rendering engine
+  libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils libfreetype-dev libglew-dev libglfw3-dev
+  libsoil-dev libglm-dev fonts-liberation fonts-lato
+  # buoy reader
+  libpugixml-dev
+  # forecast-data service client
+  gsoap libgsoap-dev libssl-dev openssl
+  # the program and its plug-ins
+  qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qtdeclarative5-private-dev
+  qtdeclarative5-dev-tools qtquickcontrols2-5-dev qtlocation5-dev qtpositioning5-dev
+  qt5keychain-dev libqt5opengl5-dev libqt5svg5-dev
+  qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2 qml-module-qtquick-dialogs
+  qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtgraphicaleffects
+  qml-module-qtlocation qml-module-qtpositioning qml-module-qttest qml-module-qt-labs-settings
+  qml-module-qt-labs-platform qml-module-qtquick-templates2
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,6 +1,13 @@
 # Shared build helpers: warnings, sanitizers, tests, fuzzers, benchmarks.
 
 function(zarvo_setup_instrumentation)
+  if(ZARVO_SANITIZE AND ZARVO_TSAN)
+    message(FATAL_ERROR "ZARVO_SANITIZE and ZARVO_TSAN cannot be combined")
+  endif()
+  if(ZARVO_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+  endif()
   if(ZARVO_SANITIZE OR ZARVO_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -23,7 +30,8 @@ endfunction()
 
 # zarvo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [WORKING_DIRECTORY dir])
 # One CTest entry per GoogleTest program. Label "gl" for tests that need a
-# display, "asan" for tests that the sanitizer build of CI runs.
+# display, "asan" for tests that the sanitizer build of CI runs, "tsan" for
+# the concurrency tests that the ThreadSanitizer build runs.
 function(zarvo_add_test)
   cmake_parse_arguments(T "" "NAME;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)

@@ -1,0 +1,178 @@
+#include "buoy/BuoyData.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
+namespace zarvo::buoy {
+
+namespace {
+
+// Month, day, year, hour, minute.
+constexpr const char kTimePattern[] = R"((\d{2})/(\d{2})/(\d{4}) (\d{2})(\d{2}) UTC)";
+
+// name: [compass (degrees&#176;)] text number [&#176;]unit [rest]
+//    or name: compass (degrees&#176;)
+// The degree sign comes as the HTML reference "&#176;", as the feed writes it.
+constexpr const char kObservationPattern[] =
+    R"(([A-Za-z\(\) ]+): ?(((([SENW]+) \((([+-]?[0-9]+)&#176;)\))?(.*) ([+-]?[0-9]+\.?[0-9]*) ((&#176;)?([A-Za-z]+))( )?(.*))|(([SENW]+) \((([+-]?[0-9]+)&#176;)\))))";
+
+static_assert(sizeof kTimePattern - 1 == 42, "time pattern text");
+static_assert(sizeof kObservationPattern - 1 == 157, "observation pattern text");
+
+enum TimeGroup { kMonth = 1, kDay, kYear, kHour, kMinute };
+enum ObservationGroup { kName = 1, kDirectionDegrees = 7, kNumber = 9, kDirectionOnlyDegrees = 18 };
+
+// Compiled once per process; matching with a const regex is safe from
+// several threads.
+const std::regex& TimeExpression() {
+  static const std::regex expression(kTimePattern);
+  return expression;
+}
+
+const std::regex& ObservationExpression() {
+  static const std::regex expression(kObservationPattern);
+  return expression;
+}
+
+// The observation name: letters, parentheses and blanks.
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == ')' || c == ' ';
+}
+
+// The same first match as a plain regex_search of the observation pattern,
+// tried only at the starts where a name can begin. A match that starts inside
+// a run of name characters would also match from the run's first character
+// (the name simply grows), so a leftmost match never starts inside a run.
+// Skipping those starts keeps lines such as a long name followed by a long
+// digit run from costing cubic time in the backtracking matcher.
+bool SearchObservation(const std::string& line, std::smatch& match) {
+  const std::regex& expression = ObservationExpression();
+  for (size_t start = 0; start < line.size(); ++start) {
+    const bool runStart = start == 0 || !IsNameCharacter(line[start - 1]);
+    if (!runStart || !IsNameCharacter(line[start])) {
+      continue;
+    }
+    auto flags = std::regex_constants::match_continuous;
+    if (start > 0) {
+      flags |= std::regex_constants::match_prev_avail;
+    }
+    if (std::regex_search(line.cbegin() + static_cast<std::ptrdiff_t>(start), line.cend(), match,
+                          expression, flags)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+double GroupNumber(const std::smatch& match, int group) {
+  return match[group].matched ? std::atof(match[group].str().c_str()) : 0.0;
+}
+
+int GroupInteger(const std::smatch& match, int group) {
+  return std::atoi(match[group].str().c_str());
+}
+
+struct NamedType {
+  const char* name;
+  int type;
+};
+
+int ParameterTypeForName(const std::string& name) {
+  static const NamedType kExactNames[] = {
+      {"Air Temperature", kParameterAirTemperature},
+      {"Winds", kParameterWind},
+      {"Atmospheric Pressure", kParameterPressure},
+      {"Water Temperature", kParameterWaterTemperature},
+      {"Significant Wave Height", kParameterWaveHeight},
+      {"Dominant Wave period", kParameterWavePeriod},
+      {"Mean Wave Direction", kParameterWaveDirection},
+  };
+  for (const NamedType& entry : kExactNames) {
+    if (name == entry.name) {
+      return entry.type;
+    }
+  }
+  if (name.find("Tide") != std::string::npos) {
+    return kParameterTide;
+  }
+  if (name == "Visibility") {
+    return kParameterVisibility;
+  }
+  if (name == "Dew Point") {
+    return kParameterDewPoint;
+  }
+  return kParameterOther;
+}
+
+// timegm normalises out-of-range fields the way the calendar conversion of
+// the feed's readers always has; it fails (-1) only on overflow.
+int32_t UtcSeconds(const std::smatch& match) {
+  std::tm calendar{};
+  calendar.tm_sec = 0;
+  calendar.tm_min = GroupInteger(match, kMinute);
+  calendar.tm_hour = GroupInteger(match, kHour);
+  calendar.tm_mday = GroupInteger(match, kDay);
+  calendar.tm_mon = GroupInteger(match, kMonth) - 1;
+  calendar.tm_year = GroupInteger(match, kYear) - 1900;
+  const int64_t seconds = static_cast<int64_t>(timegm(&calendar));
+  return static_cast<int32_t>(static_cast<uint32_t>(seconds));
+}
+
+}  // namespace
+
+const char* BuoyTimePattern() { return kTimePattern; }
+const char* BuoyObservationPattern() { return kObservationPattern; }
+
+BuoyData::BuoyData(const std::string& description) : description_(description) { Parse(); }
+
+void BuoyData::Parse() {
+  if (description_.empty() || description_.find("No recent data") != std::string::npos) {
+    return;
+  }
+  std::smatch match;
+  if (!std::regex_search(description_, match, TimeExpression())) {
+    return;
+  }
+  updateTime_ = UtcSeconds(match);
+
+  const std::string rest = match.suffix().str();
+  size_t start = 0;
+  for (size_t feed = rest.find('\n'); feed != std::string::npos; feed = rest.find('\n', start)) {
+    if (feed > start) {
+      lines_.push_back(rest.substr(start, feed - start));
+    }
+    start = feed + 1;
+  }
+}
+
+bool BuoyData::GetParameter(int index, std::string& name, int& type, double& value,
+                            double& value2) {
+  if (index < 0 || index >= GetParametersCount()) {
+    return false;
+  }
+  const std::string& line = lines_[static_cast<size_t>(index)];
+  if (line.size() > kMaxObservationLineLength) {
+    return false;
+  }
+  std::smatch match;
+  if (!SearchObservation(line, match) || match.size() <= 1) {
+    return false;
+  }
+  name = match[kName].str();
+  type = ParameterTypeForName(name);
+  value = GroupNumber(match, kNumber);
+  value2 = 0.0;
+  if (type == kParameterWind) {
+    value2 = GroupNumber(match, kDirectionDegrees);
+  } else if (type == kParameterWaveDirection) {
+    value = GroupNumber(match, kDirectionOnlyDegrees);
+  }
+  return true;
+}
+
+std::shared_ptr<IBuoyData> BuoyDataFactory::Create(std::shared_ptr<IPlacemark> placemark) {
+  return std::make_shared<BuoyData>(placemark ? placemark->GetDescription() : std::string());
+}
+
+}  // namespace zarvo::buoy

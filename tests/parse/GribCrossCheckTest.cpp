@@ -1,0 +1,191 @@
+// Every message of every GRIB fixture decoded by our decoders and by ecCodes:
+// the same messages at the same offsets, every value equal within the
+// packing's precision, the same missing points.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/parse/EccodesOracle.h"
+
+#ifdef ZARVO_TEST_GRIB1
+#include "parse/grib1/Grib1Message.h"
+#endif
+#ifdef ZARVO_TEST_GRIB2
+#include "parse/grib2/Grib2SectionReader.h"
+#endif
+
+namespace zarvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kOurMissing = 9.999e20f;
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+std::vector<std::string> FixtureFiles() {
+  std::vector<std::string> files;
+  for (const char* folder : {"grib1", "grib2"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(ZARVO_GRIB_FIXTURES) / folder)) {
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  const fs::path path(info.param);
+  std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+// Compares our values with the reference; reports the first few differences.
+void ExpectSameValues(const float* ours, size_t count, const OracleMessage& reference, const std::string& label) {
+  ASSERT_EQ(count, reference.values.size()) << label << ": number of values";
+  size_t wrongMissing = 0, wrongValues = 0;
+  std::ostringstream detail;
+  for (size_t i = 0; i < count; ++i) {
+    const bool oursMissing = ours[i] == kOurMissing;
+    if (oursMissing != reference.missing[i]) {
+      if (wrongMissing++ < 5) {
+        detail << "\n  point " << i << ": ours " << ours[i] << ", ecCodes "
+               << (reference.missing[i] ? std::string("missing") : std::to_string(reference.values[i]));
+      }
+      continue;
+    }
+    if (oursMissing) continue;
+    const double difference = std::fabs(static_cast<double>(ours[i]) - reference.values[i]);
+    if (!(difference <= reference.tolerance)) {
+      if (wrongValues++ < 5) {
+        detail << "\n  point " << i << ": ours " << ours[i] << ", ecCodes " << reference.values[i]
+               << " (difference " << difference << ", allowed " << reference.tolerance << ")";
+      }
+    }
+  }
+  EXPECT_EQ(wrongMissing + wrongValues, 0u)
+      << label << " (" << reference.packingType << ", " << reference.bitsPerValue << " bits): " << wrongMissing
+      << " points differ in being missing, " << wrongValues << " values differ" << detail.str();
+}
+
+std::string Label(const std::string& path, size_t index, const OracleMessage& m) {
+  return fs::path(path).filename().string() + " message " + std::to_string(index) + " at offset " +
+         std::to_string(m.offset);
+}
+
+class GribCrossCheck : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    reference_ = ReadWithEccodes(GetParam());
+    ASSERT_FALSE(reference_.empty()) << "ecCodes finds no message in " << GetParam();
+    file_.reset(std::fopen(GetParam().c_str(), "rb"));
+    ASSERT_TRUE(file_) << GetParam();
+  }
+
+  std::vector<OracleMessage> reference_;
+  File file_;
+};
+
+#ifdef ZARVO_TEST_GRIB1
+TEST_P(GribCrossCheck, Grib1MessagesMatchEccodes) {
+  std::vector<int64_t> expectedOffsets;
+  for (const auto& m : reference_) {
+    if (m.edition == 1) expectedOffsets.push_back(m.offset);
+  }
+  std::vector<int64_t> offsets;
+  std::string error;
+  ASSERT_TRUE(parse::FindGrib1Messages(file_.get(), offsets, error)) << error;
+  EXPECT_EQ(offsets, expectedOffsets) << "GRIB1 message offsets in " << GetParam();
+
+  for (size_t i = 0; i < reference_.size(); ++i) {
+    const OracleMessage& m = reference_[i];
+    if (m.edition != 1) continue;
+    const std::string label = Label(GetParam(), i, m);
+    ASSERT_TRUE(m.decodable) << label << ": ecCodes cannot decode it";
+    parse::Grib1Message message;
+    ASSERT_TRUE(parse::DecodeGrib1MessageAt(file_.get(), m.offset, kOurMissing, message, error)) << label << ": " << error;
+    EXPECT_EQ(message.offset, m.offset) << label;
+    EXPECT_EQ(message.length, m.length) << label;
+    ExpectSameValues(message.values.data(), message.values.size(), m, label);
+  }
+}
+#endif
+
+#ifdef ZARVO_TEST_GRIB2
+// The run-length fixtures pair each 5.200 message, which ecCodes cannot
+// decode, with the same field in simple packing right after it.
+const OracleMessage* ReferenceFor(const std::vector<OracleMessage>& messages, size_t index) {
+  const OracleMessage& m = messages[index];
+  if (m.templateNumber != 200) return &m;
+  if (index + 1 < messages.size() && messages[index + 1].templateNumber == 0) return &messages[index + 1];
+  return nullptr;
+}
+
+TEST_P(GribCrossCheck, Grib2MessagesMatchEccodes) {
+  for (size_t i = 0; i < reference_.size(); ++i) {
+    const OracleMessage& m = reference_[i];
+    if (m.edition != 2) continue;
+    const std::string label = Label(GetParam(), i, m);
+
+    Grib2SectionReader headOnly;
+    int64_t length = 0;
+    EXPECT_EQ(headOnly.Read(file_.get(), m.offset, length, false), m.length) << label;
+    EXPECT_EQ(length, m.length) << label;
+    EXPECT_EQ(headOnly.GetRecord()->values, nullptr) << label << ": values read without data";
+
+    Grib2SectionReader reader;
+    EXPECT_EQ(reader.Read(file_.get(), m.offset, length, true), m.length) << label;
+    if (m.templateNumber == 42) {
+      EXPECT_FALSE(reader.Ok()) << label << ": CCSDS packing is not decoded and must be refused";
+      continue;
+    }
+    ASSERT_TRUE(reader.Ok()) << label << ": " << reader.Error();
+    const Grib2Record* record = reader.GetRecord();
+    ASSERT_NE(record->values, nullptr) << label;
+    if (m.ni > 0 && m.nj > 0) {
+      EXPECT_EQ(record->Ni, static_cast<double>(m.ni)) << label;
+      EXPECT_EQ(record->Nj, static_cast<double>(m.nj)) << label;
+    }
+    const OracleMessage* expected = ReferenceFor(reference_, i);
+    ASSERT_NE(expected, nullptr) << label << ": no reference message";
+    ASSERT_TRUE(expected->decodable) << label << ": ecCodes cannot decode the reference";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(record->values) % 32, 0u) << label << ": values not 32-byte aligned";
+    ExpectSameValues(record->values, static_cast<size_t>(m.numberOfPoints), *expected, label);
+  }
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GribCrossCheck, testing::ValuesIn(FixtureFiles()), TestName);
+
+// The worked example of run-length packing, checked against the numbers
+// themselves rather than a second encoding of them.
+#ifdef ZARVO_TEST_GRIB2
+TEST(GribRunLength, WorkedExampleWritesLevelTwoOnAllSixtyTwoPoints) {
+  const std::string path = (fs::path(ZARVO_GRIB_FIXTURES) / "grib2" / "runlength.grb2").string();
+  File file(std::fopen(path.c_str(), "rb"));
+  ASSERT_TRUE(file);
+  Grib2SectionReader reader;
+  int64_t length = 0;
+  reader.Read(file.get(), 0, length, true);
+  ASSERT_TRUE(reader.Ok()) << reader.Error();
+  const Grib2Record* record = reader.GetRecord();
+  ASSERT_EQ(record->Ni * record->Nj, 62.0);
+  for (int i = 0; i < 62; ++i) EXPECT_FLOAT_EQ(record->values[i], 2.5f) << "point " << i;
+}
+#endif
+
+}  // namespace
+}  // namespace zarvo::test

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -68,8 +69,14 @@ std::shared_ptr<IPlacemark> ReadPlacemark(const pugi::xml_node& node,
                         std::move(description));
 }
 
-// Size of a readable file, or -1 when it cannot be opened.
+// Size of a readable regular file, or -1 when it cannot be opened. Folders
+// and devices open here too, but report sizes that mean nothing (a folder's
+// end lies at the largest offset), so only regular files count.
 int64_t FileSize(const char* path) {
+  struct stat status {};
+  if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return -1;
+  }
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     return -1;

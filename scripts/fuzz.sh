@@ -22,7 +22,7 @@ while IFS='|' read -r binary corpus; do
   work="$BUILD_DIR/fuzz-work/$name"
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
   if [ -n "$corpus" ] && [ -d "$corpus" ]; then
-    find "$corpus" -maxdepth 1 -type f -size -1M -exec cp {} "$work/corpus/" \;
+    find "$corpus" -maxdepth 1 -type f -size -1024k -exec cp {} "$work/corpus/" \;
   fi
   echo "fuzz: $name for ${SECONDS_PER_TARGET}s"
   if ! "$binary" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \

@@ -1,0 +1,86 @@
+// Writes arbitrary bytes to a file and reads it through the C interface the
+// way the program does: open, walk every placemark, read every getter and
+// every observation, search, close.
+#include "buoy/zarvoBuoy.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// One scratch file per process, removed when the fuzzer exits.
+class ScratchFile {
+ public:
+  ScratchFile()
+      : path_((std::filesystem::temp_directory_path() /
+               ("zarvo_buoy_fuzz_" + std::to_string(::getpid()) + ".kml"))
+                  .string()) {}
+  ~ScratchFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& InputPath() {
+  static const ScratchFile file;
+  return file.path();
+}
+
+bool WriteInput(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(InputPath().c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+void ReadCurrent(BuoyFileHandle* handle) {
+  char text[512];
+  zarvoGetBuoyName(handle, text, sizeof text);
+  zarvoGetBuoyID(handle, text, sizeof text);
+  zarvoGetBuoyRawData(handle, text, sizeof text);
+  float latitude = 0;
+  float longitude = 0;
+  zarvoGetBuoyLatLon(handle, &latitude, &longitude);
+  zarvoGetBuoyType(handle);
+  zarvoGetBuoyUpdateTime(handle);
+  const int32_t count = zarvoGetBuoyParametersCount(handle);
+  for (int32_t i = 0; i < count; ++i) {
+    float value = 0;
+    float value2 = 0;
+    int32_t type = 0;
+    zarvoGetBuoyParameter(handle, i, &value, &value2, &type, text, sizeof text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!WriteInput(data, size)) {
+    return 0;
+  }
+  BuoyFileHandle* handle = zarvoOpenBuoyFile(InputPath().c_str());
+  if (handle == nullptr) {
+    return 0;
+  }
+  const int32_t count = zarvoGetBuoysCount(handle);
+  if (zarvoFindFirstBuoy(handle) == 1) {
+    do {
+      ReadCurrent(handle);
+    } while (zarvoFindNextBuoy(handle) == 1);
+  }
+  zarvoFindPreviousBuoy(handle);
+  zarvoFindLastBuoy(handle);
+  zarvoFindBuoyByIndex(handle, count / 2);
+  zarvoFindBuoyByName(handle, "41001");
+  zarvoFindBuoyByLocation(handle, 34.7f, -72.3f);
+  zarvoCloseBuoyFile(handle);
+  return 0;
+}

@@ -1,0 +1,151 @@
+#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "render/Source/Internal/Implementation/NumericConversion.h"
+
+namespace zarvo::render {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+double MercatorOrdinate(double latitude) { return std::atanh(std::sin(latitude * kRadiansPerDegree)); }
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Brings a longitude into -180..180 in one step, so that far-away columns
+// cannot make the adjustment loop for long.
+double NormalizeLongitude(double longitude) {
+  if (longitude > 180.0) {
+    longitude -= std::ceil((longitude - 180.0) / 360.0) * 360.0;
+  }
+  if (longitude < -180.0) {
+    longitude += std::ceil((-180.0 - longitude) / 360.0) * 360.0;
+  }
+  return longitude;
+}
+
+}  // namespace
+
+bool MercatorConvertCoordinate::IsValidView(int32_t width, int32_t height, int32_t radius, double centerLatitude,
+                                            double centerLongitude) {
+  return width >= 0 && height >= 0 && radius >= 1 && radius <= kMaxRadius && std::isfinite(centerLatitude) &&
+         std::isfinite(centerLongitude) && centerLatitude > -90.0 && centerLatitude < 90.0;
+}
+
+MercatorConvertCoordinate::MercatorConvertCoordinate(int32_t width, int32_t height, int32_t radius,
+                                                     double centerLatitude, double centerLongitude)
+    : width_(width),
+      height_(height),
+      radius_(radius),
+      centerLatitude_(centerLatitude),
+      centerLongitude_(centerLongitude),
+      pixelsPerDegree_(2.0 * radius / 180.0),
+      pixelsPerMercatorUnit_(2.0 * radius / kPi),
+      radiansPerPixel_(kPi / (2.0 * radius)),
+      worldWidth_(4 * static_cast<int64_t>(radius)),
+      centerColumn_(width >> 1),
+      centerRow_(height >> 1),
+      centerMercatorOrdinate_(MercatorOrdinate(centerLatitude)),
+      equatorRow_(TruncateToInt32(centerRow_ + centerMercatorOrdinate_ * pixelsPerMercatorUnit_)) {
+  if (!IsValidView(width, height, radius, centerLatitude, centerLongitude)) {
+    throw std::invalid_argument("MercatorConvertCoordinate: view out of range");
+  }
+  longitudes_.resize(static_cast<size_t>(width_));
+  for (int32_t column = 0; column < width_; ++column) {
+    longitudes_[static_cast<size_t>(column)] = LongitudeOfColumn(column);
+  }
+  latitudes_.resize(static_cast<size_t>(height_));
+  for (int32_t row = 0; row < height_; ++row) {
+    latitudes_[static_cast<size_t>(row)] = LatitudeOfRow(row);
+  }
+}
+
+double MercatorConvertCoordinate::LatitudeOfRow(int64_t row) const {
+  return std::atan(std::sinh(static_cast<double>(equatorRow_ - row) * radiansPerPixel_)) * kDegreesPerRadian;
+}
+
+double MercatorConvertCoordinate::LongitudeOfColumn(int64_t column) const {
+  return (static_cast<double>(column - centerColumn_) * radiansPerPixel_ + centerLongitude_ * kRadiansPerDegree) *
+         kDegreesPerRadian;
+}
+
+// Both wrap loops of the plain algorithm ("while x < 0 add the world width,
+// then while x > width subtract it") done in one step each.
+int32_t MercatorConvertCoordinate::WrapColumn(int64_t column) const {
+  if (column < 0) {
+    column += ((-column + worldWidth_ - 1) / worldWidth_) * worldWidth_;
+  }
+  if (column > width_) {
+    column -= ((column - width_ + worldWidth_ - 1) / worldWidth_) * worldWidth_;
+  }
+  return ClampToInt32(column);
+}
+
+int32_t MercatorConvertCoordinate::ColumnOf(double longitude) const {
+  if (!std::isfinite(longitude)) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  const int64_t column =
+      static_cast<int64_t>(TruncateToInt32((longitude - centerLongitude_) * pixelsPerDegree_)) + centerColumn_;
+  return WrapColumn(column);
+}
+
+// The poles and anything beyond them lie infinitely far north or south: they
+// get the outermost rows instead of an infinite ordinate.
+int32_t MercatorConvertCoordinate::RowOf(double latitude) const {
+  if (std::isnan(latitude) || latitude >= 90.0) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  if (latitude <= -90.0) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  const double offset = (centerMercatorOrdinate_ - MercatorOrdinate(latitude)) * pixelsPerMercatorUnit_;
+  return ClampToInt32(static_cast<int64_t>(TruncateToInt32(offset)) + centerRow_);
+}
+
+bool MercatorConvertCoordinate::Geo2Screen(double latitude, double longitude, int32_t& x, int32_t& y) {
+  x = ColumnOf(longitude);
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (cacheValid_ && latitude == lastLatitude_) {
+      y = lastRow_;
+    } else {
+      y = RowOf(latitude);
+      cacheValid_ = true;
+      lastLatitude_ = latitude;
+      lastRow_ = y;
+    }
+  }
+  return y >= 0 && y < height_ && x >= 0 && x < width_;
+}
+
+bool MercatorConvertCoordinate::Screen2Geo(int32_t x, int32_t y, double& latitude, double& longitude) {
+  const bool rowInView = y >= 0 && y < height_;
+  if (rowInView) {
+    latitude = latitudes_[static_cast<size_t>(y)];
+  } else {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (cacheValid_ && y == lastRow_) {
+      latitude = lastLatitude_;
+    } else {
+      latitude = LatitudeOfRow(y);
+      cacheValid_ = true;
+      lastLatitude_ = latitude;
+      lastRow_ = y;
+    }
+  }
+  const bool columnInView = x >= 0 && x < width_;
+  longitude = NormalizeLongitude(columnInView ? longitudes_[static_cast<size_t>(x)] : LongitudeOfColumn(x));
+  return rowInView;
+}
+
+}  // namespace zarvo::render

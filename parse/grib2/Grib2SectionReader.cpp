@@ -1,0 +1,274 @@
+#include "parse/grib2/Grib2SectionReader.h"
+
+#include "parse/GribBits.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+using zarvo::parse::ReadSignMagnitude;
+using zarvo::parse::ReadUnsigned;
+
+constexpr int64_t kSection0Length = 16;
+constexpr int64_t kEndSectionLength = 4;
+constexpr size_t kSectionHeadLength = 5;
+// Fixed heads kept of the sections that describe the field.
+constexpr size_t kSection1Head = 20;
+constexpr size_t kSection3Head = 73;
+constexpr size_t kSection4Head = 64;
+constexpr size_t kSection5Head = 11;
+// Shortest sections that still hold the fields read from them.
+constexpr uint32_t kMinSection1 = 21;
+constexpr uint32_t kMinSection3 = 14;
+constexpr uint32_t kMinSection4 = 9;
+constexpr uint32_t kMinSection5 = 11;
+constexpr uint32_t kMinSection6 = 6;
+constexpr uint32_t kMinSection7 = 5;
+constexpr size_t kValueAlignment = 32;
+
+double SignedField(const std::vector<uint8_t>& section, size_t octet) {
+  return static_cast<int32_t>(ReadUnsigned(section.data() + octet - 1, 4));
+}
+
+double SignMagnitudeField(const std::vector<uint8_t>& section, size_t octet) {
+  return static_cast<double>(ReadSignMagnitude(section.data() + octet - 1, 4));
+}
+
+}  // namespace
+
+// Absolute, checked reads from the stream: a read that cannot be served in
+// full fails.
+class Grib2SectionReader::Input {
+ public:
+  explicit Input(FILE* stream) : stream_(stream) {
+    if (stream_ && fseeko(stream_, 0, SEEK_END) == 0) {
+      size_ = ftello(stream_);
+    }
+  }
+
+  int64_t Size() const { return size_; }
+
+  bool ReadAt(int64_t position, uint8_t* out, size_t count) {
+    if (position < 0 || position > size_ || static_cast<uint64_t>(size_ - position) < count) {
+      return false;
+    }
+    if (fseeko(stream_, static_cast<off_t>(position), SEEK_SET) != 0) {
+      return false;
+    }
+    return std::fread(out, 1, count, stream_) == count;
+  }
+
+ private:
+  FILE* stream_;
+  int64_t size_ = -1;
+};
+
+Grib2SectionReader::Grib2SectionReader()
+    : record_(std::make_unique<Grib2Record>()), maxDataPoints_(std::numeric_limits<uint32_t>::max()) {}
+
+Grib2SectionReader::~Grib2SectionReader() { std::free(record_->values); }
+
+Grib2Record* Grib2SectionReader::GetRecord() { return record_.get(); }
+bool Grib2SectionReader::Ok() const { return ok_; }
+const std::string& Grib2SectionReader::Error() const { return error_; }
+const Grib2SectionTable& Grib2SectionReader::Sections() const { return sections_; }
+void Grib2SectionReader::SetMaxDataPoints(uint64_t maxPoints) { maxDataPoints_ = maxPoints; }
+
+void Grib2SectionReader::Reset() {
+  std::free(record_->values);
+  *record_ = Grib2Record{};
+  messageLength_ = 0;
+  for (int64_t& sectionLength : sectionLength_) {
+    sectionLength = 0;
+  }
+  for (std::vector<uint8_t>& section : sections_.section) {
+    section.clear();
+  }
+  ok_ = false;
+  error_.clear();
+}
+
+bool Grib2SectionReader::Fail(std::string text) {
+  error_ = std::move(text);
+  std::free(record_->values);
+  record_->values = nullptr;
+  return false;
+}
+
+int64_t Grib2SectionReader::Read(FILE* stream, int64_t offset, int64_t& length, bool withData) {
+  Reset();
+  length = 0;
+  Input input(stream);
+  if (input.Size() < 0) {
+    Fail("the stream cannot be positioned");
+    return 0;
+  }
+  uint8_t section0[kSection0Length];
+  if (!input.ReadAt(offset, section0, sizeof section0) || std::memcmp(section0, "GRIB", 4) != 0) {
+    Fail("no GRIB message at offset " + std::to_string(offset));
+    return 0;
+  }
+  if (section0[7] != 2) {
+    Fail("GRIB edition " + std::to_string(section0[7]) + " at offset " + std::to_string(offset) +
+         " is not edition 2");
+    return 0;
+  }
+  // Octets 9-12 would carry the high half of the total length; messages of
+  // 4 GiB and more are not supported, so only octets 13-16 count.
+  messageLength_ = static_cast<int64_t>(ReadUnsigned(section0 + 12, 4));
+  record_->discipline = section0[6];
+  length = messageLength_;
+  try {
+    ok_ = ReadSections(input, offset, withData) && (!withData || ReadData());
+  } catch (const std::bad_alloc&) {
+    ok_ = Fail("out of memory");
+  }
+  return messageLength_;
+}
+
+bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withData) {
+  if (messageLength_ < kSection0Length + kEndSectionLength) {
+    return Fail("message length " + std::to_string(messageLength_) + " is too short");
+  }
+  if (offset > input.Size() - messageLength_) {
+    return Fail("message of " + std::to_string(messageLength_) + " octets runs past the end of the file");
+  }
+  const int64_t end = offset + messageLength_ - kEndSectionLength;
+  uint8_t endSection[kEndSectionLength];
+  if (!input.ReadAt(end, endSection, sizeof endSection) || std::memcmp(endSection, "7777", 4) != 0) {
+    return Fail("message does not end with 7777 where its length says");
+  }
+
+  int64_t position = offset + kSection0Length;
+  // Reads the head of the next section, which must be `number` and at least
+  // `minimum` octets long, and keeps up to `keep` octets of it (the whole
+  // section when keep is 0) zero-padded to `keep`.
+  auto take = [&](int number, uint32_t minimum, size_t keep) -> bool {
+    uint8_t head[kSectionHeadLength];
+    if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
+        !input.ReadAt(position, head, sizeof head)) {
+      return Fail("section " + std::to_string(number) + " is missing");
+    }
+    if (number == 3 && head[4] == 2) {
+      // A local use section: nothing in it concerns the field.
+      const uint32_t localLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
+      if (localLength < kSectionHeadLength || localLength > end - position) {
+        return Fail("section 2 length " + std::to_string(localLength) + " does not fit the message");
+      }
+      position += localLength;
+      if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
+          !input.ReadAt(position, head, sizeof head)) {
+        return Fail("section 3 is missing");
+      }
+    }
+    const uint32_t sectionLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
+    if (head[4] != number) {
+      return Fail("section " + std::to_string(head[4]) + " found where section " + std::to_string(number) +
+                  " belongs");
+    }
+    if (sectionLength < minimum || sectionLength > end - position) {
+      return Fail("section " + std::to_string(number) + " length " + std::to_string(sectionLength) +
+                  " does not fit the message");
+    }
+    std::vector<uint8_t>& kept = sections_.section[number];
+    const size_t wanted = keep == 0 ? sectionLength : keep;
+    kept.assign(wanted, 0);
+    const size_t readCount = wanted < sectionLength ? wanted : sectionLength;
+    if (!input.ReadAt(position, kept.data(), readCount)) {
+      return Fail("section " + std::to_string(number) + " cannot be read");
+    }
+    sectionLength_[number] = sectionLength;
+    position += sectionLength;
+    return true;
+  };
+
+  if (!take(1, kMinSection1, kSection1Head)) {
+    return false;
+  }
+  const std::vector<uint8_t>& s1 = sections_.section[1];
+  record_->year = static_cast<uint16_t>(ReadUnsigned(s1.data() + 12, 2));
+  record_->month = s1[14];
+  record_->day = s1[15];
+  record_->hour = s1[16];
+  record_->minute = s1[17];
+
+  if (!take(3, kMinSection3, kSection3Head)) {
+    return false;
+  }
+  const std::vector<uint8_t>& s3 = sections_.section[3];
+  record_->numberOfDataPoints = SignedField(s3, 7);
+  record_->gridDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s3.data() + 12, 2));
+  record_->Ni = SignedField(s3, 31);
+  record_->Nj = SignedField(s3, 35);
+  record_->La1 = SignMagnitudeField(s3, 47);
+  record_->Lo1 = SignMagnitudeField(s3, 51);
+  record_->La2 = SignMagnitudeField(s3, 56);
+  record_->Lo2 = SignMagnitudeField(s3, 60);
+  record_->Di = SignedField(s3, 64);
+  record_->Dj = SignedField(s3, 68);
+
+  if (!take(4, kMinSection4, kSection4Head)) {
+    return false;
+  }
+  const std::vector<uint8_t>& s4 = sections_.section[4];
+  record_->productDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s4.data() + 7, 2));
+  record_->parameterCategory = s4[9];
+  record_->parameterNumber = s4[10];
+  record_->typeOfFirstFixedSurface = s4[22];
+  record_->scaleFactorOfFirstFixedSurface = s4[23];
+  record_->scaledValueOfFirstFixedSurface = static_cast<uint32_t>(ReadUnsigned(s4.data() + 24, 4));
+
+  if (!take(5, kMinSection5, withData ? 0 : kSection5Head)) {
+    return false;
+  }
+  record_->dataRepresentationTemplateNumber =
+      static_cast<uint16_t>(ReadUnsigned(sections_.section[5].data() + 9, 2));
+  if (!take(6, kMinSection6, withData ? 0 : kMinSection6)) {
+    return false;
+  }
+  // Without data only the head of section 7 is looked at, to know the
+  // message is whole.
+  if (!take(7, kMinSection7, withData ? 0 : kSectionHeadLength)) {
+    return false;
+  }
+  return CheckRestOfMessage(input, position, end);
+}
+
+// Section 7 ends at the end section, or the message goes on with the
+// sections of a further field (from section 2, 3 or 4), which are not read.
+bool Grib2SectionReader::CheckRestOfMessage(Input& input, int64_t position, int64_t end) {
+  if (position == end) {
+    return true;
+  }
+  uint8_t head[kSectionHeadLength];
+  if (end - position < static_cast<int64_t>(kSectionHeadLength) || !input.ReadAt(position, head, sizeof head)) {
+    return Fail("section 7 does not end where the message does");
+  }
+  const uint32_t nextLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
+  if (head[4] < 2 || head[4] > 4 || nextLength < kSectionHeadLength || nextLength > end - position) {
+    return Fail("section 7 is followed by octets that form no section");
+  }
+  return true;
+}
+
+bool Grib2SectionReader::ReadData() {
+  const uint64_t points = ReadUnsigned(sections_.section[3].data() + 6, 4);
+  if (points > maxDataPoints_ || points > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    return Fail("message announces " + std::to_string(points) + " data points, more than supported");
+  }
+  const size_t bytes = ((static_cast<size_t>(points) * sizeof(float) + kValueAlignment - 1) / kValueAlignment) *
+                       kValueAlignment;
+  void* block = nullptr;
+  if (posix_memalign(&block, kValueAlignment, bytes == 0 ? kValueAlignment : bytes) != 0) {
+    return Fail("no memory for " + std::to_string(points) + " values");
+  }
+  record_->values = static_cast<float*>(block);
+  std::string unpackError;
+  if (unpk(sections_, record_->values, &unpackError) != 0) {
+    return Fail(unpackError);
+  }
+  return true;
+}

@@ -1,0 +1,109 @@
+#ifndef ZARVO_PARSE_GRIB2_PACKED_BITS_H
+#define ZARVO_PARSE_GRIB2_PACKED_BITS_H
+
+// Bulk reader for runs of equally wide packed values, the hot loop of every
+// bit-packed GRIB decoder. Each value is taken from one unaligned 64-bit
+// big-endian load at its own bit position, so the iterations are independent
+// of each other and the compiler can unroll and vectorise them; the last few
+// values, whose 8-byte load would leave the buffer, go through the
+// bounds-checked BitReader instead.
+
+#include "parse/GribBits.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace zarvo::parse {
+
+// True when `count` values of `width` bits starting at `bitOffset` lie
+// inside a buffer of `size` bytes.
+inline bool PackedRunFits(size_t size, uint64_t bitOffset, unsigned width, uint64_t count) {
+  const uint64_t totalBits = static_cast<uint64_t>(size) * 8;
+  if (bitOffset > totalBits) {
+    return false;
+  }
+  if (width == 0 || count == 0) {
+    return true;
+  }
+  return count <= (totalBits - bitOffset) / width;
+}
+
+namespace detail {
+
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return __builtin_bswap64(word);
+}
+
+// Number of leading values whose 8-byte load stays inside the buffer.
+inline size_t WordSafeCount(size_t size, uint64_t bitOffset, unsigned width, size_t count) {
+  if (size < 8) {
+    return 0;
+  }
+  const uint64_t lastStartBit = (static_cast<uint64_t>(size) - 8) * 8;
+  if (bitOffset > lastStartBit) {
+    return 0;
+  }
+  const uint64_t safe = (lastStartBit - bitOffset) / width + 1;
+  return safe < count ? static_cast<size_t>(safe) : count;
+}
+
+template <unsigned Width, typename Sink>
+inline void UnpackFixedWidth(const uint8_t* data, size_t size, uint64_t bitOffset, size_t count,
+                             Sink& sink) {
+  const size_t safe = WordSafeCount(size, bitOffset, Width, count);
+  for (size_t i = 0; i < safe; ++i) {
+    const uint64_t bit = bitOffset + static_cast<uint64_t>(i) * Width;
+    const uint64_t word = LoadBigEndian64(data + (bit >> 3)) << (bit & 7);
+    sink(i, static_cast<uint32_t>(word >> (64 - Width)));
+  }
+  BitReader tail(data, size, bitOffset + static_cast<uint64_t>(safe) * Width);
+  for (size_t i = safe; i < count; ++i) {
+    uint32_t value = 0;
+    tail.Read(Width, value);
+    sink(i, value);
+  }
+}
+
+template <unsigned Width = 1>
+struct WidthDispatch {
+  template <typename Sink>
+  static void Run(unsigned width, const uint8_t* data, size_t size, uint64_t bitOffset, size_t count,
+                  Sink& sink) {
+    if (width == Width) {
+      UnpackFixedWidth<Width>(data, size, bitOffset, count, sink);
+    } else if constexpr (Width < 32) {
+      WidthDispatch<Width + 1>::Run(width, data, size, bitOffset, count, sink);
+    }
+  }
+};
+
+}  // namespace detail
+
+// Calls sink(i, value) for the `count` unsigned values of `width` bits
+// (0 to 32) that start `bitOffset` bits into `data`, in order. The caller
+// checks the run with PackedRunFits first; width 0 gives zeros.
+template <typename Sink>
+inline void ForEachPackedValue(const uint8_t* data, size_t size, uint64_t bitOffset, unsigned width,
+                               size_t count, Sink&& sink) {
+  if (width == 0) {
+    for (size_t i = 0; i < count; ++i) {
+      sink(i, uint32_t{0});
+    }
+    return;
+  }
+  detail::WidthDispatch<1>::Run(width, data, size, bitOffset, count, sink);
+}
+
+// Unpacks `count` values of `width` bits into out[0..count).
+inline void UnpackValues(const uint8_t* data, size_t size, uint64_t bitOffset, unsigned width,
+                         size_t count, uint32_t* out) {
+  ForEachPackedValue(data, size, bitOffset, width, count,
+                     [out](size_t i, uint32_t value) { out[i] = value; });
+}
+
+}  // namespace zarvo::parse
+
+#endif

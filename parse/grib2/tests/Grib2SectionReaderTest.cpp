@@ -1,0 +1,161 @@
+#include "parse/grib2/Grib2SectionReader.h"
+#include "parse/grib2/tests/Grib2TestMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace grib2test {
+namespace {
+
+// A 2 x 2 field, simple packing, 8 bits: values 1, 2, 3, 4.
+Bytes SimpleMessage(const Bytes& s6 = NoBitmap(), const Grid& grid = Grid{}) {
+  return Message(grid, PackedSection5(0, 4, 1.0f, 0, 0, 8), s6, SectionWith(7, {0, 1, 2, 3}));
+}
+
+TEST(Grib2SectionReader, ReadsHeaderFieldsWithoutData) {
+  Grid grid;
+  grid.ni = 3;
+  grid.nj = 5;
+  const Bytes message = Message(grid, PackedSection5(0, 15, 0.0f, 0, 0, 0), NoBitmap(), SectionWith(7, {}));
+  Grib2SectionReader reader;
+  const Decoded decoded = Decode(message, false, 0, &reader);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.length, static_cast<int64_t>(message.size()));
+  EXPECT_FALSE(decoded.hadValues);
+  const Grib2Record* r = reader.GetRecord();
+  EXPECT_EQ(r->Ni, 3);
+  EXPECT_EQ(r->Nj, 5);
+  EXPECT_EQ(r->numberOfDataPoints, 15);
+  EXPECT_EQ(r->La1, 90000000);
+  EXPECT_EQ(r->La2, -90000000);
+  EXPECT_EQ(r->Lo2, 359000000);
+  EXPECT_EQ(r->Di, 1000000);
+  EXPECT_EQ(r->year, 2024);
+  EXPECT_EQ(r->month, 3);
+  EXPECT_EQ(r->day, 15);
+  EXPECT_EQ(r->hour, 12);
+  EXPECT_EQ(r->minute, 30);
+  EXPECT_EQ(r->parameterCategory, 2);
+  EXPECT_EQ(r->parameterNumber, 3);
+  EXPECT_EQ(r->typeOfFirstFixedSurface, 103);
+  EXPECT_EQ(r->scaleFactorOfFirstFixedSurface, 0);
+  EXPECT_EQ(r->scaledValueOfFirstFixedSurface, 10u);
+}
+
+TEST(Grib2SectionReader, LatitudesAreSignAndMagnitude) {
+  Bytes message = SimpleMessage();
+  // Section 3 starts after section 0 (16) and section 1 (21); La1 is its octet 47.
+  const size_t la1 = 16 + 21 + 46;
+  const uint8_t south[] = {0x85, 0x5D, 0x4A, 0x80};
+  std::copy(south, south + 4, message.begin() + la1);
+  Grib2SectionReader reader;
+  ASSERT_TRUE(Decode(message, false, 0, &reader).ok);
+  EXPECT_EQ(reader.GetRecord()->La1, -90000000);
+  message[la1] = 0x05;
+  ASSERT_TRUE(Decode(message, false, 0, &reader).ok);
+  EXPECT_EQ(reader.GetRecord()->La1, 90000000);
+}
+
+TEST(Grib2SectionReader, HighHalfOfTotalLengthIsIgnored) {
+  Bytes message = SimpleMessage();
+  Put(message, 9, 0x01020304, 4);
+  const Decoded decoded = Decode(message);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.length, static_cast<int64_t>(message.size()));
+  EXPECT_EQ(decoded.values, (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST(Grib2SectionReader, KeepsWholeSectionSixWithAndWithoutBitmap) {
+  for (const Bytes& s6 : {NoBitmap(), Bitmap({0xF0})}) {
+    Grib2SectionReader reader;
+    const Decoded decoded = Decode(SimpleMessage(s6), true, 0, &reader);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(reader.Sections().section[6], s6);
+  }
+}
+
+TEST(Grib2SectionReader, StepsThroughMessagesAtOffsets) {
+  Bytes file{'j', 'u', 'n', 'k'};
+  const Bytes first = SimpleMessage();
+  Grid other;
+  other.ni = 4;
+  other.nj = 1;
+  const Bytes second = SimpleMessage(NoBitmap(), other);
+  file.insert(file.end(), first.begin(), first.end());
+  file.insert(file.end(), second.begin(), second.end());
+
+  Grib2SectionReader reader;
+  const Decoded a = Decode(file, true, 4, &reader);
+  ASSERT_TRUE(a.ok) << a.error;
+  const Decoded b = Decode(file, true, 4 + a.length, &reader);
+  ASSERT_TRUE(b.ok) << b.error;
+  EXPECT_EQ(reader.GetRecord()->Ni, 4);
+  EXPECT_EQ(b.values, (std::vector<float>{1, 2, 3, 4}));
+
+  const Decoded none = Decode(file, true, 0, &reader);
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.length, 0);
+  EXPECT_FALSE(none.hadValues);
+  const Decoded beyond = Decode(file, true, static_cast<int64_t>(file.size()) + 10, &reader);
+  EXPECT_FALSE(beyond.ok);
+}
+
+TEST(Grib2SectionReader, RefusesOtherEditions) {
+  Bytes message = SimpleMessage();
+  message[7] = 1;
+  const Decoded decoded = Decode(message);
+  EXPECT_FALSE(decoded.ok);
+  EXPECT_EQ(decoded.length, 0);
+}
+
+TEST(Grib2SectionReader, SkipsLocalUseSection) {
+  const Bytes message = Message({Section1(), SectionWith(2, {1, 2, 3}), Section3(Grid{}), Section4(),
+                                 PackedSection5(0, 4, 1.0f, 0, 0, 8), NoBitmap(), SectionWith(7, {0, 1, 2, 3})});
+  const Decoded decoded = Decode(message);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.values, (std::vector<float>{1, 2, 3, 4}));
+}
+
+// Cutting the message anywhere, in particular at every section boundary,
+// must fail cleanly, with and without data.
+TEST(Grib2SectionReader, TruncatedMessagesFail) {
+  const Bytes message = SimpleMessage(Bitmap({0xF0}));
+  for (size_t size = 1; size < message.size(); ++size) {
+    const Bytes cut(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(size));
+    for (bool withData : {false, true}) {
+      const Decoded decoded = Decode(cut, withData);
+      EXPECT_FALSE(decoded.ok) << "cut at " << size;
+      EXPECT_FALSE(decoded.hadValues);
+    }
+  }
+}
+
+// Every section length field made to lie, by a little and by a lot.
+TEST(Grib2SectionReader, LyingSectionLengthsFail) {
+  const Bytes message = SimpleMessage(Bitmap({0xF0}));
+  const size_t starts[] = {16, 37, 109, 143, 164, 171};  // sections 1, 3, 4, 5, 6, 7
+  for (size_t start : starts) {
+    const uint32_t length = static_cast<uint32_t>((message[start] << 24) | (message[start + 1] << 16) |
+                                                  (message[start + 2] << 8) | message[start + 3]);
+    for (uint64_t lie : {uint64_t{length} - 1, uint64_t{length} + 1, uint64_t{0}, uint64_t{0xFFFFFFFF}}) {
+      Bytes broken = message;
+      Put(broken, start + 1, lie, 4);
+      const Decoded decoded = Decode(broken);
+      EXPECT_FALSE(decoded.ok) << "section at " << start << " length " << lie;
+      EXPECT_FALSE(decoded.hadValues);
+    }
+  }
+  Bytes longer = message;
+  Put(longer, 13, message.size() + 8, 4);
+  EXPECT_FALSE(Decode(longer).ok);
+}
+
+TEST(Grib2SectionReader, TooManyDataPointsFailBeforeAllocation) {
+  Grib2SectionReader reader;
+  reader.SetMaxDataPoints(3);
+  const Decoded decoded = Decode(SimpleMessage(), true, 0, &reader);
+  EXPECT_FALSE(decoded.ok);
+  EXPECT_FALSE(decoded.hadValues);
+}
+
+}  // namespace
+}  // namespace grib2test

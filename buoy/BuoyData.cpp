@@ -40,30 +40,65 @@ bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == ')' || c == ' ';
 }
 
-// The same first match as a plain regex_search of the observation pattern,
-// tried only at the starts where a name can begin. A match that starts inside
-// a run of name characters would also match from the run's first character
-// (the name simply grows), so a leftmost match never starts inside a run.
-// Skipping those starts keeps lines such as a long name followed by a long
-// digit run from costing cubic time in the backtracking matcher.
+// The second form of an observation (compass and degrees only), matched right
+// after the name's colon.
+const std::regex& DirectionOnlyExpression() {
+  static const std::regex expression(R"( ?[SENW]+ \([+-]?[0-9]+&#176;\))");
+  return expression;
+}
+
+bool MatchesFrom(const std::string& line, size_t start, const std::regex& expression,
+                 std::smatch& match) {
+  auto flags = std::regex_constants::match_continuous;
+  if (start > 0) {
+    flags |= std::regex_constants::match_prev_avail;
+  }
+  return std::regex_search(line.cbegin() + static_cast<std::ptrdiff_t>(start), line.cend(), match,
+                           expression, flags);
+}
+
+}  // namespace
+
+// Gives the same first match as a plain regex_search of the observation
+// pattern, without its worst cases: the backtracking matcher retries the whole
+// rest of the line from every start, which costs cubic time on lines such as
+// many short names with colons followed by a long digit run.
+//  - A match starts where a run of name characters starts (a match starting
+//    inside a run would also match from the run's first character) and its
+//    name is the whole run, so the run must end at a colon.
+//  - When the first form ("text number unit") fails after one colon, it fails
+//    after every later colon too: its free text can stretch back over the
+//    later name, as long as no line break lies between. Later starts can then
+//    only match by the second form, which a small expression checks cheaply.
 bool SearchObservation(const std::string& line, std::smatch& match) {
   const std::regex& expression = ObservationExpression();
-  for (size_t start = 0; start < line.size(); ++start) {
-    const bool runStart = start == 0 || !IsNameCharacter(line[start - 1]);
-    if (!runStart || !IsNameCharacter(line[start])) {
+  const bool freeTextSpansLine = line.find_first_of("\r\n") == std::string::npos;
+  bool firstFormFailed = false;
+  size_t start = 0;
+  while (start < line.size()) {
+    if (!IsNameCharacter(line[start])) {
+      ++start;
       continue;
     }
-    auto flags = std::regex_constants::match_continuous;
-    if (start > 0) {
-      flags |= std::regex_constants::match_prev_avail;
+    size_t runEnd = start;
+    while (runEnd < line.size() && IsNameCharacter(line[runEnd])) {
+      ++runEnd;
     }
-    if (std::regex_search(line.cbegin() + static_cast<std::ptrdiff_t>(start), line.cend(), match,
-                          expression, flags)) {
-      return true;
+    if (runEnd < line.size() && line[runEnd] == ':') {
+      std::smatch directionOnly;
+      const bool worthMatching =
+          !firstFormFailed || MatchesFrom(line, runEnd + 1, DirectionOnlyExpression(), directionOnly);
+      if (worthMatching && MatchesFrom(line, start, expression, match)) {
+        return true;
+      }
+      firstFormFailed = firstFormFailed || freeTextSpansLine;
     }
+    start = runEnd;
   }
   return false;
 }
+
+namespace {
 
 double GroupNumber(const std::smatch& match, int group) {
   return match[group].matched ? std::atof(match[group].str().c_str()) : 0.0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class BuoyDataFactory : public IBuoyDataFactory {
  public:
   std::shared_ptr<IBuoyData> Create(std::shared_ptr<IPlacemark> placemark) override;
 };
+
+// Searches one observation line with the observation pattern: the same first
+// match as std::regex_search, in at most quadratic time.
+bool SearchObservation(const std::string& line, std::smatch& match);
 
 // The two patterns the parser matches, as the descriptions of the feed need
 // them (exposed for tests of the texts themselves).

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,14 +146,56 @@ TEST(BuoyDataTest, OverLongLinesAreRefusedBeforeMatching) {
 
 TEST(BuoyDataTest, NameRunsAndDigitRunsStayCheap) {
   // Lines within the limit built to make a backtracking matcher work hard.
+  std::string manyNames;
+  for (int k = 0; k < 113; ++k) {
+    manyNames += "1A:";
+  }
   const std::vector<std::string> lines = {
       std::string(1000, 'A'),
       std::string(500, 'A') + ": " + std::string(520, '1') + " ",
       [] { std::string s; while (s.size() < 1020) s += "A: "; return s; }(),
+      manyNames + " " + std::string(680, '1') + " ",
   };
   for (const auto& line : lines) {
     EXPECT_FALSE(ParseLine(line).ok);
   }
+}
+
+// The observation search skips starts that cannot hold the first match; it
+// must find exactly what a plain search of the pattern finds, groups and all.
+TEST(BuoyDataTest, ObservationSearchAgreesWithAPlainSearch) {
+  const std::regex plain(BuoyObservationPattern());
+  const std::vector<std::string> tokens = {
+      "Winds:", "Tide", "A", ":", ": ", " ", " 12.3 kts", " -1 F", " 7 &#176;F", " SW (225&#176;)",
+      " N (-5&#176;)", "SW", "(", ")", "225", "+3", "1.", "&#176;", "kts", "x", "1A:", " 9",
+      "\r", std::string(1, '\0')};
+  std::mt19937 random(20190607);
+  std::uniform_int_distribution<size_t> pick(0, tokens.size() - 1);
+  std::uniform_int_distribution<int> length(0, 16);
+  int matched = 0;
+  for (int round = 0; round < 6000; ++round) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) {
+      line += tokens[pick(random)];
+    }
+    std::smatch expected;
+    std::smatch actual;
+    const bool found = std::regex_search(line, expected, plain);
+    ASSERT_EQ(SearchObservation(line, actual), found) << line;
+    if (!found) {
+      continue;
+    }
+    ++matched;
+    for (size_t group = 0; group < expected.size(); ++group) {
+      ASSERT_EQ(actual[group].matched, expected[group].matched) << line << " group " << group;
+      if (expected[group].matched) {
+        ASSERT_EQ(actual[group].first - line.cbegin(), expected[group].first - line.cbegin())
+            << line << " group " << group;
+        ASSERT_EQ(actual.length(group), expected.length(group)) << line << " group " << group;
+      }
+    }
+  }
+  EXPECT_GT(matched, 600) << "the generated lines should match often enough to compare groups";
 }
 
 TEST(BuoyDataTest, ParametersCanBeReadFromSeveralThreads) {

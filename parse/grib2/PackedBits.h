@@ -54,16 +54,33 @@ template <unsigned Width, typename Sink>
 inline void UnpackFixedWidth(const uint8_t* data, size_t size, uint64_t bitOffset, size_t count,
                              Sink& sink) {
   const size_t safe = WordSafeCount(size, bitOffset, Width, count);
-  for (size_t i = 0; i < safe; ++i) {
+  size_t i = 0;
+  if ((bitOffset & 7) == 0) {
+    // Eight values span exactly Width octets, so inside a block of eight
+    // every octet offset and shift is a constant once the loop is unrolled.
+    const uint8_t* base = data + (bitOffset >> 3);
+    const size_t blocks = safe / 8;
+    for (size_t b = 0; b < blocks; ++b) {
+      const uint8_t* block = base + b * Width;
+#pragma GCC unroll 8
+      for (unsigned j = 0; j < 8; ++j) {
+        const unsigned bit = j * Width;
+        const uint64_t word = LoadBigEndian64(block + (bit >> 3)) << (bit & 7);
+        sink(b * 8 + j, static_cast<uint32_t>(word >> (64 - Width)));
+      }
+    }
+    i = blocks * 8;
+  }
+  for (; i < safe; ++i) {
     const uint64_t bit = bitOffset + static_cast<uint64_t>(i) * Width;
     const uint64_t word = LoadBigEndian64(data + (bit >> 3)) << (bit & 7);
     sink(i, static_cast<uint32_t>(word >> (64 - Width)));
   }
   BitReader tail(data, size, bitOffset + static_cast<uint64_t>(safe) * Width);
-  for (size_t i = safe; i < count; ++i) {
+  for (size_t k = safe; k < count; ++k) {
     uint32_t value = 0;
     tail.Read(Width, value);
-    sink(i, value);
+    sink(k, value);
   }
 }
 

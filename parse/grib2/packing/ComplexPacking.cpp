@@ -245,10 +245,15 @@ int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
   if (!ReadParameters(data, p, error)) {
     return 1;
   }
-  const bool spatial = read_uint2(data.sec5 + 9) == 3;
+  bool spatial = read_uint2(data.sec5 + 9) == 3;
   if (spatial && p.order != 1 && p.order != 2) {
     std::printf("unsupported: code table 5.6=%d\n", static_cast<int>(p.order));
-    return error.Fail("spatial differencing of order " + std::to_string(p.order) + " is not supported");
+    if (p.order != 0) {
+      return error.Fail("spatial differencing of order " + std::to_string(p.order) + " is not supported");
+    }
+    // Order 0 (ecCodes writes it) means no differencing and no descriptors:
+    // the values are those of plain complex packing.
+    spatial = false;
   }
   if (p.groups == 0) {
     FillConstantField(data, static_cast<float>(p.scale.Offset()), values);
@@ -266,7 +271,7 @@ int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
                       std::to_string(p.groups) + " groups for " + std::to_string(data.definedPoints) +
                       " points with data");
   }
-  if (p.descriptorOctets > kMaxDescriptorOctets) {
+  if (spatial && p.descriptorOctets > kMaxDescriptorOctets) {
     return error.Fail("spatial differencing descriptors of " + std::to_string(p.descriptorOctets) +
                       " octets are not supported");
   }

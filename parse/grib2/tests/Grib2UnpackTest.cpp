@@ -228,6 +228,18 @@ TEST(Grib2Complex, SpatialDifferencing) {
   EXPECT_EQ(firstDecoded.values, (std::vector<float>{5, 6, M, M, M, 6}));
 }
 
+// ecCodes writes template 5.3 with order 0: plain complex packing.
+TEST(Grib2Complex, SpatialDifferencingOfOrderZeroIsPlainComplex) {
+  ComplexField field;
+  field.templateNumber = 3;
+  field.order = 0;
+  field.descriptorOctets = 2;
+  field.groups = {{10, 3, {1, 7, 0}}, {5, 4, {15}}};
+  const Decoded decoded = field.Decode(4);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.values, (std::vector<float>{11, 17, 10, 20}));
+}
+
 TEST(Grib2Complex, InconsistentLayoutsFail) {
   ComplexField base;
   base.groups = {{1, 4, {1, 2}}, {2, 4, {3, 4}}};

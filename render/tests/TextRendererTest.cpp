@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GlTestSupport.h"
+#include "render/Source/Internal/Implementation/DefaultFontPath.h"
 #include "render/Source/Internal/Implementation/Surfaces/TextRenderer.h"
 
 namespace zarvo::render {
@@ -23,7 +24,7 @@ using testing_support::Picture;
 using testing_support::Read;
 using testing_support::Rgba;
 
-constexpr const char* kFont = ZARVO_TEST_FONT;
+constexpr const char* kFont = kDefaultFontPath;
 
 // The font's own metrics at the engine's raster size, read with FreeType here.
 class FreeTypeMetrics {
@@ -209,6 +210,13 @@ TEST_F(TextRendererTest, EachRendererDrawsWithItsOwnProjection) {
   EXPECT_NEAR(ink.right, laidOut.right, 1);
   EXPECT_NEAR(ink.bottom, laidOut.bottom, 1);
   EXPECT_NEAR(ink.top, laidOut.top, 1);
+}
+
+TEST_F(TextRendererTest, TheProgramsBoldFontLoads) {
+  TextRenderer renderer(64, 64, ZARVO_TEST_BOLD_FONT, true);
+  EXPECT_EQ(renderer.glyphCount(), 129u);
+  EXPECT_NE(renderer.glyph('A').texture, 0u);
+  EXPECT_NE(renderer.glyph(TextRenderer::kDegreeByte).texture, 0u);
 }
 
 TEST_F(TextRendererTest, MissingFontIsLoggedAndDrawsNothing) {

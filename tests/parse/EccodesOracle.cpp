@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +51,19 @@ bool ReadValues(codes_handle* h, OracleMessage& m) {
   return true;
 }
 
+// The regulations give a constant field (no bits per value) the value
+// R x 10^-D; ecCodes 2.28 returns R and ignores D. Only matters when D != 0.
+void ApplyDecimalScaleToConstantField(codes_handle* h, OracleMessage& m) {
+  static const char* const kSimpleFamily[] = {"grid_simple", "grid_jpeg", "grid_png"};
+  const long decimal = GetLong(h, "decimalScaleFactor", 0);
+  if (m.bitsPerValue != 0 || decimal == 0) return;
+  if (std::find(std::begin(kSimpleFamily), std::end(kSimpleFamily), m.packingType) == std::end(kSimpleFamily)) return;
+  const double value = GetDouble(h, "referenceValue", 0.0) * std::pow(10.0, -static_cast<double>(decimal));
+  for (size_t i = 0; i < m.values.size(); ++i) {
+    if (!m.missing[i]) m.values[i] = value;
+  }
+}
+
 double LargestMagnitude(const OracleMessage& m) {
   double largest = 0.0;
   for (size_t i = 0; i < m.values.size(); ++i) {
@@ -75,6 +89,7 @@ OracleMessage Describe(codes_handle* h) {
     m.missing.clear();
     return m;
   }
+  ApplyDecimalScaleToConstantField(h, m);
   const long binary = GetLong(h, "binaryScaleFactor", 0);
   const long decimal = GetLong(h, "decimalScaleFactor", 0);
   const double reference = GetDouble(h, "referenceValue", 0.0);
@@ -120,3 +135,9 @@ std::vector<OracleMessage> ReadWithEccodes(const std::string& path) {
 }
 
 }  // namespace zarvo::test
+
+// ecCodes keeps a few small allocations of messages it cannot fully parse
+// (the run-length fixtures) beyond the handle's life; they are not ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libeccodes.so\n";
+}

@@ -24,7 +24,9 @@ struct OracleMessage {
   long templateNumber = -1; // GRIB2 data representation template, -1 for GRIB1
   long bitsPerValue = 0;
   bool decodable = false;   // ecCodes produced values
-  std::vector<double> values;  // stored order; kMissingValue where missing
+  // Stored order; kMissingValue where missing. Constant fields with a
+  // decimal scale factor follow the regulations (R x 10^-D), not ecCodes.
+  std::vector<double> values;
   std::vector<bool> missing;
   double tolerance = 0.0;   // largest difference that still counts as equal
 };

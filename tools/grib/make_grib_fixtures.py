@@ -274,6 +274,22 @@ def constant_with_template(message, template):
     return bytes(data)
 
 
+def scaled_constant(message, decimal):
+    """A GRIB2 0-bit field stored as R = value x 10^D with D != 0, as other
+    encoders write it (ecCodes itself writes R = value and ignores D when
+    reading a constant field)."""
+    data = bytearray(message)
+    pos = 16
+    while data[pos:pos + 4] != b"7777":
+        length = struct.unpack(">I", data[pos:pos + 4])[0]
+        if data[pos + 4] == 5:
+            reference = struct.unpack(">f", data[pos + 11:pos + 15])[0]
+            data[pos + 11:pos + 15] = struct.pack(">f", reference * 10 ** decimal)
+            data[pos + 17:pos + 19] = sign_magnitude16(decimal)
+        pos += length
+    return bytes(data)
+
+
 def relabel_template(message, old, new):
     data = bytearray(message)
     pos = 16
@@ -596,6 +612,7 @@ def write_grib2(outdir, topo):
 
     write(os.path.join(outdir, "simple.grb2"), grib2_trio("grid_simple", fields) + [
         encode(2, atlantic, np.full((51, 81), 290.0), "sst", bits=0, missing=land_atl),
+        scaled_constant(encode(2, atlantic, np.full((51, 81), 287.25), "2t", bits=0), 2),
         encode(2, world, mean_sea_level_pressure(world), "msl", bits=16)])
     write(os.path.join(outdir, "complex.grb2"), grib2_trio("grid_complex", fields) + [
         encode(2, world, mean_sea_level_pressure(world), "msl", "grid_complex", 14),

@@ -57,8 +57,10 @@ TEST(CoreConcurrency, EightThreadsReadColdTilesOfOneMask) {
   std::atomic<int> wrong{0};
   RunTogether([&](int thread) {
     for (int i = 0; i < tileRows * tileColumns; ++i) {
-      // Every thread walks all tiles, starting at a different one.
-      const int tile = (i + thread * 263) % (tileRows * tileColumns);
+      // Every thread walks all tiles: the even ones in step, so that they
+      // meet on every cold tile, the odd ones from other starting tiles.
+      const int start = thread % 2 == 0 ? 0 : thread * 263;
+      const int tile = (i + start) % (tileRows * tileColumns);
       const std::int64_t row = std::min<std::int64_t>(tile / tileColumns * 256 + thread * 9, kRows - 1);
       for (std::int64_t column = tile % tileColumns * 256; column < std::min<std::int64_t>(
                                                                     tile % tileColumns * 256 + 256, kColumns);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace zarvo::parse::grib2 {
@@ -238,9 +239,7 @@ void DecodeByManagement(const ComplexParameters& p, const GroupLayout& layout, c
   }
 }
 
-}  // namespace
-
-int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
+int UnpackComplexUnchecked(const DataSections& data, float* values, UnpackError& error) {
   ComplexParameters p;
   if (!ReadParameters(data, p, error)) {
     return 1;
@@ -312,6 +311,17 @@ int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
     ExpandBitmapInPlace(data.bitmap, data.points, data.definedPoints, values);
   }
   return 0;
+}
+
+}  // namespace
+
+int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
+  try {
+    return UnpackComplexUnchecked(data, values, error);
+  } catch (const std::bad_alloc&) {
+    std::printf("unpk_complex: memory allocation");
+    return error.Fail("out of memory");
+  }
 }
 
 }  // namespace zarvo::parse::grib2

@@ -1,8 +1,9 @@
 #include "parse/grib2/packing/RunLengthPacking.h"
 
-#include "parse/grib2/PackedBits.h"
+#include "parse/GribBits.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace zarvo::parse::grib2 {
@@ -56,9 +57,7 @@ class RunWriter {
   uint32_t next_ = 0;
 };
 
-}  // namespace
-
-int unpk_run_length(const DataSections& data, float* values, UnpackError& error) {
+int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackError& error) {
   if (data.len5 < 17) {
     return error.Fail("section 5 is too short for run-length packing");
   }
@@ -91,8 +90,15 @@ int unpk_run_length(const DataSections& data, float* values, UnpackError& error)
     levelValues[i] = static_cast<float>(read_int2(data.sec5 + 17 + 2 * (i - 1)) * levelScale);
   }
 
-  std::vector<uint32_t> packed(packedCount);
-  UnpackValues(data.Packed(), data.PackedSize(), 0, static_cast<unsigned>(p.bits), packedCount, packed.data());
+  // Read in place: a run-length stream is short, and a copy of it at one
+  // integer per value could be 32 times the size of the section.
+  const unsigned bits = static_cast<unsigned>(p.bits);
+  auto packedAt = [&data, bits](uint64_t index) {
+    BitReader reader(data.Packed(), data.PackedSize(), index * bits);
+    uint32_t value = 0;
+    reader.Read(bits, value);
+    return value;
+  };
   const int64_t base = (int64_t{1} << p.bits) - 1 - p.maxValue;
   if (base <= 0) {
     std::printf("unpk_running_length: range error");
@@ -109,7 +115,7 @@ int unpk_run_length(const DataSections& data, float* values, UnpackError& error)
     if (written == pointsWithData && (packedCount - i) * static_cast<unsigned>(p.bits) < 8) {
       break;
     }
-    const uint32_t level = packed[i];
+    const uint32_t level = packedAt(i);
     if (level > p.maxValue) {
       std::printf("Run-length decoding: error val=%d", static_cast<int>(i));
     }
@@ -120,8 +126,8 @@ int unpk_run_length(const DataSections& data, float* values, UnpackError& error)
     ++i;
     uint64_t count = 1;
     uint64_t factor = 1;
-    while (i < packedCount && packed[i] > p.maxValue) {
-      const uint64_t digit = packed[i] - p.maxValue - 1;
+    for (uint32_t next; i < packedCount && (next = packedAt(i)) > p.maxValue;) {
+      const uint64_t digit = next - p.maxValue - 1;
       ++i;
       // Once the factor passes N any further non-zero digit overflows the
       // field, so the count saturates instead of wrapping.
@@ -148,6 +154,17 @@ int unpk_run_length(const DataSections& data, float* values, UnpackError& error)
     return error.Fail("run-length runs cover fewer points than the field holds");
   }
   return 0;
+}
+
+}  // namespace
+
+int unpk_run_length(const DataSections& data, float* values, UnpackError& error) {
+  try {
+    return UnpackRunLengthUnchecked(data, values, error);
+  } catch (const std::bad_alloc&) {
+    std::printf("Run-length decoding: memory allocation");
+    return error.Fail("out of memory");
+  }
 }
 
 }  // namespace zarvo::parse::grib2

@@ -493,18 +493,22 @@ def quantise(values, bits, decimal):
     return float(reference), binary, packed
 
 
-def spatial_differencing_message(template_message, values, bits, order, decimal=0, missing=None):
+def spatial_differencing_message(template_message, values, bits, order, decimal=0, missing=None,
+                                 management=0, secondary=None):
     """Sections 5, 6 and 7 of template 5.3 (5.2 for order 0) replacing those of an ecCodes
-    message on the same grid. Missing points go through a bitmap."""
+    message on the same grid. With missing value management 0 the missing
+    points go through a bitmap; with 1 (and 2) they are coded inside the
+    groups: 2^w - 1 (and 2^w - 2 for `secondary`) in a group of width w, the
+    group reference 2^B - 1 (2^B - 2) for a group of missing points only."""
     flat = np.asarray(values, dtype=np.float64).ravel()
-    defined = np.ones(flat.size, dtype=bool) if missing is None else ~np.asarray(missing).ravel()
+    primary = np.zeros(flat.size, bool) if missing is None else np.asarray(missing).ravel().copy()
+    second = np.zeros(flat.size, bool) if secondary is None else np.asarray(secondary).ravel() & ~primary
+    defined = ~primary & ~second
     reference, binary, x = quantise(flat[defined], bits, decimal)
     diffs = x.copy()
-    if order == 0:
-        pass
-    elif order == 1:
+    if order == 1:
         diffs[1:] = x[1:] - x[:-1]
-    else:
+    elif order == 2:
         diffs[2:] = x[2:] - 2 * x[1:-1] + x[:-2]
     minimum = int(diffs[order:].min()) if diffs.size > order and order else 0
     diffs[order:] -= minimum
@@ -512,11 +516,35 @@ def spatial_differencing_message(template_message, values, bits, order, decimal=
     heads = [int(x[0])] + ([int(x[1])] if order == 2 else []) if order else []
     extra = max(1, (max([abs(minimum)] + heads).bit_length() + 1 + 7) // 8) if order else 0
 
-    groups = split_groups(diffs)
-    refs = [int(diffs[a:b].min()) for a, b in groups]
-    widths = [bits_for(int(diffs[a:b].max()) - r) for (a, b), r in zip(groups, refs)]
+    if management == 0:
+        entries, kinds = diffs, np.zeros(diffs.size, dtype=np.int64)
+        groups = split_groups(diffs)
+    else:
+        entries = np.zeros(flat.size, dtype=np.int64)
+        entries[defined] = diffs
+        kinds = np.where(primary, 1, np.where(second, 2, 0))
+        cycle, groups, a = (24, 40, 17, 60, 33), [], 0
+        while a < flat.size:
+            groups.append((a, min(a + cycle[len(groups) % len(cycle)], flat.size)))
+            a = groups[-1][1]
+
+    refs, widths = [], []
+    for a, b in groups:
+        d = entries[a:b][kinds[a:b] == 0]
+        kinds_here = set(int(k) for k in kinds[a:b]) - {0}
+        if d.size == 0:
+            # Missing points only: one code as the reference, or two codes in 2 bits.
+            refs.append(-min(kinds_here) if len(kinds_here) == 1 else 0)
+            widths.append(0 if len(kinds_here) == 1 else 2)
+        else:
+            refs.append(int(d.min()))
+            spread = int(d.max()) - refs[-1]
+            widths.append(bits_for(spread) if management == 0 or (spread == 0 and not kinds_here)
+                          else bits_for(spread + management))
+    real_refs = [r for r in refs if r >= 0] or [0]
+    ref_bits = bits_for(max(real_refs) + (2 if management else 0))
+    refs = [r if r >= 0 else (1 << ref_bits) + r for r in refs]  # -1 -> 2^B - 1, -2 -> 2^B - 2
     lengths = [b - a for a, b in groups]
-    ref_bits = bits_for(max(refs))
     width_ref, length_ref = min(widths), min(lengths[:-1] or [lengths[-1]])
     width_bits = bits_for(max(widths) - width_ref)
     length_bits = bits_for(max(lengths[:-1] or [length_ref]) - length_ref)
@@ -536,16 +564,17 @@ def spatial_differencing_message(template_message, values, bits, order, decimal=
         out.put(length - length_ref, length_bits)
     out.align()
     for (a, b), r, w in zip(groups, refs, widths):
-        for v in diffs[a:b]:
-            out.put(int(v) - r, w)
+        for v, kind in zip(entries[a:b], kinds[a:b]):
+            out.put(int(v) - r if kind == 0 else (1 << w) - kind, w)
     packed = out.data()
 
-    sec5 = (struct.pack(">IBIH", 49 if order else 47, 5, int(defined.sum()), 3 if order else 2)
+    packed_points = int(defined.sum()) if management == 0 else flat.size
+    sec5 = (struct.pack(">IBIH", 49 if order else 47, 5, packed_points, 3 if order else 2)
             + struct.pack(">f", reference) + sign_magnitude16(binary) + sign_magnitude16(decimal)
-            + struct.pack(">BBBBIIIBBIBIB", ref_bits, 0, 1, 0, 0, 0, len(groups), width_ref,
+            + struct.pack(">BBBBIIIBBIBIB", ref_bits, 0, 1, management, 0, 0, len(groups), width_ref,
                           width_bits, length_ref, 1, lengths[-1], length_bits)
             + (struct.pack(">BB", order, extra) if order else b""))
-    if missing is None:
+    if missing is None or management != 0:
         sec6 = struct.pack(">IBB", 6, 6, 255)
     else:
         mask = np.packbits(defined.astype(np.uint8)).tobytes()
@@ -556,10 +585,12 @@ def spatial_differencing_message(template_message, values, bits, order, decimal=
     return assemble_grib2(sections)
 
 
-def encode_sd(grid, values, name, bits, order, decimal=0, missing=None, step=0):
+def encode_sd(grid, values, name, bits, order, decimal=0, missing=None, step=0, management=0, secondary=None):
     base = encode(2, grid, np.zeros(grid.lat2d.shape), name, bits=8, step=step)
-    message = spatial_differencing_message(base, values, bits, order, decimal, missing)
-    _check_message(message, values, missing, name, spread_fraction=2.0 ** -bits, rounding=10.0 ** -decimal)
+    message = spatial_differencing_message(base, values, bits, order, decimal, missing, management, secondary)
+    every_missing = missing if secondary is None else (missing | secondary)
+    _check_message(message, values, every_missing, name, spread_fraction=2.0 ** -bits,
+                   rounding=10.0 ** -decimal)
     return message
 
 
@@ -625,6 +656,15 @@ def write_grib2(outdir, topo):
             encode_sd(atlantic, np.full((51, 81), 287.25), "2t", 12, order),
             encode_sd(world, temperature_2m(world, block_mean(topo, 3)), "2t", 14, order),
             encode_sd(world, mean_sea_level_pressure(world), "msl", 8, order, decimal=-2)])
+    # Missing points coded inside the groups (missing value management 1 and
+    # 2) instead of a bitmap: land is the primary missing value, sea ice north
+    # of 64 N the secondary one.
+    ice = ~land_atl & (atlantic.lat2d >= 64.0)
+    write(os.path.join(outdir, "complex_missing.grb2"), [
+        encode_sd(atlantic, sst_atl, "sst", 12, 0, decimal=2, missing=land_atl, management=1),
+        encode_sd(atlantic, sst_atl, "sst", 12, 0, decimal=2, missing=land_atl, management=2, secondary=ice),
+        encode_sd(atlantic, sst_atl, "sst", 12, 1, decimal=2, missing=land_atl, management=1),
+        encode_sd(atlantic, sst_atl, "sst", 12, 2, decimal=2, missing=land_atl, management=2, secondary=ice)])
     write(os.path.join(outdir, "ieee.grb2"), grib2_trio("grid_ieee", fields, bits=32))
     jpeg = grib2_trio("grid_jpeg", fields) + [
         encode(2, world, mean_sea_level_pressure(world), "msl", "grid_jpeg", 16)]

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GlTestSupport.h"
 #include "render/Source/Internal/Implementation/Shader/Shader.h"
 #include "render/Source/Internal/Implementation/Shader/ShaderRegistry.h"
@@ -71,6 +74,136 @@ TEST_F(ShaderTest, BrokenSourceIsReportedAndKept) {
   broken.use();
   broken.setUniform1i("nothing", 1);  // a missing uniform is ignored
   glUseProgram(0);
+}
+
+// Draws a quad over the whole target with the current program: attribute 0 the
+// position (x, y, 0), attribute 1 the texture coordinate.
+void DrawFullQuad(OpenGLSurface& target) {
+  const float vertices[] = {1, 1, 0, 1, 1, 1, -1, 0, 1, 0, -1, -1, 0, 0, 0, -1, 1, 0, 0, 1};
+  const GLuint indices[] = {0, 1, 3, 1, 2, 3};
+  GLuint vertexArray = 0;
+  GLuint buffers[2] = {};
+  glGenVertexArrays(1, &vertexArray);
+  glGenBuffers(2, buffers);
+  glBindVertexArray(vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(1);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.GetFrameBuffer());
+  glViewport(0, 0, target.GetWidth(), target.GetHeight());
+  glDisable(GL_BLEND);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  glDeleteVertexArrays(1, &vertexArray);
+  glDeleteBuffers(2, buffers);
+}
+
+GLuint MakeTexture(GLint internalFormat, GLenum format, GLenum type, int width, const void* data) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, 1, 0, format, type, data);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return texture;
+}
+
+// Colour fields: a stepped look-up between two sentinel entries, opacity below
+// 0.5 discarded, and an optional mask of background colours to draw over.
+TEST_F(ShaderTest, CompoundLooksUpStepsAndDiscards) {
+  struct Pixel {
+    float value;
+    float opacity;
+    uint8_t background[4];
+    testing_support::Rgba expected;
+  };
+  const testing_support::Rgba untouched{0, 0, 0, 0};
+  const testing_support::Rgba below{255, 0, 0, 255}, first{0, 255, 0, 255}, second{0, 0, 255, 255},
+      last{255, 255, 255, 255};
+  const Pixel pixels[] = {
+      {5.0f, 1.0f, {0, 0, 0, 0}, below},         // below the first stop: entry 0
+      {10.0f, 1.0f, {0, 0, 0, 0}, first},        // on the first stop
+      {20.0f, 1.0f, {0, 0, 0, 0}, second},       // equal to the second stop
+      {25.0f, 1.0f, {0, 0, 0, 0}, second},       // between stops: the lower one
+      {35.0f, 1.0f, {0, 0, 0, 0}, last},         // above the last stop
+      {25.0f, 0.49f, {0, 0, 0, 0}, untouched},   // too transparent
+      {25.0f, 0.5f, {0, 0, 0, 0}, second},
+      {25.0f, 1.0f, {100, 150, 201, 255}, second},  // background within 1 of an override colour
+      {25.0f, 1.0f, {100, 150, 203, 255}, untouched},  // another background colour
+  };
+  const int count = static_cast<int>(std::size(pixels));
+  std::vector<float> data;
+  std::vector<uint8_t> background;
+  for (const Pixel& p : pixels) {
+    data.push_back(p.value);
+    data.push_back(p.opacity);
+    background.insert(background.end(), p.background, p.background + 4);
+  }
+  OpenGLSurface target(count, 1, false);
+  target.Clear({0, 0, 0, 0});
+  const GLuint dataTexture = MakeTexture(GL_RG32F, GL_RG, GL_FLOAT, count, data.data());
+  const GLuint backgroundTexture = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, count, background.data());
+
+  auto shader = GetShader(ShaderId::Compound);
+  shader->use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, dataTexture);
+  shader->setUniform1i("dataTexture", 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+  shader->setUniform1i("textureBackground", 1);
+  shader->setUniform1i("OverrideColorsCount", 1);
+  shader->setUniform1i("overrideColorMap[0].r", 100);
+  shader->setUniform1i("overrideColorMap[0].g", 150);
+  shader->setUniform1i("overrideColorMap[0].b", 200);
+  struct Entry {
+    float value;
+    testing_support::Rgba color;
+  };
+  const Entry map[] = {{10.0f, below}, {10.0f, first}, {20.0f, second}, {30.0f, last}, {30.0f, last}};
+  shader->setUniform1i("ColorMapSize", 5);
+  for (int i = 0; i < 5; ++i) {
+    const std::string prefix = "colorMap[" + std::to_string(i) + "].";
+    shader->setUniform1f((prefix + "value").c_str(), map[i].value);
+    shader->setUniform1i((prefix + "r").c_str(), map[i].color.r);
+    shader->setUniform1i((prefix + "g").c_str(), map[i].color.g);
+    shader->setUniform1i((prefix + "b").c_str(), map[i].color.b);
+    shader->setUniform1i((prefix + "a").c_str(), map[i].color.a);
+  }
+  DrawFullQuad(target);
+  glActiveTexture(GL_TEXTURE0);
+
+  const auto picture = testing_support::Read(target);
+  for (int x = 0; x < count; ++x) {
+    EXPECT_EQ(picture.at(x, 0), pixels[x].expected) << "pixel " << x << " value " << pixels[x].value;
+  }
+  glDeleteTextures(1, &dataTexture);
+  glDeleteTextures(1, &backgroundTexture);
+}
+
+// A fragment 10.03 pixels from the centre of a circle of radius 10 lies on the
+// anti-aliased rim: alpha (10 / 10.03 - 0.995) / 0.005, about 0.4.
+TEST_F(ShaderTest, CircleHasAnAntiAliasedRim) {
+  OpenGLSurface target(32, 1, false);
+  target.Clear({0, 0, 0, 0});
+  auto shader = GetShader(ShaderId::Circle);
+  shader->use();
+  shader->setUniform2f("aCirclePosition", 0.5f + 10.03f, 0.5f);  // fragment centres lie at +0.5
+  shader->setUniform1f("aRadius", 10.0f);
+  shader->setUniform3f("aColor", 1.0f, 0.5f, 0.0f);
+  DrawFullQuad(target);
+  const auto picture = testing_support::Read(target);
+  EXPECT_NEAR(picture.at(0, 0).a, 102, 1);
+  EXPECT_EQ(picture.at(0, 0).r, 255);
+  EXPECT_EQ(picture.at(10, 0), (testing_support::Rgba{255, 128, 0, 255}));  // inside
+  EXPECT_EQ(picture.at(20, 0).a, 255);                                       // 9.97 from the centre
+  EXPECT_EQ(picture.at(21, 0), (testing_support::Rgba{0, 0, 0, 0}));          // 10.97: discarded
 }
 
 }  // namespace

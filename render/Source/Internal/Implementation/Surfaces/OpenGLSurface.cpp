@@ -213,7 +213,6 @@ void OpenGLSurface::Fill(Color color) {
     ClearBound(color);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     CopyFrom(layer, 0, 0, width_, height_, false, false);
-    EnableAlphaBlending();
   }
   glDisable(GL_BLEND);
 }

@@ -2,11 +2,13 @@
 // packing. ecCodes reads the message into a handle once and each iteration
 // times codes_get_double_array("values"); ours reads the same message from
 // memory through the section reader with data. After the runs a summary line
-// per packing gives the ratio ours / ecCodes (below 1: we are faster).
+// per packing gives the ratio ours / ecCodes (below 1: we are faster), from
+// the median over repetitions (--benchmark_repetitions=N).
 
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -77,8 +79,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.error_occurred || run.iterations <= 0) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        // Only aggregates are reported with --benchmark_report_aggregates_only.
+        seconds_[run.run_name.function_name] = {run.real_accumulated_time / static_cast<double>(run.iterations)};
+      } else if (run.run_type == Run::RT_Iteration) {
+        seconds_[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
       }
     }
   }
@@ -88,13 +94,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto ours = seconds_.find(std::string("ours/") + packing);
       const auto theirs = seconds_.find(std::string("ecCodes/") + packing);
       if (ours == seconds_.end() || theirs == seconds_.end()) continue;
-      std::printf("ratio ours/ecCodes %-10s %.3f  (ours %.3f ms, ecCodes %.3f ms per message)\n", packing,
-                  ours->second / theirs->second, ours->second * 1e3, theirs->second * 1e3);
+      const double oursSeconds = Median(ours->second), theirSeconds = Median(theirs->second);
+      std::printf("ratio ours/ecCodes %-10s %.3f  (median ours %.3f ms, ecCodes %.3f ms per message)\n", packing,
+                  oursSeconds / theirSeconds, oursSeconds * 1e3, theirSeconds * 1e3);
     }
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+  }
+
+  std::map<std::string, std::vector<double>> seconds_;  // per benchmark, one time per repetition
 };
 
 }  // namespace

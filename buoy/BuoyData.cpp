@@ -140,8 +140,8 @@ int ParameterTypeForName(const std::string& name) {
   return kParameterOther;
 }
 
-// timegm normalises out-of-range fields the way the calendar conversion of
-// the feed's readers always has; it fails (-1) only on overflow.
+// timegm rolls fields out of range over (month 13 is January of the next
+// year) and gives -1 only for a time it cannot represent.
 int32_t UtcSeconds(const std::smatch& match) {
   std::tm calendar{};
   calendar.tm_sec = 0;

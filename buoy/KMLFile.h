@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace pugi {
-class xml_node;
-}
-
 namespace zarvo::buoy {
 
 // The placemarks of one KML document of buoy observations, in document order.

@@ -2,7 +2,7 @@
 // of every buoy through the C interface. The reference in the same run is a
 // bare pugixml parse of the same file with the placemark query, the floor
 // any reader of the document pays; the benchmark reports its time as a ratio
-// to that floor (x_parse, best run against best run), the heap the open file
+// to that floor (x_parse, the two run alternately), the heap the open file
 // holds after everything was read (held_MB) and the process's peak resident
 // memory (peak_rss_MB).
 #include "buoy/zarvoBuoy.h"
@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -129,16 +128,16 @@ double Seconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-// Best of a few runs of the reference, measured beside each benchmark so the
-// ratios compare like with like.
-double ReferenceSeconds(const std::string& path) {
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    ParseReference(path);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-  }
-  return best;
+// Runs the reference once outside the timed region and gives its time, so
+// each benchmark measures the reference interleaved with its own work, under
+// the same machine load.
+double TimedReference(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  const auto start = std::chrono::steady_clock::now();
+  ParseReference(path);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  state.ResumeTiming();
+  return seconds;
 }
 
 // The floor: parse the document and select its placemarks.
@@ -153,9 +152,10 @@ void BM_PugixmlParseReference(benchmark::State& state) {
 // description is parsed.
 void BM_OpenAndWalkPlacemarks(benchmark::State& state) {
   const std::string& path = BenchFile();
-  const double reference = ReferenceSeconds(path);
-  double best = 1e9;
+  double reference = 0;
+  double own = 0;
   for (auto _ : state) {
+    reference += TimedReference(state, path);
     const auto start = std::chrono::steady_clock::now();
     BuoyFileHandle* handle = zarvoOpenBuoyFile(path.c_str());
     int buoys = 0;
@@ -171,27 +171,28 @@ void BM_OpenAndWalkPlacemarks(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(buoys);
     zarvoCloseBuoyFile(handle);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    own += Seconds(std::chrono::steady_clock::now() - start);
   }
-  state.counters["x_parse"] = best / reference;
+  state.counters["x_parse"] = own / reference;
 }
 
 void BM_OpenAndReadEveryParameter(benchmark::State& state) {
   const std::string& path = BenchFile();
-  const double reference = ReferenceSeconds(path);
-  double best = 1e9;
+  double reference = 0;
+  double own = 0;
   Totals totals;
   double heldMegabytes = 0;
   for (auto _ : state) {
+    reference += TimedReference(state, path);
     const auto start = std::chrono::steady_clock::now();
     const double heapBefore = HeapInUseMegabytes();
     BuoyFileHandle* handle = zarvoOpenBuoyFile(path.c_str());
     totals = ReadEverything(handle);
     heldMegabytes = HeapInUseMegabytes() - heapBefore;
     zarvoCloseBuoyFile(handle);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    own += Seconds(std::chrono::steady_clock::now() - start);
   }
-  state.counters["x_parse"] = best / reference;
+  state.counters["x_parse"] = own / reference;
   state.counters["buoys"] = totals.buoys;
   state.counters["parameters"] = totals.parameters;
   state.counters["held_MB"] = heldMegabytes;

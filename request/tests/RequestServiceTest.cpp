@@ -467,3 +467,64 @@ TEST(RequestInterfaceTest, ConnectionRefusedIsAnUnknownError) {
 }  // namespace
 }  // namespace testing_support
 }  // namespace zarvo
+
+namespace zarvo {
+namespace testing_support {
+namespace {
+
+// The marine-mode source has no user-data argument: its answer lives here.
+std::string marineAnswer;
+size_t marineOffset = 0;
+int marineCalls = 0;
+
+bool marineSource(uint8_t* buffer, int32_t* size) {
+  ++marineCalls;
+  const size_t left = marineAnswer.size() - marineOffset;
+  if (!buffer) {
+    *size = static_cast<int32_t>(std::min<size_t>(left, 100));
+    return left > 0;
+  }
+  const size_t count = std::min<size_t>(left, static_cast<size_t>(*size));
+  std::memcpy(buffer, marineAnswer.data() + marineOffset, count);
+  marineOffset += count;
+  *size = static_cast<int32_t>(count);
+  return true;
+}
+
+TEST(MarineModeTest, CatalogueComesFromTheSourceAndOnlyInMarineMode) {
+  testservice::InstallTestKeys();
+  marineAnswer =
+      "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:cloud=\"http://cloud.skelvane.example/zarvoCloud\"><SOAP-ENV:Body><cloud:k3DataResourceInfoResponse>"
+      "<statusCode>0</statusCode><dataResourceList><item><ID>31</ID><attributes>1</attributes></item></dataResourceList>"
+      "</cloud:k3DataResourceInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  marineOffset = 0;
+  marineCalls = 0;
+  CredentialsHandle credentials = zarvoCreateCredentials("l", "p");
+  ClientHandle client = zarvoCreateClient("http://127.0.0.1:9/zarvoCloud", credentials);
+  int userData = 1;
+  ASSERT_EQ(zarvoActivateMarineMode(client, marineSource, &userData), 1);
+  ResourceTokenHandle token = zarvoCreateResourceToken(client);
+  ASSERT_NE(token, nullptr);
+  EXPECT_GT(marineCalls, 2);
+  ASSERT_EQ(zarvoResourceEntriesCount(token), 1);
+  ResourceEntryHandle entry = zarvoCreateResourceEntry(token, 0);
+  EXPECT_EQ(zarvoGetResourceEntryId(entry), 31);
+  zarvoDestoryResourceEntry(entry);
+  zarvoDestoryResourceToken(token);
+
+  // A source that has nothing to give ends the answer early: a failure.
+  marineOffset = marineAnswer.size();
+  EXPECT_EQ(zarvoCreateResourceToken(client), nullptr);
+
+  EXPECT_EQ(zarvoDectivateMarineMode(client), 1);
+  marineCalls = 0;
+  EXPECT_EQ(zarvoCreateResourceToken(client), nullptr);  // nothing listens on port 9
+  EXPECT_EQ(marineCalls, 0);
+  zarvoDestroyClient(client);
+  zarvoDestroyCredentials(credentials);
+}
+
+}  // namespace
+}  // namespace testing_support
+}  // namespace zarvo

@@ -1,0 +1,169 @@
+// Pieces of the client library that the C interface cannot reach directly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cloud/DataRequest.h"
+#include "cloud/RDAS.h"
+#include "cloud/SDKEnvironment.h"
+#include "cloud/SoapClient.h"
+#include "cloud/SoapEnvironment.h"
+#include "cloud/ZarvoStreamBuffer.h"
+#include "tools/request/TestEnvironment.h"
+
+namespace zarvo {
+namespace {
+
+struct PeriodCase {
+  int32_t from;
+  int64_t to;
+  int32_t step;
+  std::vector<int64_t> points;
+};
+
+TEST(DataRequestTest, TimePeriodsAppendEveryStepUpToTheEnd) {
+  const PeriodCase cases[] = {
+      {100, 100, 10, {100}},
+      {100, 99, 10, {}},
+      {0, 25, 10, {0, 10, 20}},
+      {0, 10, 0, {0}},                                   // no step: one point, no endless loop
+      {5, 10, -3, {5}},                                  // negative step likewise
+      {INT32_MAX - 1, INT64_MAX, 1, {INT32_MAX - 1, INT32_MAX}},  // stops before 32-bit overflow
+  };
+  for (const PeriodCase& c : cases) {
+    DataRequestImpl request(CompressedAttachment, 1, ServiceRegion{});
+    request.addTimePeriod(c.from, c.to, c.step);
+    std::vector<int64_t> points(request.timePoints(), request.timePoints() + request.timePointCount());
+    EXPECT_EQ(points, c.points) << c.from << ".." << c.to << " by " << c.step;
+  }
+}
+
+TEST(RapidGridTest, GeometryFollowsResolutionUnitAndWraps) {
+  const RapidGrid seconds = RapidGridOf(10000, 0, 4, 5, 900, 2);
+  EXPECT_DOUBLE_EQ(seconds.resolution, 0.25);
+  EXPECT_EQ(seconds.region.bottom, 10000 - 1000);
+  EXPECT_EQ(seconds.region.right, 1000);
+  const RapidGrid minutes = RapidGridOf(0, 179000, 2, 1, 30, 1);
+  EXPECT_DOUBLE_EQ(minutes.resolution, 0.5);
+  EXPECT_EQ(minutes.region.bottom, 0);  // one row: bottom equals top
+  EXPECT_EQ(minutes.region.right, 180000);  // exactly 180000 is not wrapped
+  const RapidGrid wrapped = RapidGridOf(0, 179000, 4, 1, 1000, 0);
+  EXPECT_EQ(wrapped.region.right, 183000 - 360000);
+  EXPECT_DOUBLE_EQ(RapidGridOf(0, 0, 1, 1, 5, 7).resolution, 0.0);
+}
+
+TEST(RapidResponseTest, TakeDataForgetsTheBuffer) {
+  auto factory = SDKEnvironment::instance().getRDASFactory();
+  auto response = factory->createResponse(ServiceRegion{}, 1.0, 1);
+  auto* values = static_cast<int32_t*>(std::malloc(8));
+  response->setData(values, 2);
+  EXPECT_EQ(response->getDataSize(), 2);
+  int32_t* taken = response->takeData();
+  EXPECT_EQ(taken, values);
+  EXPECT_EQ(response->getDataSize(), 0);
+  EXPECT_EQ(response->getData(), nullptr);
+  std::free(taken);
+  auto failed = factory->createErrorResponse(-1, "Unknown error");
+  EXPECT_TRUE(failed->isError());
+  EXPECT_EQ(failed->getErrorMessage(), "Unknown error");
+}
+
+TEST(DownloadFilePathTest, KeepsOnlyTheLastComponentOfTheServiceName) {
+  auto options = [](const std::string& name) {
+    std::string bytes = {'\0', '\0', static_cast<char>(name.size() >> 8), static_cast<char>(name.size() & 0xff)};
+    return bytes + name + std::string(1, '\0');
+  };
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", options("a/b\\c:d.grb").c_str()), "/data/d.grb");
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", options("..").c_str()), "");
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", nullptr), "");
+  const std::string withNul = options(std::string("ok.grb\0hidden", 13));
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", withNul.c_str()), "/data/ok.grb");
+  const std::string inTemp = SoapEnvironment::DownloadFilePath("", options("f.grb").c_str());
+  EXPECT_EQ(inTemp.substr(inTemp.size() - 6), "/f.grb");
+}
+
+class EnvelopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testservice::InstallTestKeys(); }
+};
+
+TEST_F(EnvelopeTest, EncryptedKeyHasTheLengthOfA4096BitBlock) {
+  auto credentials = std::make_shared<TrivialCredentials>("", "pw");
+  auto settings = SDKEnvironment::instance().getSettingsFactory()->createSettings();
+  SoapClient client("http://127.0.0.1:9/", credentials, settings);
+  EXPECT_EQ(client.credentialsKey(*settings).size(), 684u);
+  EXPECT_EQ(settings->cryptoEncoder(), settings->cryptoEncoder());
+  EXPECT_EQ(client.credentialsEnvelope(*settings, 12, 34),
+            "<cloud:UserData><login></login><password>cHc=</password><userAgent>WmFydm8gVXNlciBBZ2VudA==</userAgent>"
+            "<userTime>12</userTime><salt>34</salt></cloud:UserData>");
+  // Two envelopes of the same second differ only through the random padding.
+  EXPECT_NE(client.credentialsKey(*settings), client.credentialsKey(*settings));
+}
+
+class FakeEntry : public IResourceInfoEntry {
+ public:
+  FakeEntry(int32_t id, std::vector<uint64_t> ids) : id_(id), ids_(std::move(ids)) {}
+  int32_t id() const override { return id_; }
+  uint64_t dacl() const override { return 0; }
+  bool isInteractive() const override { return false; }
+  std::string description() const override { return {}; }
+  int32_t timeStep() const override { return 0; }
+  int32_t timeFrames() const override { return 0; }
+  ServiceRegion region() const override { return {}; }
+  int32_t latitudeStep() const override { return 0; }
+  int32_t longitudeStep() const override { return 0; }
+  int32_t coveragePointCount() const override { return 0; }
+  int64_t coveragePoint(int32_t) const override { return -1; }
+  int32_t meteoIdCount() const override { return static_cast<int32_t>(ids_.size()); }
+  uint64_t meteoId(int32_t index) const override { return ids_[static_cast<size_t>(index)]; }
+
+ private:
+  int32_t id_;
+  std::vector<uint64_t> ids_;
+};
+
+TEST(MeteoMaskTest, LastMatchingEntryDecidesAndBitsWrapAt64) {
+  std::vector<uint64_t> many;
+  for (uint64_t i = 0; i < 66; ++i) many.push_back(1000 + i);
+  ResourceInfo catalogue({std::make_shared<FakeEntry>(5, std::vector<uint64_t>{10, 20, 30}),
+                          std::make_shared<FakeEntry>(5, std::vector<uint64_t>{30, 40, 10}),
+                          std::make_shared<FakeEntry>(6, many)});
+  DataRequestImpl request(CompressedAttachment, 5, ServiceRegion{});
+  request.addMeteoId(30);
+  request.addMeteoId(10);
+  request.addMeteoId(30);
+  EXPECT_EQ(SoapClient::computeMdacl(&catalogue, request), 0x5u);
+  EXPECT_EQ(SoapClient::computeMdacl(nullptr, request), 0u);
+  DataRequestImpl wide(CompressedAttachment, 6, ServiceRegion{});
+  wide.addMeteoId(1000 + 65);
+  EXPECT_EQ(SoapClient::computeMdacl(&catalogue, wide), 0x2u);
+  DataRequestImpl unknown(CompressedAttachment, 7, ServiceRegion{});
+  unknown.addMeteoId(10);
+  EXPECT_EQ(SoapClient::computeMdacl(&catalogue, unknown), 0u);
+}
+
+TEST(ZarvoStreamBufferTest, RequestReachesTheOutputWholeAndInOrder) {
+  for (size_t length : {size_t{10}, size_t{1024}, size_t{1025}, size_t{3000}}) {
+    FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    {
+      ZarvoStreamBuffer buffer(nullptr, sink);
+      std::ostream out(&buffer);
+      out << text;
+      out.flush();
+    }
+    std::rewind(sink);
+    std::string written(length + 10, '\0');
+    written.resize(std::fread(&written[0], 1, written.size(), sink));
+    std::fclose(sink);
+    EXPECT_EQ(written, text) << length;
+  }
+}
+
+}  // namespace
+}  // namespace zarvo

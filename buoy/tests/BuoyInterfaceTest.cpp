@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 extern "C" int32_t BuoyCountNamesFromC(const char* path, char* lastName, int32_t size);
 
@@ -52,6 +58,45 @@ TEST(BuoyInterfaceTest, OpenRefusesWhatIsNotAKmlDocument) {
   EXPECT_EQ(zarvoOpenBuoyFile(nullptr), nullptr);
   for (const char* name : {"missing.kml", "empty.kml", "not_xml.kml", "truncated.kml", "binary.kml"}) {
     EXPECT_EQ(OpenPath(FixturePath(name).c_str()), nullptr) << name;
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The trace lines are the only report of how far a failed open got.
+TEST(BuoyInterfaceTest, OpenTracesItsSteps) {
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           ("zarvo_buoy_log_" + std::to_string(::getpid()) + ".txt"))
+                              .string();
+  std::filesystem::remove(log);
+  setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
+  const std::string missing = FixturePath("missing.kml");
+  EXPECT_EQ(OpenPath(missing.c_str()), nullptr);
+  EXPECT_NE(OpenPath(FixturePath("feed.kml").c_str()), nullptr);
+  unsetenv("ZARVO_DEBUG_LOG");
+  const std::string trace = ReadAll(log);
+  std::filesystem::remove(log);
+  const std::vector<std::string> expected = {
+      "zarvoOpenBuoyFile step 1 \n",
+      "KMLFileFactory::Create enter \n",
+      "KMLFileFactory::Create after dup \n",
+      "KMLFileFactory::Create: szFileName'" + missing + "' \n",
+      "KMLFileFactory::Create: _access return '-1' \n",
+      "zarvoOpenBuoyFile step 1 \n",
+      "KMLFileFactory::Create: _access return '0' \n",
+      "KMLFileFactory::Create: access passed \n",
+      "KMLFileFactory::Create: try open file \n",
+      "zarvoOpenBuoyFile step 2 \n",
+      "zarvoOpenBuoyFile step 3 \n",
+  };
+  size_t from = 0;
+  for (const auto& line : expected) {
+    const size_t found = trace.find(line + "\r\n", from);
+    ASSERT_NE(found, std::string::npos) << line << " in\n" << trace;
+    from = found + line.size();
   }
 }
 

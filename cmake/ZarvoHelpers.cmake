@@ -87,3 +87,17 @@ function(zarvo_install_library target)
     install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   endif()
 endfunction()
+
+# zarvo_add_export_test(NAME name TARGET library EXPECTED file)
+# Fails unless the shared library exports exactly the functions listed in the
+# file (one name a line). Sanitizer and fuzz builds add runtime symbols of
+# their own, so the check runs only in plain builds.
+function(zarvo_add_export_test)
+  cmake_parse_arguments(E "" "NAME;TARGET;EXPECTED" "" ${ARGN})
+  if(NOT BUILD_TESTING OR ZARVO_SANITIZE OR ZARVO_TSAN OR ZARVO_FUZZ)
+    return()
+  endif()
+  add_test(NAME ${E_NAME}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_TARGET}> -DEXPECTED=${E_EXPECTED}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+endfunction()

@@ -1,5 +1,5 @@
-# Checks that the shared library exports exactly its C interface.
-# Run as: cmake -DLIBRARY=<path> -DEXPECTED=<file of names> -P CheckExports.cmake
+# Checks that a shared library exports exactly its C interface.
+# Run as: cmake -DLIBRARY=<path> -DEXPECTED=<file of names, one a line> -P CheckExports.cmake
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

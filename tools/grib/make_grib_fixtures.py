@@ -209,7 +209,7 @@ def _values_with_missing(values, missing):
 
 
 def encode(edition, grid, values, name, packing="grid_simple", bits=16, missing=None,
-           step=0, decimal=None, spatial_order=None, sample=None, keys=None):
+           step=0, decimal=None, sample=None, keys=None):
     """One message as bytes. `missing` is a boolean mask of points without a
     value (written through a bitmap)."""
     sample = sample or ("regular_ll_sfc_grib2" if edition == 2 else "regular_ll_sfc_grib1")
@@ -227,8 +227,6 @@ def encode(edition, grid, values, name, packing="grid_simple", bits=16, missing=
     ec.codes_set_values(h, np.arange(flat.size, dtype=np.float64) % 1000.0)
     if packing != "grid_simple":
         ec.codes_set(h, "packingType", packing)
-    if spatial_order is not None:
-        ec.codes_set(h, "orderOfSpatialDifferencing", spatial_order)
     if missing is not None:
         ec.codes_set(h, "bitmapPresent", 1)
         ec.codes_set(h, "missingValue", MISSING_IN)
@@ -619,16 +617,15 @@ def write(path, messages):
             f.write(m)
 
 
-def grib2_trio(packing, fields, bits=12, spatial_order=None):
+def grib2_trio(packing, fields, bits=12):
     """A field without bitmap, SST with a land bitmap and a constant field."""
     grid, wind_u, sst, land = fields
-    out = [encode(2, grid, wind_u, "10u", packing, bits, spatial_order=spatial_order),
-           encode(2, grid, sst, "sst", packing, bits + 4, missing=land, spatial_order=spatial_order)]
+    out = [encode(2, grid, wind_u, "10u", packing, bits),
+           encode(2, grid, sst, "sst", packing, bits + 4, missing=land)]
     if packing in ("grid_png",):
         out.append(constant_with_template(encode(2, grid, np.full(grid.lat2d.shape, 287.25), "2t", bits=0), 41))
     else:
-        out.append(encode(2, grid, np.full(grid.lat2d.shape, 287.25), "2t", packing, bits,
-                          spatial_order=spatial_order))
+        out.append(encode(2, grid, np.full(grid.lat2d.shape, 287.25), "2t", packing, bits))
     return out
 
 

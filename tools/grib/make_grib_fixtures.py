@@ -15,6 +15,8 @@ Conventions the tests rely on:
     (template 5.200, which ecCodes cannot decode) followed by the same field in
     simple packing, which is the reference for the run-length decode.
   * grib2/ccsds.grb2 holds template 5.42 messages, which our decoder refuses.
+  * grib2/local_section_multi_field.grb2: a message with a section 2, and a
+    two-field message whose first field is the reference.
 """
 
 import argparse
@@ -297,6 +299,29 @@ def relabel_template(message, old, new):
             data[pos + 9:pos + 11] = struct.pack(">H", new)
         pos += length
     return bytes(data)
+
+
+def with_local_section(message):
+    """The same message with a local-use section 2 (ECMWF's local definition 1),
+    as ECMWF writes its GRIB2 products."""
+    h = ec.codes_new_from_message(message)
+    ec.codes_set(h, "grib2LocalSectionPresent", 1)
+    ec.codes_set(h, "localDefinitionNumber", 1)
+    out = ec.codes_get_message(h)
+    ec.codes_release(h)
+    if 2 not in grib2_sections(out):
+        raise SystemExit("with_local_section: no section 2 written")
+    return out
+
+
+def multi_field(first, second):
+    """One message carrying two fields: sections 4 to 7 of `second` repeated
+    after those of `first` (same grid). Readers without multi-field support,
+    ecCodes by default among them, give the first field."""
+    a, b = grib2_sections(first), grib2_sections(second)
+    sections = [a[n] for n in sorted(a) if n not in (0,)] + [b[n] for n in (4, 5, 6, 7)]
+    body = b"".join(sections)
+    return first[:8] + struct.pack(">Q", 16 + len(body) + 4) + body + b"7777"
 
 
 # ---------------------------------------------------------------------------
@@ -693,6 +718,11 @@ def write_grib2(outdir, topo):
     write(os.path.join(outdir, "other_grids.grb2"), [
         _sample_field(2, "regular_gg_sfc_grib2", topo, 12),
         _sample_field(2, "polar_stereographic_sfc_grib2", topo, 12)])
+
+    v_atl = wind(atlantic)[1]
+    write(os.path.join(outdir, "local_section_multi_field.grb2"), [
+        with_local_section(encode(2, atlantic, u_atl, "10u", bits=12)),
+        multi_field(encode(2, atlantic, u_atl, "10u", bits=12), encode(2, atlantic, v_atl, "10v", bits=12))])
 
     write(os.path.join(outdir, "ccsds.grb2"), [
         encode(2, atlantic, u_atl, "10u", "grid_ccsds", 16)])

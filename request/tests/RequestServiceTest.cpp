@@ -394,7 +394,9 @@ TEST_F(RequestServiceTest, ProcessDefaultsReachOnlyLaterClients) {
   EXPECT_EQ(outcome.result, 1);
   EXPECT_EQ(outcome.path, folder_ + "forecast.grb2");
   EXPECT_NE(service_.lastRequest().envelope.find(base64("Default Agent 2")), std::string::npos);
-  ASSERT_NE(zarvoCreateResourceToken(before), nullptr);
+  ResourceTokenHandle token = zarvoCreateResourceToken(before);
+  EXPECT_NE(token, nullptr);
+  zarvoDestoryResourceToken(token);
   EXPECT_NE(service_.lastRequest().envelope.find(base64("Zarvo User Agent")), std::string::npos);
   zarvoSetDefaultUserAgent("Zarvo User Agent");
   zarvoSetDefaultDownloadFolder("");

@@ -19,7 +19,6 @@ constexpr int kReceiveTimeoutSeconds = 90;
 constexpr int kSendTimeoutSeconds = 90;
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr int kPollSliceMilliseconds = 100;
-constexpr size_t kInitialReserve = 16u << 20;
 
 SoapHandle* handleOf(struct soap* soap) { return static_cast<SoapHandle*>(soap); }
 
@@ -172,7 +171,7 @@ void* SoapEnvironment::attachmentOpen(struct soap* soap, const char*, const char
         failTransfer(soap, "Invalid attachment name");
         return nullptr;
       }
-      attachment->data.reserve(std::min<size_t>(attachment->size, kInitialReserve));
+      attachment->data.reserve(attachment->size);
       if (handle->settings && handle->settings->dataDownloadCallback())
         handle->settings->dataDownloadCallback()(0, attachment->size, handle->settings->dataDownloadUserData());
     }

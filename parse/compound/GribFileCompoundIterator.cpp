@@ -1,0 +1,91 @@
+#include "parse/compound/GribFileCompoundIterator.h"
+
+namespace {
+using Lock = std::lock_guard<std::recursive_mutex>;
+}
+
+void GribFileCompoundIterator::Attach() {
+  Lock fileLink(fileLinkLock_);
+  if (std::shared_ptr<IGribFile> file = file_.lock()) {
+    if (std::shared_ptr<IEventSource> source = file->GetEventSource()) {
+      subscription_ = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
+    }
+  }
+}
+
+GribFileCompoundIterator::~GribFileCompoundIterator() {
+  {
+    Lock fileLink(fileLinkLock_);
+    std::shared_ptr<IGribFile> file = file_.lock();
+    if (file && subscription_ >= 0) {
+      try {
+        file->GetEventSource()->Unsubscribe(subscription_);
+      } catch (...) {
+        // The file is going away with its subscriptions.
+      }
+    }
+  }
+  Lock current(currentLock_);
+  current_.reset();
+}
+
+int32_t GribFileCompoundIterator::Count() const {
+  Lock fileLink(fileLinkLock_);
+  std::shared_ptr<IGribFile> file = file_.lock();
+  return file ? file->CompoundCount() : 0;
+}
+
+int32_t GribFileCompoundIterator::CurrentIndex() const {
+  Lock current(currentLock_);
+  return currentIndex_;
+}
+
+std::shared_ptr<ICompound> GribFileCompoundIterator::Current() const {
+  Lock current(currentLock_);
+  return current_;
+}
+
+std::shared_ptr<ICompound> GribFileCompoundIterator::GoTo(int32_t index) {
+  if (index < 0 || index >= Count()) {
+    return nullptr;
+  }
+  std::shared_ptr<ICompound> compound;
+  {
+    Lock fileLink(fileLinkLock_);
+    std::shared_ptr<IGribFile> file = file_.lock();
+    if (!file) {
+      return nullptr;
+    }
+    compound = file->GetCompound(index);
+  }
+  if (compound) {
+    std::shared_ptr<ICompound> previous;
+    Lock current(currentLock_);
+    previous = std::move(current_);
+    current_ = compound;
+    currentIndex_ = index;
+  }
+  return compound;
+}
+
+std::shared_ptr<ICompound> GribFileCompoundIterator::Next() {
+  const int32_t index = CurrentIndex();
+  return index < 0 ? nullptr : GoTo(index + 1);
+}
+
+std::shared_ptr<ICompound> GribFileCompoundIterator::Prev() {
+  const int32_t index = CurrentIndex();
+  return index <= 0 ? nullptr : GoTo(index - 1);
+}
+
+void GribFileCompoundIterator::OnClose() {
+  Lock fileLink(fileLinkLock_);
+  subscription_ = -1;
+  file_.reset();
+}
+
+std::shared_ptr<ICompoundIterator> CompoundIteratorFactory::Create(const std::shared_ptr<IGribFile>& file) {
+  auto iterator = std::make_shared<GribFileCompoundIterator>(file);
+  iterator->Attach();
+  return iterator;
+}

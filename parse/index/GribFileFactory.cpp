@@ -1,0 +1,58 @@
+#include "parse/index/GribFileFactory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "common/LogDebugMessage.h"
+#include "parse/index/BaseGribFile.h"
+
+namespace {
+
+constexpr int64_t kSmallestGribFile = 40;
+
+// The file size, or -1 when the path cannot be opened as a regular file
+// (a folder opens for reading too, but holds no bytes to read).
+int64_t FileSize(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return -1;
+  }
+  int64_t size = -1;
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && fseeko(file, 0, SEEK_END) == 0) {
+    size = static_cast<int64_t>(ftello(file));
+  }
+  std::fclose(file);
+  return size;
+}
+
+}  // namespace
+
+std::shared_ptr<IGribFile> GribFileFactory::Create(const std::string& path) {
+  LogDebugMessage("GribFileFactory::Create enter \n");
+  LogDebugMessage("GribFileFactory::Create: szFileName'%s' \n", path.c_str());
+  const int access = path.empty() ? -1 : ::access(path.c_str(), R_OK);
+  LogDebugMessage("GribFileFactory::Create: _access return '%d' \n", access);
+  if (path.empty() || access != 0) {
+    return nullptr;
+  }
+  LogDebugMessage("GribFileFactory::Create: access passed \n");
+  LogDebugMessage("GribFileFactory::Create: try open file \n");
+  const int64_t size = FileSize(path);
+  if (size < 0) {
+    return nullptr;
+  }
+  LogDebugMessage("GribFileFactory::Create: dwSize'%d' \n", static_cast<int>(size > INT_MAX ? INT_MAX : size));
+  if (size <= kSmallestGribFile) {
+    return nullptr;
+  }
+  std::shared_ptr<IIndexBuilder> scanner = scanners_ ? scanners_->Create() : nullptr;
+  auto file = std::make_shared<BaseGribFile>(streams_, codecs_, compounds_, scanner);
+  if (!file->Load(path)) {
+    return nullptr;
+  }
+  return file;
+}

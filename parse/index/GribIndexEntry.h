@@ -1,0 +1,32 @@
+#ifndef ZARVO_PARSE_INDEX_GRIB_INDEX_ENTRY_H
+#define ZARVO_PARSE_INDEX_GRIB_INDEX_ENTRY_H
+
+#include <cstdint>
+
+#include "parse/zarvoParse.h"
+
+// One indexed message: where it starts and what it holds.
+struct GribIndexEntry {
+  int64_t edition = 0;
+  int64_t validTime = 0;  // seconds since the Unix epoch, UTC
+  int64_t offset = 0;     // of the "GRIB" marker
+  uint64_t meteoId = 0;
+  GribRegion region{};
+};
+
+// The entries of one valid time: a contiguous run of the index.
+struct CompoundGroup {
+  int64_t time = 0;
+  int32_t first = 0;
+  int32_t count = 0;
+};
+
+// Receives the messages the scanner finds.
+class IGribMessageIndex {
+ public:
+  virtual ~IGribMessageIndex() = default;
+  virtual void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region,
+                   int64_t edition) = 0;
+};
+
+#endif

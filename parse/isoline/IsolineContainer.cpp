@@ -1,0 +1,151 @@
+#include "parse/isoline/IsolineContainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "parse/message/IGribMessage.h"
+
+namespace {
+
+constexpr float kLevelEpsilon = 1.1920929e-7f;
+constexpr size_t kMaxLevels = 100000;
+
+// CONREC's case table, indexed by the signs (+1) of the triangle's vertices.
+constexpr int kCaseTable[3][3][3] = {
+    {{0, 0, 8}, {0, 2, 5}, {7, 6, 9}},
+    {{0, 3, 4}, {1, 3, 1}, {4, 3, 0}},
+    {{9, 6, 7}, {5, 2, 0}, {8, 0, 0}},
+};
+
+int Sign(float h) { return h > 0.0f ? 1 : (h < 0.0f ? -1 : 0); }
+
+// One grid cell: vertex 0 is the centre, 1..4 the corners.
+struct Cell {
+  float h[5];
+  float lat[5];
+  float lon[5];
+
+  IsolinePoint Vertex(int v) const { return {lat[v], lon[v]}; }
+  IsolinePoint Crossing(int p, int q) const {
+    return {(h[q] * lat[p] - h[p] * lat[q]) / (h[q] - h[p]), (h[q] * lon[p] - h[p] * lon[q]) / (h[q] - h[p])};
+  }
+};
+
+}  // namespace
+
+std::vector<float> IsolineContainer::Levels(float lowestLevel, float highestLevel, float step) {
+  std::vector<float> levels;
+  if (!(lowestLevel <= highestLevel)) {
+    return levels;
+  }
+  levels.push_back(lowestLevel);
+  if (!(step > 0.0f)) {
+    return levels;
+  }
+  for (float level = lowestLevel + step; level <= highestLevel && levels.size() < kMaxLevels; level += step) {
+    if (level == levels.back()) {
+      break;
+    }
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+Isoline& IsolineContainer::IsolineOf(float level) {
+  for (const std::shared_ptr<Isoline>& isoline : own_) {
+    if (std::fabs(isoline->Level() - level) <= kLevelEpsilon) {
+      return *isoline;
+    }
+  }
+  own_.push_back(std::make_shared<Isoline>(level));
+  isolines_.push_back(own_.back());
+  return *own_.back();
+}
+
+void IsolineContainer::AddSegment(float level, const IsolinePoint& from, const IsolinePoint& to) {
+  IsolineOf(level).AddSegment(from, to);
+}
+
+void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float lowestLevel, float highestLevel,
+                            float step, float /*tolerance*/) {
+  Clear();
+  own_.clear();
+  if (!message || message->Values() == nullptr) {
+    return;
+  }
+  const std::vector<float> levels = Levels(lowestLevel, highestLevel, step);
+  const int32_t columns = message->Ni();
+  const int32_t rows = message->Nj();
+  if (levels.empty() || columns < 2 || rows < 2) {
+    return;
+  }
+  const GribRegion region = message->Region();
+  const float* values = message->Values();
+
+  // Coordinates of rows and columns in degrees. The spacing is the one that
+  // spans the grid, which is the header step for every consistent grid.
+  const bool wraps = region.west >= region.east;
+  const double lonSpan = static_cast<double>(region.east) - region.west + (wraps ? 360000.0 : 0.0);
+  const double latSpacing = (static_cast<double>(region.north) - region.south) / (rows - 1);
+  const double lonSpacing = lonSpan / (columns - 1);
+  std::vector<float> lat(rows);
+  std::vector<float> lon(columns);
+  for (int32_t r = 0; r < rows; ++r) {
+    lat[r] = static_cast<float>(std::llround(region.north - r * latSpacing)) / 1000.0f;
+  }
+  for (int32_t c = 0; c < columns; ++c) {
+    lon[c] = static_cast<float>(std::llround(region.west + c * lonSpacing)) / 1000.0f;
+  }
+
+  const float lowest = levels.front();
+  const float highest = levels.back();
+  for (int32_t c = columns - 2; c >= 0; --c) {
+    for (int32_t r = 0; r + 1 < rows; ++r) {
+      const float d[5] = {0.0f, values[c + r * columns], values[c + (r + 1) * columns],
+                          values[c + 1 + (r + 1) * columns], values[c + 1 + r * columns]};
+      const float dmin = std::min(std::min(d[1], d[2]), std::min(d[3], d[4]));
+      const float dmax = std::max(std::max(d[1], d[2]), std::max(d[3], d[4]));
+      if (lowest > dmax || dmin > highest || dmin < lowest || IsGribMissing(dmax)) {
+        continue;
+      }
+      Cell cell{};
+      const int32_t cornerRow[5] = {0, r, r + 1, r + 1, r};
+      const int32_t cornerColumn[5] = {0, c, c, c + 1, c + 1};
+      for (int v = 1; v <= 4; ++v) {
+        cell.lat[v] = lat[cornerRow[v]];
+        cell.lon[v] = lon[cornerColumn[v]];
+      }
+      cell.lat[0] = 0.5f * (lat[r] + lat[r + 1]);
+      cell.lon[0] = 0.5f * (lon[c] + lon[c + 1]);
+      for (const float z : levels) {
+        if (z < dmin || z > dmax) {
+          continue;
+        }
+        int sign[5];
+        for (int v = 1; v <= 4; ++v) {
+          cell.h[v] = d[v] - z;
+          sign[v] = Sign(cell.h[v]);
+        }
+        cell.h[0] = 0.25f * (cell.h[1] + cell.h[2] + cell.h[3] + cell.h[4]);
+        sign[0] = Sign(cell.h[0]);
+        for (int m = 1; m <= 4; ++m) {
+          const int m1 = m;
+          const int m2 = 0;
+          const int m3 = m == 4 ? 1 : m + 1;
+          switch (kCaseTable[sign[m1] + 1][sign[m2] + 1][sign[m3] + 1]) {
+            case 1: AddSegment(z, cell.Vertex(m1), cell.Vertex(m2)); break;
+            case 2: AddSegment(z, cell.Vertex(m2), cell.Vertex(m3)); break;
+            case 3: AddSegment(z, cell.Vertex(m3), cell.Vertex(m1)); break;
+            case 4: AddSegment(z, cell.Vertex(m1), cell.Crossing(m2, m3)); break;
+            case 5: AddSegment(z, cell.Vertex(m2), cell.Crossing(m3, m1)); break;
+            case 6: AddSegment(z, cell.Vertex(m3), cell.Crossing(m1, m2)); break;
+            case 7: AddSegment(z, cell.Crossing(m1, m2), cell.Crossing(m2, m3)); break;
+            case 8: AddSegment(z, cell.Crossing(m2, m3), cell.Crossing(m3, m1)); break;
+            case 9: AddSegment(z, cell.Crossing(m3, m1), cell.Crossing(m1, m2)); break;
+            default: break;
+          }
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,64 @@
+#ifndef ZARVO_PARSE_MESSAGE_GRIB_MESSAGE_H
+#define ZARVO_PARSE_MESSAGE_GRIB_MESSAGE_H
+
+#include "parse/message/IGribMessage.h"
+#include "parse/registry/IFactories.h"
+
+// A decoded grid. Rows run north to south from region.north, columns east from
+// region.west; the grid may wrap across the 180th meridian (west >= east).
+class GribMessage : public IGribMessage {
+ public:
+  GribMessage(uint64_t meteoId, const GribRegion& region, const CompoundTime& time, float* values, int32_t rows,
+              int32_t columns, int32_t lonStep, int32_t latStep);
+  ~GribMessage() override;
+  GribMessage(const GribMessage&) = delete;
+  GribMessage& operator=(const GribMessage&) = delete;
+
+  uint64_t MeteoId() const override { return meteoId_; }
+  GribRegion Region() const override { return region_; }
+  int32_t Ni() const override { return columns_; }
+  int32_t Nj() const override { return rows_; }
+  int32_t LonStep() const override { return lonStep_; }
+  int32_t LatStep() const override { return latStep_; }
+  CompoundTime Time() const override { return time_; }
+  const float* Values() const override { return values_; }
+  int32_t NorthBelowSouth() const override { return region_.north < region_.south ? 1 : 0; }
+  int32_t WestBelowEast() const override { return region_.west < region_.east ? 1 : 0; }
+  int32_t CellValue(int32_t latitude, int32_t longitude, float* out) const override;
+  int32_t InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const override;
+  float Value(int32_t row, int32_t column) const override { return values_[column + row * columns_]; }
+  void SetValues(float* values) override { values_ = values; }
+
+ private:
+  // Fractional row and column of a position; false outside the grid.
+  bool GridPosition(int32_t latitude, int32_t longitude, double& row, double& column) const;
+  float At(int64_t row, int64_t column) const;
+  float Interpolate(double row, double column) const;
+  float InterpolateValidOnly(double row, double column) const;
+
+  uint64_t meteoId_;
+  GribRegion region_;
+  CompoundTime time_;
+  int32_t rows_;
+  int32_t columns_;
+  int32_t lonStep_;
+  int32_t latStep_;
+  float* values_;
+  float* ownedValues_;
+  // Spacing used for lookups: the header's step when it spans the grid
+  // exactly, otherwise the span divided evenly (steps such as 1/12 degree are
+  // not whole thousandths, so the header step drifts off the grid).
+  double rowSpacing_;
+  double columnSpacing_;
+  int64_t lonSpan_;
+  bool closesCircle_ = false;  // the columns go round the whole globe
+};
+
+class IGribMessageFactoryImpl : public IGribMessageFactory {
+ public:
+  std::shared_ptr<IGribMessage> Create(uint64_t meteoId, const GribRegion& region, const CompoundTime& time,
+                                       float* values, int32_t rows, int32_t columns, int32_t lonStep,
+                                       int32_t latStep) override;
+};
+
+#endif

@@ -72,6 +72,27 @@ double LargestMagnitude(const OracleMessage& m) {
   return largest;
 }
 
+const char* const kGrib1Keys[] = {"table2Version", "indicatorOfParameter", "indicatorOfTypeOfLevel", "level",
+                                  "yearOfCentury", "month", "day", "hour", "P1", "decimalScaleFactor",
+                                  "dataRepresentationType", "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint"};
+const char* const kGrib2Keys[] = {"discipline", "parameterCategory", "parameterNumber", "typeOfFirstFixedSurface",
+                                  "scaledValueOfFirstFixedSurface", "year", "month", "day", "hour", "minute",
+                                  "gridDefinitionTemplateNumber", "dataRepresentationTemplateNumber",
+                                  "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint",
+                                  "longitudeOfLastGridPoint", "iDirectionIncrement", "jDirectionIncrement"};
+
+void ReadKeys(codes_handle* h, OracleMessage& m) {
+  auto read = [&](const char* key) {
+    long value = 0;
+    if (codes_get_long(h, key, &value) == CODES_SUCCESS) m.keys[key] = value;
+  };
+  if (m.edition == 1) {
+    for (const char* key : kGrib1Keys) read(key);
+  } else {
+    for (const char* key : kGrib2Keys) read(key);
+  }
+}
+
 OracleMessage Describe(codes_handle* h) {
   OracleMessage m;
   m.offset = GetLong(h, "offset", -1);
@@ -83,6 +104,7 @@ OracleMessage Describe(codes_handle* h) {
   m.packingType = GetString(h, "packingType");
   m.templateNumber = m.edition == 2 ? GetLong(h, "dataRepresentationTemplateNumber", -1) : -1;
   m.bitsPerValue = GetLong(h, "bitsPerValue", 0);
+  ReadKeys(h, m);
   m.decodable = ReadValues(h, m);
   if (!m.decodable) {
     m.values.clear();
@@ -108,6 +130,11 @@ OracleMessage Describe(codes_handle* h) {
 }
 
 }  // namespace
+
+long OracleMessage::Key(const std::string& name, long fallback) const {
+  const auto found = keys.find(name);
+  return found == keys.end() ? fallback : found->second;
+}
 
 double PackingTolerance(const std::string& packingType, long bitsPerValue, long binaryScaleFactor,
                         long decimalScaleFactor, double referenceValue, double largestMagnitude) {

@@ -5,6 +5,7 @@
 // decoder tests compare against.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct OracleMessage {
   std::vector<double> values;
   std::vector<bool> missing;
   double tolerance = 0.0;   // largest difference that still counts as equal
+  // Integer header keys as ecCodes names them (identification, time, grid
+  // corners and increments, parameter, level); absent when not defined.
+  std::map<std::string, long> keys;
+
+  // The key's value, or `fallback` when the message does not define it.
+  long Key(const std::string& name, long fallback = -1) const;
 };
 
 // Reads every message of the file. Throws std::runtime_error when the file

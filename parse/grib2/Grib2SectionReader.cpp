@@ -29,11 +29,11 @@ constexpr uint32_t kMinSection6 = 6;
 constexpr uint32_t kMinSection7 = 5;
 constexpr size_t kValueAlignment = 32;
 
-double SignedField(const std::vector<uint8_t>& section, size_t octet) {
+double SignedField(const Grib2Bytes& section, size_t octet) {
   return static_cast<int32_t>(ReadUnsigned(section.data() + octet - 1, 4));
 }
 
-double SignMagnitudeField(const std::vector<uint8_t>& section, size_t octet) {
+double SignMagnitudeField(const Grib2Bytes& section, size_t octet) {
   return static_cast<double>(ReadSignMagnitude(section.data() + octet - 1, 4));
 }
 
@@ -84,7 +84,7 @@ void Grib2SectionReader::Reset() {
   for (int64_t& sectionLength : sectionLength_) {
     sectionLength = 0;
   }
-  for (std::vector<uint8_t>& section : sections_.section) {
+  for (Grib2Bytes& section : sections_.section) {
     section.clear();
   }
   ok_ = false;
@@ -173,11 +173,15 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
       return Fail("section " + std::to_string(number) + " length " + std::to_string(sectionLength) +
                   " does not fit the message");
     }
-    std::vector<uint8_t>& kept = sections_.section[number];
-    const size_t wanted = keep == 0 ? sectionLength : keep;
-    kept.assign(wanted, 0);
-    const size_t readCount = wanted < sectionLength ? wanted : sectionLength;
+    Grib2Bytes& kept = sections_.section[number];
+    if (keep == 0) {
+      kept.resize(sectionLength);  // every octet is read below
+    } else {
+      kept.assign(keep, 0);        // a short section leaves zeros in its head
+    }
+    const size_t readCount = kept.size() < sectionLength ? kept.size() : sectionLength;
     if (!input.ReadAt(position, kept.data(), readCount)) {
+      kept.clear();
       return Fail("section " + std::to_string(number) + " cannot be read");
     }
     sectionLength_[number] = sectionLength;
@@ -188,7 +192,7 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
   if (!take(1, kMinSection1, kSection1Head)) {
     return false;
   }
-  const std::vector<uint8_t>& s1 = sections_.section[1];
+  const Grib2Bytes& s1 = sections_.section[1];
   record_->year = static_cast<uint16_t>(ReadUnsigned(s1.data() + 12, 2));
   record_->month = s1[14];
   record_->day = s1[15];
@@ -198,7 +202,7 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
   if (!take(3, kMinSection3, kSection3Head)) {
     return false;
   }
-  const std::vector<uint8_t>& s3 = sections_.section[3];
+  const Grib2Bytes& s3 = sections_.section[3];
   record_->numberOfDataPoints = SignedField(s3, 7);
   record_->gridDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s3.data() + 12, 2));
   record_->Ni = SignedField(s3, 31);
@@ -213,7 +217,7 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
   if (!take(4, kMinSection4, kSection4Head)) {
     return false;
   }
-  const std::vector<uint8_t>& s4 = sections_.section[4];
+  const Grib2Bytes& s4 = sections_.section[4];
   record_->productDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s4.data() + 7, 2));
   record_->parameterCategory = s4[9];
   record_->parameterNumber = s4[10];

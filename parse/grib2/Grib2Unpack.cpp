@@ -179,7 +179,7 @@ constexpr uint32_t kTemplateRunLength = 200;
 // with what was stored and that it holds at least `minimum` octets.
 bool TakeSection(const Grib2SectionTable& table, int number, size_t minimum, const uint8_t*& bytes,
                  size_t& length, UnpackError& error) {
-  const std::vector<uint8_t>& section = table.section[number];
+  const Grib2Bytes& section = table.section[number];
   if (section.size() < 5) {
     error.Fail("section " + std::to_string(number) + " is missing");
     return false;

@@ -5,15 +5,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A byte buffer whose growth leaves the new octets uninitialised: a section
+// is read over its whole length right after the buffer is sized, so filling
+// megabytes with zeros first would be wasted work.
+template <typename T>
+struct Grib2UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Grib2UninitialisedAllocator<U>;
+  };
+  Grib2UninitialisedAllocator() = default;
+  template <typename U>
+  Grib2UninitialisedAllocator(const Grib2UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using Grib2Bytes = std::vector<uint8_t, Grib2UninitialisedAllocator<uint8_t>>;
 
 // The sections of one message, indexed by section number (index 2, the local
 // use section, stays empty). The unpacker needs section 3 (the number of data
 // points, octets 7-10) and sections 5, 6 and 7 whole, each from its length
 // octets on.
 struct Grib2SectionTable {
-  std::vector<uint8_t> section[8];
+  Grib2Bytes section[8];
 };
 
 // Unpacks section 7 into `values`, which holds as many floats as section 3

@@ -53,6 +53,22 @@ inline size_t WordSafeCount(size_t size, uint64_t bitOffset, unsigned width, siz
 template <unsigned Width, typename Sink>
 inline void UnpackFixedWidth(const uint8_t* data, size_t size, uint64_t bitOffset, size_t count,
                              Sink& sink) {
+  if constexpr (Width % 8 == 0) {
+    if ((bitOffset & 7) == 0) {
+      // Whole octets: assemble each value from its own bytes, the simplest
+      // loop for the compiler to pipeline. The caller checked the run fits.
+      const uint8_t* base = data + (bitOffset >> 3);
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = base + i * (Width / 8);
+        uint32_t value = 0;
+        for (unsigned b = 0; b < Width / 8; ++b) {
+          value = (value << 8) | p[b];
+        }
+        sink(i, value);
+      }
+      return;
+    }
+  }
   const size_t safe = WordSafeCount(size, bitOffset, Width, count);
   size_t i = 0;
   if ((bitOffset & 7) == 0) {

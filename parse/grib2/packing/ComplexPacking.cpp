@@ -189,6 +189,8 @@ template <unsigned Order, unsigned Management>
 void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const uint8_t* packed, size_t size,
                   uint32_t needed, ValueSink& sink) {
   std::vector<uint32_t> raw(std::min(layout.longestGroup, needed));
+  // A local copy keeps the running sums in registers across the calls.
+  Differencing differencing = sink.differencing;
   const uint64_t referenceAllOnes = (uint64_t{1} << p.scale.bits) - 1;
   uint64_t bit = layout.valuesBit;
   uint32_t next = 0;
@@ -202,7 +204,7 @@ void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const u
       for (uint32_t i = 0; i < take; ++i) {
         out[i] = missing ? kGrib2MissingValue
                          : static_cast<float>(static_cast<double>(static_cast<int64_t>(
-                                                  Undifference<Order>(sink.differencing, reference))) *
+                                                  Undifference<Order>(differencing, reference))) *
                                                   sink.scale +
                                               sink.offset);
       }
@@ -214,13 +216,14 @@ void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const u
           out[i] = kGrib2MissingValue;
           continue;
         }
-        const uint64_t x = Undifference<Order>(sink.differencing, reference + raw[i]);
+        const uint64_t x = Undifference<Order>(differencing, reference + raw[i]);
         out[i] = static_cast<float>(static_cast<double>(static_cast<int64_t>(x)) * sink.scale + sink.offset);
       }
     }
     bit += static_cast<uint64_t>(width) * layout.lengths[g];
     next += take;
   }
+  sink.differencing = differencing;
 }
 
 template <unsigned Order>

@@ -5,6 +5,34 @@
 #include <cmath>
 
 namespace zarvo::parse::grib2 {
+namespace {
+
+constexpr size_t kChunk = 256;
+
+// Fixed-length loops vectorise; the chunk length is a multiple of 8, so
+// every chunk starts on a whole octet.
+void ScaleChunk(const uint32_t* __restrict raw, float* __restrict out, double scale, double offset) {
+  for (size_t i = 0; i < kChunk; ++i) {
+    out[i] = static_cast<float>(static_cast<double>(raw[i]) * scale + offset);
+  }
+}
+
+void ScaleChunks(const uint8_t* packed, size_t packedSize, unsigned bits, uint32_t count, double scale,
+                 double offset, float* out) {
+  uint32_t raw[kChunk];
+  size_t done = 0;
+  for (; done + kChunk <= count; done += kChunk) {
+    UnpackValues(packed, packedSize, static_cast<uint64_t>(done) * bits, bits, kChunk, raw);
+    ScaleChunk(raw, out + done, scale, offset);
+  }
+  const size_t rest = count - done;
+  UnpackValues(packed, packedSize, static_cast<uint64_t>(done) * bits, bits, rest, raw);
+  for (size_t i = 0; i < rest; ++i) {
+    out[done + i] = static_cast<float>(static_cast<double>(raw[i]) * scale + offset);
+  }
+}
+
+}  // namespace
 
 int unpk_simple(float* values, const uint8_t* packed, size_t packedSize, const uint8_t* bitmap, int bits,
                 uint32_t n, float reference, double binaryFactor, double decimalFactor, UnpackError& error) {
@@ -21,11 +49,7 @@ int unpk_simple(float* values, const uint8_t* packed, size_t packedSize, const u
   // them forward in place: no second array of N values.
   const double scale = binaryFactor * decimalFactor;
   const double offset = static_cast<double>(reference) * decimalFactor;
-  float* out = values + missing;
-  ForEachPackedValue(packed, packedSize, 0, static_cast<unsigned>(bits), defined,
-                     [out, scale, offset](size_t i, uint32_t x) {
-                       out[i] = static_cast<float>(static_cast<double>(x) * scale + offset);
-                     });
+  ScaleChunks(packed, packedSize, static_cast<unsigned>(bits), defined, scale, offset, values + missing);
   if (missing > 0) {
     ExpandBitmapInPlace(bitmap, n, defined, values);
   }

@@ -69,7 +69,8 @@ TEST(Grib2SectionReader, KeepsWholeSectionSixWithAndWithoutBitmap) {
     Grib2SectionReader reader;
     const Decoded decoded = Decode(SimpleMessage(s6), true, 0, &reader);
     ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(reader.Sections().section[6], s6);
+    const Grib2Bytes& kept = reader.Sections().section[6];
+    EXPECT_EQ(Bytes(kept.begin(), kept.end()), s6);
   }
 }
 

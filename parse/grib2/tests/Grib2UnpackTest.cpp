@@ -84,6 +84,27 @@ TEST(Grib2Simple, EveryWidthMatchesBitByBitPacking) {
   }
 }
 
+// Long runs take the chunked path; the top bit of 32-bit values must not
+// read as a sign.
+TEST(Grib2Simple, LongRunsOfWideValues) {
+  std::mt19937_64 random(11);
+  const uint32_t points = 1000;
+  for (unsigned width : {7u, 16u, 17u, 31u, 32u}) {
+    BitWriter writer;
+    std::vector<uint64_t> packed;
+    for (uint32_t i = 0; i < points; ++i) {
+      packed.push_back((random() & ((uint64_t{1} << width) - 1)) | (uint64_t{1} << (width - 1)));
+      writer.Write(packed.back(), width);
+    }
+    const Decoded decoded = DecodeField(points, PackedSection5(0, points, 0.0f, 0, 0, width), NoBitmap(),
+                                        SectionWith(7, writer.Finish()));
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    for (uint32_t i = 0; i < points; ++i) {
+      ASSERT_EQ(decoded.values[i], static_cast<float>(packed[i])) << "width " << width << " point " << i;
+    }
+  }
+}
+
 TEST(Grib2Simple, ShortSectionsFail) {
   // 4 values of 12 bits need 6 octets.
   EXPECT_FALSE(DecodeField(4, PackedSection5(0, 4, 0.0f, 0, 0, 12), NoBitmap(), SectionWith(7, {1, 2, 3, 4, 5})).ok);
@@ -399,17 +420,19 @@ TEST(Grib2Unpack, RefusedTemplatesAndBitmapsFail) {
   EXPECT_EQ(constant.values, std::vector<float>(4, 7.0f));
 }
 
+void Keep(Grib2Bytes& slot, const Bytes& section) { slot.assign(section.begin(), section.end()); }
+
 TEST(Grib2Unpack, UnpkReportsFailureOnTheTable) {
   Grib2SectionTable table;
-  table.section[3] = Section3(Points(4));
-  table.section[5] = PackedSection5(50, 4, 0.0f, 0, 0, 8);
-  table.section[6] = NoBitmap();
-  table.section[7] = SectionWith(7, {1, 2, 3, 4});
+  Keep(table.section[3], Section3(Points(4)));
+  Keep(table.section[5], PackedSection5(50, 4, 0.0f, 0, 0, 8));
+  Keep(table.section[6], NoBitmap());
+  Keep(table.section[7], SectionWith(7, {1, 2, 3, 4}));
   std::vector<float> values(4, 0.0f);
   std::string error;
   EXPECT_NE(unpk(table, values.data(), &error), 0);
   EXPECT_NE(error.find("5.50"), std::string::npos);
-  table.section[5] = PackedSection5(0, 4, 0.0f, 0, 0, 8);
+  Keep(table.section[5], PackedSection5(0, 4, 0.0f, 0, 0, 8));
   EXPECT_EQ(unpk(table, values.data()), 0);
   EXPECT_EQ(values, (std::vector<float>{1, 2, 3, 4}));
 }

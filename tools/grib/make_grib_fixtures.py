@@ -689,7 +689,8 @@ def write_grib2(outdir, topo):
         encode_sd(atlantic, sst_atl, "sst", 12, 2, decimal=2, missing=land_atl, management=2, secondary=ice)])
     write(os.path.join(outdir, "ieee.grb2"), grib2_trio("grid_ieee", fields, bits=32))
     jpeg = grib2_trio("grid_jpeg", fields) + [
-        encode(2, world, mean_sea_level_pressure(world), "msl", "grid_jpeg", 16)]
+        encode(2, world, mean_sea_level_pressure(world), "msl", "grid_jpeg", 16)] + [
+        encode(2, atlantic, topo_atl, "orog", "grid_jpeg", bits) for bits in (1, 4, 24)]
     write(os.path.join(outdir, "jpeg.grb2"), jpeg)
     write(os.path.join(outdir, "jpeg_40000.grb2"), [relabel_template(m, 40, 40000) for m in jpeg[:2]])
     write(os.path.join(outdir, "png.grb2"), grib2_trio("grid_png", fields) + [

@@ -795,6 +795,8 @@ def write_grib1(outdir, topo):
         _sample_field(1, "polar_stereographic_sfc_grib1", topo, 12),
         _sample_field(1, "rotated_ll_sfc_grib1", topo, 12)])
 
+    write_window_edges(os.path.join(outdir, "window_edges.grb"), north_atlantic)
+
     # Above 50000 bytes, so the reader's message buffer must grow.
     write(os.path.join(outdir, "large_topo.grb"), [
         encode(1, Grid(89.5, 0.5, 1.0, 1.0, 180, 360), topo, "orog", bits=8)])
@@ -812,6 +814,28 @@ def write_grib1(outdir, topo):
         encode_sd(north_atlantic, mean_sea_level_pressure(north_atlantic), "msl", 14, 1),
         encode(1, north_atlantic, mean_sea_level_pressure(north_atlantic), "msl", bits=16),
         junk[3]])
+
+
+def junk(length, seed):
+    """Deterministic filler with stray G's (and "GRI") that holds no "GRIB"."""
+    rng = np.random.default_rng(seed)
+    data = bytearray(rng.integers(0, 256, length, dtype=np.uint8).tobytes())
+    for pos in range(0, length - 3, 97):
+        data[pos:pos + 3] = b"GRI"
+    data = bytes(data).replace(b"GRIB", b"GRIX")
+    assert len(data) == length and b"GRIB" not in data
+    return data
+
+
+def write_window_edges(path, grid):
+    """GRIB1 messages placed so that "GRIB" falls on either side of the
+    5000-octet steps of a windowed search, with GRIB2 messages and junk between."""
+    u, v = wind(grid)
+    g1 = [encode(1, grid, u, "10u", bits=12, decimal=1), encode(1, grid, v, "10v", bits=12, decimal=1)]
+    g2 = encode(2, grid, u, "10u", "grid_simple", 12)
+    parts = [junk(4998, 1), g1[0], junk(5000 - len(g1[0]) - 1, 2), g1[1], junk(4999, 3), g2,
+             junk(5003 - len(g2), 4), g1[0], junk(5002, 5), g1[1], junk(41, 6)]
+    write(path, parts)
 
 
 def write_bench(outdir, topo):

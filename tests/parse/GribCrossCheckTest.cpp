@@ -101,30 +101,30 @@ class GribCrossCheck : public testing::TestWithParam<std::string> {
 
 // Our header field against the ecCodes key of the same meaning, when the
 // message defines it.
-#define EXPECT_SAME_KEY(reference, key, ours, label)                                            \
-  do {                                                                                          \
-    if ((reference).keys.count(key)) {                                                          \
-      EXPECT_EQ(static_cast<long>(ours), (reference).keys.at(key)) << (label) << ": " << (key); \
-    }                                                                                           \
-  } while (0)
+template <typename Field>
+void ExpectSameKey(const OracleMessage& reference, const char* key, Field ours, const std::string& label) {
+  const auto found = reference.keys.find(key);
+  if (found == reference.keys.end()) return;
+  EXPECT_EQ(static_cast<long>(ours), found->second) << label << ": " << key;
+}
 
 #ifdef ZARVO_TEST_GRIB1
 bool IsLatLonFamily(int type) { return type == 0 || type == 4 || type == 10 || type == 14 || type == 20 || type == 24 || type == 30 || type == 34; }
 
 void ExpectSameGrib1Header(const parse::Grib1Message& ours, const OracleMessage& m, const std::string& label) {
-  EXPECT_SAME_KEY(m, "table2Version", ours.pds.usParm_tbl, label);
-  EXPECT_SAME_KEY(m, "indicatorOfParameter", ours.pds.usParm_id, label);
-  EXPECT_SAME_KEY(m, "indicatorOfTypeOfLevel", ours.pds.usLevel_id, label);
-  EXPECT_SAME_KEY(m, "yearOfCentury", ours.pds.usYear, label);
-  EXPECT_SAME_KEY(m, "month", ours.pds.usMonth, label);
-  EXPECT_SAME_KEY(m, "day", ours.pds.usDay, label);
-  EXPECT_SAME_KEY(m, "hour", ours.pds.usHour, label);
-  EXPECT_SAME_KEY(m, "P1", ours.pds.usP1, label);
-  EXPECT_SAME_KEY(m, "decimalScaleFactor", ours.pds.sDec_sc_fctr, label);
-  EXPECT_SAME_KEY(m, "dataRepresentationType", ours.gds.usData_type, label);
+  ExpectSameKey(m, "table2Version", ours.pds.usParm_tbl, label);
+  ExpectSameKey(m, "indicatorOfParameter", ours.pds.usParm_id, label);
+  ExpectSameKey(m, "indicatorOfTypeOfLevel", ours.pds.usLevel_id, label);
+  ExpectSameKey(m, "yearOfCentury", ours.pds.usYear, label);
+  ExpectSameKey(m, "month", ours.pds.usMonth, label);
+  ExpectSameKey(m, "day", ours.pds.usDay, label);
+  ExpectSameKey(m, "hour", ours.pds.usHour, label);
+  ExpectSameKey(m, "P1", ours.pds.usP1, label);
+  ExpectSameKey(m, "decimalScaleFactor", ours.pds.sDec_sc_fctr, label);
+  ExpectSameKey(m, "dataRepresentationType", ours.gds.usData_type, label);
   if (IsLatLonFamily(ours.gds.usData_type)) {
-    EXPECT_SAME_KEY(m, "latitudeOfFirstGridPoint", ours.gds.llg.lLat1, label);
-    EXPECT_SAME_KEY(m, "longitudeOfFirstGridPoint", ours.gds.llg.lLon1, label);
+    ExpectSameKey(m, "latitudeOfFirstGridPoint", ours.gds.llg.lLat1, label);
+    ExpectSameKey(m, "longitudeOfFirstGridPoint", ours.gds.llg.lLon1, label);
     EXPECT_EQ(ours.gds.llg.usNi, m.ni) << label << ": Ni";
     EXPECT_EQ(ours.gds.llg.usNj, m.nj) << label << ": Nj";
   }
@@ -157,28 +157,28 @@ TEST_P(GribCrossCheck, Grib1MessagesMatchEccodes) {
 
 #ifdef ZARVO_TEST_GRIB2
 void ExpectSameGrib2Header(const Grib2Record& ours, const OracleMessage& m, const std::string& label) {
-  EXPECT_SAME_KEY(m, "discipline", ours.discipline, label);
-  EXPECT_SAME_KEY(m, "parameterCategory", ours.parameterCategory, label);
-  EXPECT_SAME_KEY(m, "parameterNumber", ours.parameterNumber, label);
-  EXPECT_SAME_KEY(m, "typeOfFirstFixedSurface", ours.typeOfFirstFixedSurface, label);
-  EXPECT_SAME_KEY(m, "scaledValueOfFirstFixedSurface", ours.scaledValueOfFirstFixedSurface, label);
-  EXPECT_SAME_KEY(m, "year", ours.year, label);
-  EXPECT_SAME_KEY(m, "month", ours.month, label);
-  EXPECT_SAME_KEY(m, "day", ours.day, label);
-  EXPECT_SAME_KEY(m, "hour", ours.hour, label);
-  EXPECT_SAME_KEY(m, "minute", ours.minute, label);
-  EXPECT_SAME_KEY(m, "gridDefinitionTemplateNumber", ours.gridDefinitionTemplateNumber, label);
-  EXPECT_SAME_KEY(m, "dataRepresentationTemplateNumber", ours.dataRepresentationTemplateNumber, label);
+  ExpectSameKey(m, "discipline", ours.discipline, label);
+  ExpectSameKey(m, "parameterCategory", ours.parameterCategory, label);
+  ExpectSameKey(m, "parameterNumber", ours.parameterNumber, label);
+  ExpectSameKey(m, "typeOfFirstFixedSurface", ours.typeOfFirstFixedSurface, label);
+  ExpectSameKey(m, "scaledValueOfFirstFixedSurface", ours.scaledValueOfFirstFixedSurface, label);
+  ExpectSameKey(m, "year", ours.year, label);
+  ExpectSameKey(m, "month", ours.month, label);
+  ExpectSameKey(m, "day", ours.day, label);
+  ExpectSameKey(m, "hour", ours.hour, label);
+  ExpectSameKey(m, "minute", ours.minute, label);
+  ExpectSameKey(m, "gridDefinitionTemplateNumber", ours.gridDefinitionTemplateNumber, label);
+  ExpectSameKey(m, "dataRepresentationTemplateNumber", ours.dataRepresentationTemplateNumber, label);
   EXPECT_EQ(ours.numberOfDataPoints, static_cast<double>(m.numberOfPoints)) << label << ": number of data points";
   if (m.Key("gridDefinitionTemplateNumber") != 0) return;  // the corners below are those of a lat/lon grid
   EXPECT_EQ(ours.Ni, static_cast<double>(m.ni)) << label << ": Ni";
   EXPECT_EQ(ours.Nj, static_cast<double>(m.nj)) << label << ": Nj";
-  EXPECT_SAME_KEY(m, "latitudeOfFirstGridPoint", ours.La1, label);
-  EXPECT_SAME_KEY(m, "longitudeOfFirstGridPoint", ours.Lo1, label);
-  EXPECT_SAME_KEY(m, "latitudeOfLastGridPoint", ours.La2, label);
-  EXPECT_SAME_KEY(m, "longitudeOfLastGridPoint", ours.Lo2, label);
-  EXPECT_SAME_KEY(m, "iDirectionIncrement", ours.Di, label);
-  EXPECT_SAME_KEY(m, "jDirectionIncrement", ours.Dj, label);
+  ExpectSameKey(m, "latitudeOfFirstGridPoint", ours.La1, label);
+  ExpectSameKey(m, "longitudeOfFirstGridPoint", ours.Lo1, label);
+  ExpectSameKey(m, "latitudeOfLastGridPoint", ours.La2, label);
+  ExpectSameKey(m, "longitudeOfLastGridPoint", ours.Lo2, label);
+  ExpectSameKey(m, "iDirectionIncrement", ours.Di, label);
+  ExpectSameKey(m, "jDirectionIncrement", ours.Dj, label);
 }
 
 // The run-length fixtures pair each 5.200 message, which ecCodes cannot

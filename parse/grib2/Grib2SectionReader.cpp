@@ -37,6 +37,40 @@ double SignMagnitudeField(const Grib2Bytes& section, size_t octet) {
   return static_cast<double>(ReadSignMagnitude(section.data() + octet - 1, 4));
 }
 
+// Section 1: the reference time (the second is not kept).
+void FillReferenceTime(const Grib2Bytes& s1, Grib2Record& record) {
+  record.year = static_cast<uint16_t>(ReadUnsigned(s1.data() + 12, 2));
+  record.month = s1[14];
+  record.day = s1[15];
+  record.hour = s1[16];
+  record.minute = s1[17];
+}
+
+// Section 3, read with the layout of the latitude/longitude grid whatever
+// its template; the row order is settled by the caller from La1 and La2.
+void FillGrid(const Grib2Bytes& s3, Grib2Record& record) {
+  record.numberOfDataPoints = SignedField(s3, 7);
+  record.gridDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s3.data() + 12, 2));
+  record.Ni = SignedField(s3, 31);
+  record.Nj = SignedField(s3, 35);
+  record.La1 = SignMagnitudeField(s3, 47);
+  record.Lo1 = SignMagnitudeField(s3, 51);
+  record.La2 = SignMagnitudeField(s3, 56);
+  record.Lo2 = SignMagnitudeField(s3, 60);
+  record.Di = SignedField(s3, 64);
+  record.Dj = SignedField(s3, 68);
+}
+
+// Section 4: octets 10-28 are common to the usual product templates.
+void FillProduct(const Grib2Bytes& s4, Grib2Record& record) {
+  record.productDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s4.data() + 7, 2));
+  record.parameterCategory = s4[9];
+  record.parameterNumber = s4[10];
+  record.typeOfFirstFixedSurface = s4[22];
+  record.scaleFactorOfFirstFixedSurface = s4[23];
+  record.scaledValueOfFirstFixedSurface = static_cast<uint32_t>(ReadUnsigned(s4.data() + 24, 4));
+}
+
 }  // namespace
 
 // Absolute, checked reads from the stream: a read that cannot be served in
@@ -143,87 +177,24 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
   }
 
   int64_t position = offset + kSection0Length;
-  // Reads the head of the next section, which must be `number` and at least
-  // `minimum` octets long, and keeps up to `keep` octets of it (the whole
-  // section when keep is 0) zero-padded to `keep`.
-  auto take = [&](int number, uint32_t minimum, size_t keep) -> bool {
-    uint8_t head[kSectionHeadLength];
-    if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
-        !input.ReadAt(position, head, sizeof head)) {
-      return Fail("section " + std::to_string(number) + " is missing");
-    }
-    if (number == 3 && head[4] == 2) {
-      // A local use section: nothing in it concerns the field.
-      const uint32_t localLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
-      if (localLength < kSectionHeadLength || localLength > end - position) {
-        return Fail("section 2 length " + std::to_string(localLength) + " does not fit the message");
-      }
-      position += localLength;
-      if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
-          !input.ReadAt(position, head, sizeof head)) {
-        return Fail("section 3 is missing");
-      }
-    }
-    const uint32_t sectionLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
-    if (head[4] != number) {
-      return Fail("section " + std::to_string(head[4]) + " found where section " + std::to_string(number) +
-                  " belongs");
-    }
-    if (sectionLength < minimum || sectionLength > end - position) {
-      return Fail("section " + std::to_string(number) + " length " + std::to_string(sectionLength) +
-                  " does not fit the message");
-    }
-    Grib2Bytes& kept = sections_.section[number];
-    if (keep == 0) {
-      kept.resize(sectionLength);  // every octet is read below
-    } else {
-      kept.assign(keep, 0);        // a short section leaves zeros in its head
-    }
-    const size_t readCount = kept.size() < sectionLength ? kept.size() : sectionLength;
-    if (!input.ReadAt(position, kept.data(), readCount)) {
-      kept.clear();
-      return Fail("section " + std::to_string(number) + " cannot be read");
-    }
-    sectionLength_[number] = sectionLength;
-    position += sectionLength;
-    return true;
+  auto take = [&](int number, uint32_t minimum, size_t keep) {
+    return TakeSection(input, position, end, number, minimum, keep);
   };
 
   if (!take(1, kMinSection1, kSection1Head)) {
     return false;
   }
-  const Grib2Bytes& s1 = sections_.section[1];
-  record_->year = static_cast<uint16_t>(ReadUnsigned(s1.data() + 12, 2));
-  record_->month = s1[14];
-  record_->day = s1[15];
-  record_->hour = s1[16];
-  record_->minute = s1[17];
+  FillReferenceTime(sections_.section[1], *record_);
 
   if (!take(3, kMinSection3, kSection3Head)) {
     return false;
   }
-  const Grib2Bytes& s3 = sections_.section[3];
-  record_->numberOfDataPoints = SignedField(s3, 7);
-  record_->gridDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s3.data() + 12, 2));
-  record_->Ni = SignedField(s3, 31);
-  record_->Nj = SignedField(s3, 35);
-  record_->La1 = SignMagnitudeField(s3, 47);
-  record_->Lo1 = SignMagnitudeField(s3, 51);
-  record_->La2 = SignMagnitudeField(s3, 56);
-  record_->Lo2 = SignMagnitudeField(s3, 60);
-  record_->Di = SignedField(s3, 64);
-  record_->Dj = SignedField(s3, 68);
+  FillGrid(sections_.section[3], *record_);
 
   if (!take(4, kMinSection4, kSection4Head)) {
     return false;
   }
-  const Grib2Bytes& s4 = sections_.section[4];
-  record_->productDefinitionTemplateNumber = static_cast<uint16_t>(ReadUnsigned(s4.data() + 7, 2));
-  record_->parameterCategory = s4[9];
-  record_->parameterNumber = s4[10];
-  record_->typeOfFirstFixedSurface = s4[22];
-  record_->scaleFactorOfFirstFixedSurface = s4[23];
-  record_->scaledValueOfFirstFixedSurface = static_cast<uint32_t>(ReadUnsigned(s4.data() + 24, 4));
+  FillProduct(sections_.section[4], *record_);
 
   if (!take(5, kMinSection5, withData ? 0 : kSection5Head)) {
     return false;
@@ -239,6 +210,54 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
     return false;
   }
   return CheckRestOfMessage(input, position, end);
+}
+
+// Reads the head of the section at `position`, which must be `number` and at
+// least `minimum` octets long, keeps up to `keep` octets of it (the whole
+// section when keep is 0; a shorter section leaves zeros) and moves
+// `position` past it. A local use section before section 3 is stepped over.
+bool Grib2SectionReader::TakeSection(Input& input, int64_t& position, int64_t end, int number, uint32_t minimum,
+                                     size_t keep) {
+  uint8_t head[kSectionHeadLength];
+  if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
+      !input.ReadAt(position, head, sizeof head)) {
+    return Fail("section " + std::to_string(number) + " is missing");
+  }
+  if (number == 3 && head[4] == 2) {
+    // A local use section: nothing in it concerns the field.
+    const uint32_t localLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
+    if (localLength < kSectionHeadLength || localLength > end - position) {
+      return Fail("section 2 length " + std::to_string(localLength) + " does not fit the message");
+    }
+    position += localLength;
+    if (end - position < static_cast<int64_t>(kSectionHeadLength) ||
+        !input.ReadAt(position, head, sizeof head)) {
+      return Fail("section 3 is missing");
+    }
+  }
+  const uint32_t sectionLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
+  if (head[4] != number) {
+    return Fail("section " + std::to_string(head[4]) + " found where section " + std::to_string(number) +
+                " belongs");
+  }
+  if (sectionLength < minimum || sectionLength > end - position) {
+    return Fail("section " + std::to_string(number) + " length " + std::to_string(sectionLength) +
+                " does not fit the message");
+  }
+  Grib2Bytes& kept = sections_.section[number];
+  if (keep == 0) {
+    kept.resize(sectionLength);  // every octet is read below
+  } else {
+    kept.assign(keep, 0);        // a short section leaves zeros in its head
+  }
+  const size_t readCount = kept.size() < sectionLength ? kept.size() : sectionLength;
+  if (!input.ReadAt(position, kept.data(), readCount)) {
+    kept.clear();
+    return Fail("section " + std::to_string(number) + " cannot be read");
+  }
+  sectionLength_[number] = sectionLength;
+  position += sectionLength;
+  return true;
 }
 
 // Section 7 ends at the end section, or the message goes on with the

@@ -50,6 +50,7 @@ class Grib2SectionReader {
 
   void Reset();
   bool ReadSections(Input& input, int64_t offset, bool withData);
+  bool TakeSection(Input& input, int64_t& position, int64_t end, int number, uint32_t minimum, size_t keep);
   bool CheckRestOfMessage(Input& input, int64_t position, int64_t end);
   bool ReadData();
   bool Fail(std::string text);

@@ -100,6 +100,23 @@ TEST(Grib2SectionReader, StepsThroughMessagesAtOffsets) {
   EXPECT_FALSE(beyond.ok);
 }
 
+// A message beyond 4 GiB in a sparse file: positions are 64-bit throughout.
+TEST(Grib2SectionReader, ReadsMessagesBeyondFourGigabytes) {
+  const Bytes message = SimpleMessage();
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int64_t offset = (int64_t{1} << 32) + 100;
+  ASSERT_EQ(fseeko(file, static_cast<off_t>(offset), SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(message.data(), 1, message.size(), file), message.size());
+  Grib2SectionReader reader;
+  int64_t length = 0;
+  EXPECT_EQ(reader.Read(file, offset, length, true), static_cast<int64_t>(message.size()));
+  EXPECT_TRUE(reader.Ok()) << reader.Error();
+  ASSERT_NE(reader.GetRecord()->values, nullptr);
+  EXPECT_EQ(reader.GetRecord()->values[3], 4.0f);
+  std::fclose(file);
+}
+
 TEST(Grib2SectionReader, RefusesOtherEditions) {
   Bytes message = SimpleMessage();
   message[7] = 1;

@@ -1,5 +1,8 @@
 // zarvoRequest through its C interface only, against the local service.
 #include <openssl/evp.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -187,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"HugeSize", Fault::HugeSize, CompressedAttachment, "Attachment too large"},
                       FailureCase{"BadZlib", Fault::BadZlib, CompressedAttachment, "Decompression failed"},
                       FailureCase{"TruncatedZlib", Fault::TruncatedZlib, CompressedAttachment, "Decompression failed"},
-                      FailureCase{"ServiceError", Fault::ServiceError, CompressedAttachment, "Account blocked"}),
+                      FailureCase{"ServiceError", Fault::ServiceError, CompressedAttachment, "Account blocked"},
+                      FailureCase{"EmptyRaw", Fault::EmptyAttachment, SaveAttachment, "No attachment received"},
+                      FailureCase{"EmptyCompressed", Fault::EmptyAttachment, CompressedAttachment, "No attachment received"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RequestServiceTest, TrickledAttachmentStillArrivesWhole) {
@@ -301,6 +306,47 @@ TEST_F(RequestServiceTest, NeverWritesThroughOrRemovesALink) {
   zarvoDestroyDataRequest(request);
   zarvoDestroyClient(client);
 }
+
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+class FailedWrites : public RequestServiceTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(FailedWrites, RemoveThePartialFileAndFailTheDownload) {
+  ClientHandle client = newClient();
+  DataRequestHandle request = newRequest(GetParam());
+  Outcome outcome;
+  {
+    // Like a full disk: writes stop with an error after 100 kB.
+    FileSizeLimit limit(100 * 1024);
+    outcome = download(client, request);
+  }
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.message, "File write failed");
+  EXPECT_TRUE(folderEntries().empty());
+  zarvoDestroyDataRequest(request);
+  zarvoDestroyClient(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(RawAndCompressed, FailedWrites, ::testing::Values(SaveAttachment, CompressedAttachment));
 
 TEST_F(RequestServiceTest, ReplacesAnEarlierFileOfTheSameName) {
   std::ofstream(folder_ + "forecast.grb2") << "stale";

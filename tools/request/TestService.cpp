@@ -318,6 +318,11 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
   stream.sendLimit = stream.bytes.size();
   if (fault == Fault::CutConnection || fault == Fault::StallInAttachment) stream.sendLimit = stream.bytes.size() / 2;
   if (fault == Fault::WrongSize) declared = stream.bytes.size() + 1000;
+  if (fault == Fault::EmptyAttachment) {
+    stream.bytes.clear();
+    stream.sendLimit = 0;
+    declared = 0;
+  }
   if (fault == Fault::HugeSize) declared = 2000000000u;
   const std::string name = attachmentName_;
   lock.unlock();

@@ -27,6 +27,7 @@ enum class Fault {
   BadZlib,                // a corrupt compressed stream
   TruncatedZlib,          // a compressed stream that ends early
   ServiceError,           // a non-zero status with a message
+  EmptyAttachment,        // an attachment of size 0
 };
 
 struct CatalogueItem {

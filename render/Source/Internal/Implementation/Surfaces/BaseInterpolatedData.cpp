@@ -1,0 +1,252 @@
+#include "render/Source/Internal/Implementation/Surfaces/BaseInterpolatedData.h"
+
+#include <pthread.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "common/LogDebugMessage.h"
+
+namespace zarvo::render {
+
+namespace {
+
+constexpr double kLatitudeLimit = 70.0;
+constexpr size_t kTableAlignment = 32;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using AlignedTable = std::unique_ptr<T[], FreeDeleter>;
+
+// An aligned, uninitialised table of count elements, or null.
+template <typename T>
+AlignedTable<T> AllocateTable(size_t count) {
+  if (count == 0 || count > std::numeric_limits<size_t>::max() / sizeof(T) - kTableAlignment) return nullptr;
+  size_t bytes = count * sizeof(T);
+  bytes = (bytes + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
+  return AlignedTable<T>(static_cast<T*>(std::aligned_alloc(kTableAlignment, bytes)));
+}
+
+std::string ThreadName() {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%04lx", static_cast<unsigned long>(pthread_self()));
+  return text;
+}
+
+// Brings a longitude into [west, east] by one turn either way, if it can.
+bool WrapLongitude(double& longitude, double west, double east) {
+  for (const double candidate : {longitude, longitude - 360.0, longitude + 360.0}) {
+    if (west <= candidate && candidate <= east) {
+      longitude = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cell of a distance along one axis and the fraction across it. Both come
+// from the same quotient, so they never disagree by a whole cell; the far
+// edge of the grid belongs to the last cell.
+void Locate(float distance, float step, int32_t cellCount, int32_t& cell, float& fraction) {
+  const float position = distance / step;
+  float whole = std::floor(position);
+  if (whole > static_cast<float>(cellCount - 1)) whole = static_cast<float>(cellCount - 1);
+  if (whole < 0.0f) whole = 0.0f;
+  cell = static_cast<int32_t>(whole);
+  fraction = position - whole;
+  if (fraction > 1.0f) fraction = 1.0f;
+  if (fraction < 0.0f) fraction = 0.0f;
+}
+
+struct PaddedGrid {
+  AlignedTable<float> values;
+  AlignedTable<uint8_t> missing;
+};
+
+// Grid values one point in from every side, the border repeating the nearest
+// edge value. For a vector pair, the magnitude.
+bool FillPaddedGrid(const GridField& grid, PaddedGrid& padded) {
+  const size_t stride = static_cast<size_t>(grid.ni) + 2;
+  const size_t rows = static_cast<size_t>(grid.nj) + 2;
+  padded.values = AllocateTable<float>(stride * rows);
+  padded.missing = AllocateTable<uint8_t>(stride * rows);
+  if (!padded.values || !padded.missing) return false;
+  float* values = padded.values.get();
+  uint8_t* missing = padded.missing.get();
+  for (int32_t r = 0; r < grid.nj; ++r) {
+    for (int32_t c = 0; c < grid.ni; ++c) {
+      const size_t source = static_cast<size_t>(r) * static_cast<size_t>(grid.ni) + static_cast<size_t>(c);
+      const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
+      const float u = grid.values[source];
+      const float v = grid.secondValues ? grid.secondValues[source] : 0.0f;
+      const bool isMissing = IsMissingGridValue(u) || (grid.secondValues && IsMissingGridValue(v));
+      missing[target] = isMissing ? 1 : 0;
+      values[target] = isMissing ? 0.0f : (grid.secondValues ? std::sqrt(u * u + v * v) : u);
+    }
+  }
+  const size_t lastRow = static_cast<size_t>(grid.nj);
+  for (size_t c = 1; c <= static_cast<size_t>(grid.ni); ++c) {
+    values[c] = values[stride + c];
+    missing[c] = missing[stride + c];
+    values[(lastRow + 1) * stride + c] = values[lastRow * stride + c];
+    missing[(lastRow + 1) * stride + c] = missing[lastRow * stride + c];
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t row = r * stride;
+    values[row] = values[row + 1];
+    missing[row] = missing[row + 1];
+    values[row + stride - 1] = values[row + stride - 2];
+    missing[row + stride - 1] = missing[row + stride - 2];
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsDrawableGrid(const GridField& grid) {
+  if (grid.values == nullptr || grid.ni < 2 || grid.nj < 2 || grid.lonStep <= 0 || grid.latStep <= 0) return false;
+  const int64_t points = static_cast<int64_t>(grid.ni) * grid.nj;
+  if (grid.valueCount != points) return false;
+  // The largest table is the coefficients: 16 floats per cell.
+  const int64_t paddedPoints = (static_cast<int64_t>(grid.ni) + 2) * (static_cast<int64_t>(grid.nj) + 2);
+  return paddedPoints <= std::numeric_limits<int64_t>::max() / 64 &&
+         static_cast<uint64_t>(paddedPoints) * 64 <= std::numeric_limits<size_t>::max() / 2;
+}
+
+BaseInterpolatedData::BaseInterpolatedData(std::shared_ptr<IConvertCoordinate> converter, GridField grid)
+    : grid_(std::move(grid)), converter_(std::move(converter)) {}
+
+BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const GridRecord& record) const {
+  RowContext context;
+  context.cellsPerRow = record.cellsPerRow;
+  context.cellRows = record.cellRows;
+  context.coefficients = record.coefficients;
+  context.cellDrawable = record.cellDrawable;
+  auto degrees = [](int64_t thousandths) {
+    return static_cast<double>(static_cast<float>(thousandths) / 1000.0f);
+  };
+  context.dlon = static_cast<float>(grid_.lonStep) / 1000.0f;
+  context.dlat = static_cast<float>(grid_.latStep) / 1000.0f;
+  context.west = degrees(grid_.west);
+  context.east = degrees(static_cast<int64_t>(grid_.lonStep) * (grid_.ni - 1) + grid_.west);
+  context.north = degrees(grid_.north);
+  context.south = degrees(grid_.north - static_cast<int64_t>(grid_.latStep) * (grid_.nj - 1));
+  return context;
+}
+
+bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) {
+  LogDebugMessage("--->BaseInterpolatedData::Build");
+  if (!converter_ || !pointsBuffer_) return false;
+  if (!IsDrawableGrid(grid_)) {
+    LogDebugMessage("<---BaseInterpolatedData::Build: the grid cannot be drawn");
+    return false;
+  }
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+
+  PaddedGrid padded;
+  const size_t cells = static_cast<size_t>(grid_.ni - 1) * static_cast<size_t>(grid_.nj - 1);
+  auto coefficients = AllocateTable<float>(cells * 16);
+  auto drawable = AllocateTable<uint8_t>(cells);
+  bool built = coefficients && drawable && FillPaddedGrid(grid_, padded);
+  if (built) {
+    GridRecord record;
+    record.cellsPerRow = grid_.ni - 1;
+    record.cellRows = grid_.nj - 1;
+    record.coefficients = coefficients.get();
+    record.cellDrawable = drawable.get();
+    record.paddedStride = grid_.ni + 2;
+    record.paddedRows = grid_.nj + 2;
+    record.padded = padded.values.get();
+    record.paddedMissing = padded.missing.get();
+    built = MakeParallelComputation(0, grid_.nj - 1, [this, &record](int32_t first, int32_t last) {
+      CalcCoefficients(record, first, last);
+    });
+    if (built) {
+      RowContext context = MakeRowContext(record);
+      context.xStart = xStart;
+      context.xEnd = xEnd;
+      context.yStart = yStart;
+      context.yEnd = yEnd;
+      context.pointsBuffer = pointsBuffer_;
+      built = MakeParallelComputation(yStart, yEnd, [this, context](int32_t first, int32_t last) {
+        const RowContext own = context;
+        CalcMapRows(own, first, last);
+      });
+    }
+  }
+  LogDebugMessage("<---BaseInterpolatedData::Build");
+  return built;
+}
+
+void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first, int32_t last) {
+  const std::string thread = ThreadName();
+  LogDebugMessage("----->BaseInterpolatedData::CalcMapRows('%d', '%d') pid = '%s' core = '%d'", first, last,
+                  thread.c_str(), -1);
+  IPointsBuffer& buffer = *context.pointsBuffer;
+  for (int32_t y = first; y < last; ++y) {
+    for (int32_t x = context.xEnd - 1; x >= context.xStart; --x) {
+      buffer.ResetPoint(x, y);
+      double latitude = 0.0;
+      double longitude = 0.0;
+      if (!converter_->Screen2Geo(x, y, latitude, longitude)) continue;
+      if (!(context.south <= latitude && latitude <= context.north)) continue;
+      if (!(-kLatitudeLimit < latitude && latitude < kLatitudeLimit)) continue;
+      if (!WrapLongitude(longitude, context.west, context.east)) continue;
+      if (mask_ && !(mask_->GetValue(latitude, longitude) > 0.5)) continue;
+
+      int32_t row = 0;
+      int32_t column = 0;
+      float fr = 0.0f;
+      float fc = 0.0f;
+      Locate(static_cast<float>(context.north - latitude), context.dlat, context.cellRows, row, fr);
+      Locate(static_cast<float>(longitude - context.west), context.dlon, context.cellsPerRow, column, fc);
+      const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(context.cellsPerRow) +
+                          static_cast<size_t>(column);
+      if (!context.cellDrawable[cell]) continue;
+      const float columnPowers[4] = {1.0f, fc, fc * fc, fc * fc * fc};
+      const float rowPowers[3] = {fr, fr * fr, fr * fr * fr};
+      buffer.SetPoint(x, y, Evaluate(context.coefficients + cell * 16, columnPowers, rowPowers));
+    }
+  }
+  LogDebugMessage("<-----BaseInterpolatedData::CalcMapRows('%d', '%d') pid = '%s' core = '%d'", first, last,
+                  thread.c_str(), -1);
+}
+
+bool BaseInterpolatedData::MakeParallelComputation(int32_t first, int32_t last, const RowTask& task) {
+  uint32_t count = threadCount_ != 0 ? threadCount_ : std::thread::hardware_concurrency();
+  if (count == 0) count = 1;
+  LogDebugMessage("--->BaseInterpolatedData::MakeParallelComputation coresCount = '%d'", static_cast<int>(count));
+  if (last <= first) return true;
+  const uint32_t chunk = static_cast<uint32_t>(static_cast<int64_t>(last) - first) / count;
+  std::vector<std::thread> workers;
+  workers.reserve(count);
+  // A worker that cannot be started leaves its range to the calling thread.
+  int32_t callerFirst = first + static_cast<int32_t>((count - 1) * chunk);
+  for (uint32_t i = 0; i + 1 < count; ++i) {
+    const int32_t begin = first + static_cast<int32_t>(i * chunk);
+    const int32_t end = first + static_cast<int32_t>((i + 1) * chunk);
+    try {
+      workers.emplace_back(task, begin, end);
+    } catch (const std::system_error&) {
+      callerFirst = begin;
+      break;
+    }
+  }
+  bool done = true;
+  try {
+    task(callerFirst, last);
+  } catch (...) {
+    done = false;
+  }
+  for (auto& worker : workers) worker.join();
+  return done;
+}
+
+}  // namespace zarvo::render

@@ -1,0 +1,37 @@
+#ifndef ZARVO_RENDER_GRID_FIELD_H
+#define ZARVO_RENDER_GRID_FIELD_H
+
+#include <cstdint>
+#include <memory>
+
+namespace zarvo::render {
+
+// The value that marks a grid point without data in every decoded grid.
+constexpr float kMissingGridValue = 9.999e20f;
+inline bool IsMissingGridValue(float value) { return value > 9.9989e20f && value < 9.9991e20f; }
+
+// A regular latitude/longitude grid as the GRIB reader delivers it: Ni x Nj
+// values, rows north to south, edges and steps in thousandths of a degree.
+// For a vector field the second values hold the other component. The owner
+// keeps the value arrays alive.
+struct GridField {
+  int32_t ni = 0;
+  int32_t nj = 0;
+  int32_t north = 0;
+  int32_t west = 0;
+  int32_t lonStep = 0;
+  int32_t latStep = 0;
+  const float* values = nullptr;
+  const float* secondValues = nullptr;
+  // How many floats each value array holds, as the source reports it.
+  int64_t valueCount = 0;
+  std::shared_ptr<const void> owner;
+};
+
+// A grid that can be drawn: at least 2 x 2 points, positive steps, as many
+// values as points, and a padded table whose size fits the address space.
+bool IsDrawableGrid(const GridField& grid);
+
+}  // namespace zarvo::render
+
+#endif

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
+#include "render/Source/Internal/Implementation/Surfaces/PointsBuffer.h"
+#include "render/Source/Internal/Implementation/Surfaces/VectorizedInterpolatedData.h"
+
+namespace zarvo::render {
+namespace {
+
+// A grid of the GRIB reader's shape over values held by the test.
+struct TestGrid {
+  int32_t ni, nj, north, west, lonStep, latStep;
+  std::vector<float> values;
+  std::vector<float> second;
+
+  float at(int r, int c) const { return values[static_cast<size_t>(r * ni + c)]; }
+
+  GridField field() const {
+    GridField f;
+    f.ni = ni;
+    f.nj = nj;
+    f.north = north;
+    f.west = west;
+    f.lonStep = lonStep;
+    f.latStep = latStep;
+    f.values = values.data();
+    f.secondValues = second.empty() ? nullptr : second.data();
+    f.valueCount = static_cast<int64_t>(values.size());
+    return f;
+  }
+};
+
+TestGrid SmoothGrid(int ni, int nj, int north, int west, int step) {
+  TestGrid g{ni, nj, north, west, step, step, {}, {}};
+  for (int r = 0; r < nj; ++r)
+    for (int c = 0; c < ni; ++c)
+      g.values.push_back(static_cast<float>(1000.0 + 40.0 * std::sin(0.37 * r) * std::cos(0.23 * c) + 3.0 * r + c));
+  return g;
+}
+
+// Catmull-Rom written from the kernel, in double precision: the weights of
+// the four samples at fraction t are those of the cubic convolution with a = -1/2.
+double Weight(double x) {
+  x = std::fabs(x);
+  if (x < 1.0) return 1.5 * x * x * x - 2.5 * x * x + 1.0;
+  if (x < 2.0) return -0.5 * x * x * x + 2.5 * x * x - 4.0 * x + 2.0;
+  return 0.0;
+}
+
+double Oracle(const TestGrid& g, double latitude, double longitude) {
+  const double row = (g.north / 1000.0 - latitude) / (g.latStep / 1000.0);
+  const double column = (longitude - g.west / 1000.0) / (g.lonStep / 1000.0);
+  const int r0 = std::min(static_cast<int>(std::floor(row)), g.nj - 2);
+  const int c0 = std::min(static_cast<int>(std::floor(column)), g.ni - 2);
+  double sum = 0.0;
+  for (int k = -1; k <= 2; ++k) {
+    for (int l = -1; l <= 2; ++l) {
+      const int r = std::clamp(r0 + k, 0, g.nj - 1);
+      const int c = std::clamp(c0 + l, 0, g.ni - 1);
+      sum += Weight(row - (r0 + k)) * Weight(column - (c0 + l)) * g.at(r, c);
+    }
+  }
+  return sum;
+}
+
+struct View {
+  int32_t width = 160;
+  int32_t height = 120;
+  int32_t radius = 400;
+  double latitude = 10.0;
+  double longitude = 20.0;
+};
+
+std::shared_ptr<PointsBuffer> Interpolate(const TestGrid& grid, const View& view, uint32_t threads,
+                                          uint64_t meteoId = PointsBuffer::kNoMeteoId) {
+  auto converter = std::make_shared<MercatorConvertCoordinate>(view.width, view.height, view.radius, view.latitude,
+                                                               view.longitude);
+  auto buffer = std::make_shared<PointsBuffer>(view.width, view.height, PointsBuffer::MeteoTypeOf(meteoId), meteoId);
+  VectorizedInterpolatedData data(converter, grid.field());
+  data.SetThreadCount(threads);
+  data.SetPointsBuffer(buffer);
+  EXPECT_TRUE(data.Build(0, view.width, 0, view.height));
+  return buffer;
+}
+
+TEST(InterpolationTest, MatchesAnIndependentCatmullRomOracle) {
+  const TestGrid grid = SmoothGrid(41, 31, 25000, 5000, 1000);  // 25N..-5, 5E..45E
+  const View view;
+  auto buffer = Interpolate(grid, view, 4);
+  MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+  int compared = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      double lat = 0.0, lon = 0.0;
+      ASSERT_TRUE(converter.Screen2Geo(x, y, lat, lon));
+      if (lat > 25.0 || lat < -5.0 || lon < 5.0 || lon > 45.0) {
+        EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << x << "," << y;
+        continue;
+      }
+      ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << x << "," << y;
+      EXPECT_NEAR(buffer->ValueAt(x, y), Oracle(grid, lat, lon), 2e-3) << x << "," << y;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, view.width * view.height / 2);
+}
+
+TEST(InterpolationTest, BitIdenticalWithOneAndEightThreads) {
+  const TestGrid grid = SmoothGrid(120, 90, 60000, -30000, 500);
+  View view;
+  view.width = 301;  // odd sizes leave a remainder for the calling thread
+  view.height = 203;
+  view.radius = 150;
+  auto one = Interpolate(grid, view, 1);
+  auto eight = Interpolate(grid, view, 8);
+  auto many = Interpolate(grid, view, 400);  // more threads than rows
+  const size_t bytes = one->GetCount() * 2 * sizeof(float);
+  EXPECT_EQ(std::memcmp(one->GetData(), eight->GetData(), bytes), 0);
+  EXPECT_EQ(std::memcmp(one->GetData(), many->GetData(), bytes), 0);
+}
+
+TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {
+  // A constant field stays exactly constant, edge cells included.
+  TestGrid constant{10, 8, 20000, 10000, 2000, 2000, std::vector<float>(80, 7.25f), {}};
+  const View view;
+  auto buffer = Interpolate(constant, view, 2);
+  TestGrid vector = constant;
+  vector.values.assign(80, 3.0f);
+  vector.second.assign(80, 4.0f);
+  auto magnitude = Interpolate(vector, view, 2);
+  int drawn = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      if (buffer->OpacityAt(x, y) == 0.0f) continue;
+      ++drawn;
+      ASSERT_EQ(buffer->ValueAt(x, y), 7.25f);
+      ASSERT_EQ(magnitude->ValueAt(x, y), 5.0f);
+    }
+  }
+  EXPECT_GT(drawn, 1000);
+
+  // A cell's patch passes through its grid points.
+  const TestGrid smooth = SmoothGrid(8, 8, 0, 0, 1000);
+  VectorizedInterpolatedData data(nullptr, smooth.field());
+  std::vector<float> padded(10 * 10), table(7 * 7 * 16);
+  std::vector<uint8_t> missing(100, 0), drawable(49);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) padded[static_cast<size_t>(r * 10 + c)] = smooth.at(std::clamp(r - 1, 0, 7), std::clamp(c - 1, 0, 7));
+  GridRecord record{7, 7, table.data(), drawable.data(), 10, 10, padded.data(), missing.data()};
+  data.CalcCoefficients(record, 0, 7);
+  const float columnPowers[4] = {1, 0, 0, 0};
+  const float rowPowers[3] = {0, 0, 0};
+  EXPECT_FLOAT_EQ(data.Evaluate(table.data() + (3 * 7 + 4) * 16, columnPowers, rowPowers), smooth.at(3, 4));
+  const float east[4] = {1, 1, 1, 1};
+  const float south[3] = {1, 1, 1};
+  EXPECT_NEAR(data.Evaluate(table.data() + (3 * 7 + 4) * 16, east, south), smooth.at(4, 5), 1e-3);
+}
+
+TEST(InterpolationTest, MissingValuesAreNotSmeared) {
+  TestGrid grid{10, 10, 20000, 10000, 2000, 2000, std::vector<float>(100, 10.0f), {}};
+  grid.values[4 * 10 + 5] = kMissingGridValue;  // 12N, 20E
+  const View view;
+  auto buffer = Interpolate(grid, view, 3);
+  MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+  int hidden = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      double lat = 0.0, lon = 0.0;
+      converter.Screen2Geo(x, y, lat, lon);
+      if (lat > 20.0 || lat < 2.0 || lon < 10.0 || lon > 28.0) continue;
+      const bool touchesMissing = lat > 10.0 && lat < 14.0 && lon > 18.0 && lon < 22.0;
+      const bool nearBorder = std::fabs(lat - 10.0) < 0.2 || std::fabs(lat - 14.0) < 0.2 ||
+                              std::fabs(lon - 18.0) < 0.2 || std::fabs(lon - 22.0) < 0.2;
+      if (nearBorder) continue;
+      if (touchesMissing) {
+        ++hidden;
+        EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
+      } else {
+        // Neighbouring cells keep the plain field: the gap is not smeared into them.
+        EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
+        EXPECT_EQ(buffer->ValueAt(x, y), 10.0f) << lat << "," << lon;
+      }
+    }
+  }
+  EXPECT_GT(hidden, 50);
+}
+
+TEST(InterpolationTest, EdgesLatitudeLimitAndLongitudeWrap) {
+  // A global 0..359.5E grid viewed around 30W: pixels take longitude 330;
+  // beyond 359.5 there is no cell and the pixel stays transparent.
+  TestGrid global{720, 281, 70000, 0, 500, 500, std::vector<float>(720 * 281, 4.0f), {}};
+  View view;
+  view.latitude = 0.0;
+  view.longitude = -30.0;
+  view.radius = 50;  // the whole world in 200 pixels
+  view.width = 400;
+  view.height = 200;
+  auto buffer = Interpolate(global, view, 4);
+  MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      double lat = 0.0, lon = 0.0;
+      if (!converter.Screen2Geo(x, y, lat, lon)) continue;
+      const double east = lon < 0.0 ? lon + 360.0 : lon;
+      const bool inside = lat > -69.9 && lat < 69.9 && lat >= 70.0 - 140.0 && (east <= 359.5);
+      if (std::fabs(lat) >= 70.0 || (east > 359.51 && east < 359.99)) {
+        EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
+      } else if (inside && std::fabs(east - 359.5) > 0.01) {
+        EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
+      }
+    }
+  }
+}
+
+// One pixel per degree: pixel (x, y) lies at latitude 10 - y, longitude x.
+class DegreeGridConverter : public IConvertCoordinate {
+ public:
+  bool Screen2Geo(int32_t x, int32_t y, double& latitude, double& longitude) override {
+    latitude = 10.0 - y;
+    longitude = x;
+    return true;
+  }
+  bool Geo2Screen(double, double, int32_t& x, int32_t& y) override {
+    x = y = 0;
+    return false;
+  }
+};
+
+TEST(InterpolationTest, SouthAndEastEdgePixelsStayInsideTheTable) {
+  // Grid 10N..0, 0..10E in 1-degree steps; the last pixel row and column lie
+  // exactly on its south and east edges, one past the last cell.
+  TestGrid grid = SmoothGrid(11, 11, 10000, 0, 1000);
+  auto buffer = std::make_shared<PointsBuffer>(11, 11, 0xFFFF, PointsBuffer::kNoMeteoId);
+  VectorizedInterpolatedData data(std::make_shared<DegreeGridConverter>(), grid.field());
+  data.SetPointsBuffer(buffer);
+  ASSERT_TRUE(data.Build(0, 11, 0, 11));  // ASan reports a read past the table
+  for (int i = 0; i <= 10; ++i) {
+    EXPECT_NEAR(buffer->ValueAt(10, i), grid.at(i, 10), 1e-3) << "east edge, row " << i;
+    EXPECT_NEAR(buffer->ValueAt(i, 10), grid.at(10, i), 1e-3) << "south edge, column " << i;
+    EXPECT_EQ(buffer->OpacityAt(10, i), 1.0f);
+  }
+}
+
+TEST(InterpolationTest, BadGridsDrawNothingAndReportFailure) {
+  struct Case {
+    const char* what;
+    int32_t ni, nj, lonStep, latStep;
+    int64_t count;
+  };
+  const Case cases[] = {
+      {"one column", 1, 10, 1000, 1000, 10},          {"one row", 10, 1, 1000, 1000, 10},
+      {"zero longitude step", 10, 10, 0, 1000, 100},  {"negative latitude step", 10, 10, 1000, -1000, 100},
+      {"too few values", 10, 10, 1000, 1000, 99},     {"overflowing size", 0x7FFFFFFF, 0x7FFFFFFF, 1, 1, 1},
+  };
+  std::vector<float> values(100, 1.0f);
+  const View view;
+  auto converter = std::make_shared<MercatorConvertCoordinate>(view.width, view.height, view.radius, view.latitude,
+                                                               view.longitude);
+  for (const auto& c : cases) {
+    GridField field;
+    field.ni = c.ni;
+    field.nj = c.nj;
+    field.lonStep = c.lonStep;
+    field.latStep = c.latStep;
+    field.north = 20000;
+    field.west = 10000;
+    field.values = values.data();
+    field.valueCount = c.count;
+    auto buffer = std::make_shared<PointsBuffer>(view.width, view.height, 0, 0);
+    VectorizedInterpolatedData data(converter, field);
+    data.SetPointsBuffer(buffer);
+    EXPECT_FALSE(data.Build(0, view.width, 0, view.height)) << c.what;
+    EXPECT_EQ(buffer->OpacityAt(view.width / 2, view.height / 2), 0.0f) << c.what;
+  }
+  VectorizedInterpolatedData withoutBuffer(converter, SmoothGrid(4, 4, 0, 0, 1000).field());
+  EXPECT_FALSE(withoutBuffer.Build(0, 10, 0, 10));
+}
+
+TEST(PointsBufferTest, TransparencyAndUnitRules) {
+  struct Case {
+    uint64_t meteoId;
+    double value;
+    float opacity;
+    float stored;
+  };
+  const uint64_t rain = 0x107010000ULL;
+  const uint64_t humidity = 0x100010000ULL;  // another moisture field
+  const uint64_t visibility = 0x130066000aULL;
+  const uint64_t waves = 0xA0000000000ULL;
+  const uint64_t pressure = 0x300010000ULL;
+  const uint64_t temperature = 0x000010000ULL;
+  const Case cases[] = {
+      {rain, 0.2, 0, 0.2f},         {rain, 0.21, 1, 0.21f},          {humidity, 0.1, 0, 0.1f},
+      {humidity, 0.11, 1, 0.11f},   {humidity, 192.0, 1, 192.0f},    {humidity, 192.5, 0, 192.5f},
+      {visibility, 0.0, 1, 0.0f},   {visibility, -3.0, 1, -3.0f},    {waves, 0.0, 1, 0.0f},
+      {temperature, 0.0, 0, 0.0f},  {temperature, -1.0, 0, -1.0f},   {pressure, 100000.0, 1, 1000.0f},
+      {PointsBuffer::kNoMeteoId, 5.0, 1, 5.0f},
+  };
+  for (const auto& c : cases) {
+    PointsBuffer buffer(4, 3, PointsBuffer::MeteoTypeOf(c.meteoId), c.meteoId);
+    buffer.SetPoint(1, 0, c.value);
+    EXPECT_EQ(buffer.OpacityAt(1, 0), c.opacity) << std::hex << c.meteoId << " " << c.value;
+    EXPECT_EQ(buffer.ValueAt(1, 0), c.stored) << std::hex << c.meteoId << " " << c.value;
+    // Row 0, the top of the view, is stored last.
+    EXPECT_EQ(buffer.GetData()[(1 + 2 * 4) * 2], c.stored);
+    buffer.ResetPoint(1, 0);
+    EXPECT_EQ(buffer.OpacityAt(1, 0), 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace zarvo::render

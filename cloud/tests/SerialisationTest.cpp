@@ -99,6 +99,109 @@ TEST(SerialisationTest, RapidDataRequestMatchesGolden) {
   EXPECT_EQ(second.str(), golden("getRapidData.xml"));
 }
 
+TEST(SerialisationTest, CatalogueRequestMatchesGolden) {
+  Context context;
+  std::ostringstream out;
+  context.get()->os = &out;
+  std::string key = "QUJD";
+  cloud__Credentials credentials;
+  credentials.key = &key[0];
+  credentials.version = 1;
+  ASSERT_EQ(soap_send_cloud__getDataResourceInfo(context.get(), "", "", &credentials), SOAP_OK);
+  EXPECT_EQ(out.str(), golden("getDataResourceInfo.xml"));
+}
+
+// Writes `value` as a standalone element, checks it against the golden file,
+// reads it back and returns what was read.
+template <typename T, typename Write, typename Read>
+void roundTrip(Context& writer, Context& reader, const T& value, T& readBack, const std::string& goldenName,
+               Write write, Read read) {
+  std::ostringstream out;
+  writer.get()->os = &out;
+  ASSERT_EQ(write(writer.get(), &value), SOAP_OK);
+  EXPECT_EQ(out.str(), golden(goldenName));
+  std::istringstream in(out.str());
+  reader.get()->is = &in;
+  ASSERT_EQ(read(reader.get(), &readBack), SOAP_OK);
+}
+
+TEST(SerialisationTest, AnswersRoundTripThroughTheirGoldenForm) {
+  Context writer, reader;
+  std::string message = "Partial <data> & more";
+  cloud__DataResponse data;
+  data.statusCode = -3;
+  data.statusMessage = &message[0];
+  cloud__DataResponse dataBack;
+  roundTrip(writer, reader, data, dataBack, "DataResponse.xml", soap_write_cloud__DataResponse,
+            soap_read_cloud__DataResponse);
+  EXPECT_EQ(dataBack.statusCode, -3);
+  EXPECT_STREQ(dataBack.statusMessage, message.c_str());
+
+  LONG64 ids[] = {562958543486976LL, -1};
+  cloud__GeoPoint points[2];
+  points[0].lat = 1;
+  points[0].lon = -2;
+  points[1].lat = 3;
+  points[1].lon = 4;
+  std::string description = "<b>GFS</b>";
+  cloud__DataResourceInfo item;
+  item.ID = 11;
+  item.attributes = 1;
+  item.dataList.__ptr = ids;
+  item.dataList.__size = 2;
+  item.lastUpdateTime = 4102444800LL;
+  item.timeStep = 3;
+  item.timeFrames = 41;
+  item.fromLat = 10000;
+  item.fromLon = -20000;
+  item.toLat = -5000;
+  item.toLon = 30000;
+  item.latStep = 250;
+  item.lonStep = 500;
+  item.coverage.__ptr = points;
+  item.coverage.__size = 2;
+  item.description = &description[0];
+  item.dacl = UINT64_MAX;
+  cloud__k3DataResourceInfoResponse catalogue;
+  catalogue.serverTime = 1765843200;
+  catalogue.dataResourceList.__ptr = &item;
+  catalogue.dataResourceList.__size = 1;
+  cloud__k3DataResourceInfoResponse catalogueBack;
+  roundTrip(writer, reader, catalogue, catalogueBack, "k3DataResourceInfoResponse.xml",
+            soap_write_cloud__k3DataResourceInfoResponse, soap_read_cloud__k3DataResourceInfoResponse);
+  ASSERT_EQ(catalogueBack.dataResourceList.__size, 1);
+  const cloud__DataResourceInfo& read = catalogueBack.dataResourceList.__ptr[0];
+  EXPECT_EQ(read.ID, 11);
+  EXPECT_EQ(read.dataList.__ptr[0], ids[0]);
+  EXPECT_EQ(read.dataList.__ptr[1], -1);
+  EXPECT_EQ(read.lastUpdateTime, 4102444800LL);
+  EXPECT_EQ(read.coverage.__ptr[1].lon, 4);
+  EXPECT_STREQ(read.description, "<b>GFS</b>");
+  EXPECT_EQ(read.dacl, UINT64_MAX);
+  EXPECT_EQ(catalogueBack.serverTime, 1765843200);
+
+  cloud__k3RapidDataResponse rapid;
+  rapid.dataType = 16;
+  rapid.dataTimeStamp = 5000000000LL;
+  rapid.gridReferencePointLat = 50000;
+  rapid.gridReferencePointLon = -170000;
+  rapid.gridWidth = 80;
+  rapid.gridHeight = 3;
+  rapid.gridBytes = 4;
+  rapid.gridResolution = 900;
+  rapid.gridResolutionUnit = 2;
+  unsigned char grid[] = {1, 2, 3, 4};
+  rapid.cloudData.__ptr = grid;
+  rapid.cloudData.__size = 4;
+  cloud__k3RapidDataResponse rapidBack;
+  roundTrip(writer, reader, rapid, rapidBack, "k3RapidDataResponse.xml", soap_write_cloud__k3RapidDataResponse,
+            soap_read_cloud__k3RapidDataResponse);
+  EXPECT_EQ(rapidBack.dataTimeStamp, 5000000000LL);
+  EXPECT_EQ(rapidBack.gridReferencePointLon, -170000);
+  ASSERT_EQ(rapidBack.cloudData.__size, 4);
+  EXPECT_EQ(rapidBack.cloudData.__ptr[3], 4);
+}
+
 struct DataResponseCase {
   const char* name;
   std::string body;

@@ -52,36 +52,45 @@ bool Matches(const FieldCandidate& candidate, uint64_t id) {
 
 Compound::Compound(std::weak_ptr<IGribFile> file, const CompoundTime& time) : file_(std::move(file)), time_(time) {}
 
+// The close event takes the source's lock before the handler's file-link
+// lock, so the file-link lock is never held while the source's lock is taken.
 void Compound::Attach() {
+  std::shared_ptr<IGribFile> file;
   {
     Lock fileLink(fileLinkLock_);
-    if (std::shared_ptr<IGribFile> file = file_.lock()) {
+    file = file_.lock();
+    if (file) {
       stream_ = file->CloneStream();
       if (stream_) {
         stream_->Open();
       }
     }
   }
-  Lock fileLink(fileLinkLock_);
-  if (std::shared_ptr<IGribFile> file = file_.lock()) {
-    if (std::shared_ptr<IEventSource> source = file->GetEventSource()) {
-      subscription_ = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
-    }
+  std::shared_ptr<IEventSource> source = file ? file->GetEventSource() : nullptr;
+  if (!source) {
+    return;
   }
+  const int32_t id = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
+  Lock fileLink(fileLinkLock_);
+  subscription_ = id;
 }
 
 Compound::~Compound() {
+  std::shared_ptr<IGribFile> file;
+  int32_t subscription = -1;
   {
     Lock fileLink(fileLinkLock_);
-    std::shared_ptr<IGribFile> file = file_.lock();
-    if (file && subscription_ >= 0) {
-      try {
-        file->GetEventSource()->Unsubscribe(subscription_);
-      } catch (...) {
-        // The file is being destroyed; its subscriptions go with it.
-      }
+    file = file_.lock();
+    subscription = subscription_;
+  }
+  if (file && subscription >= 0) {
+    try {
+      file->GetEventSource()->Unsubscribe(subscription);
+    } catch (...) {
+      // The file is being destroyed; its subscriptions go with it.
     }
   }
+  file.reset();
   stream_.reset();
   RaiseClose();
   {
@@ -143,9 +152,12 @@ std::shared_ptr<IGribMessage> Compound::Decode(uint64_t meteoId) {
     entry = *found;
   }
   std::shared_ptr<IGribMessage> message;
+  // Declared before the lock so that, when this is the last reference, the
+  // file's close event runs after the file-link lock is released.
+  std::shared_ptr<IGribFile> file;
   {
     Lock fileLink(fileLinkLock_);
-    std::shared_ptr<IGribFile> file = file_.lock();
+    file = file_.lock();
     if (!file) {
       return nullptr;
     }

@@ -4,34 +4,49 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
+// The close event takes the source's lock before the handler's file-link
+// lock, so the file-link lock is never held while the source's lock is taken.
 void GribFileCompoundIterator::Attach() {
-  Lock fileLink(fileLinkLock_);
-  if (std::shared_ptr<IGribFile> file = file_.lock()) {
-    if (std::shared_ptr<IEventSource> source = file->GetEventSource()) {
-      subscription_ = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
-    }
+  std::shared_ptr<IGribFile> file;
+  {
+    Lock fileLink(fileLinkLock_);
+    file = file_.lock();
   }
+  std::shared_ptr<IEventSource> source = file ? file->GetEventSource() : nullptr;
+  if (!source) {
+    return;
+  }
+  const int32_t id = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
+  Lock fileLink(fileLinkLock_);
+  subscription_ = id;
 }
 
 GribFileCompoundIterator::~GribFileCompoundIterator() {
+  std::shared_ptr<IGribFile> file;
+  int32_t subscription = -1;
   {
     Lock fileLink(fileLinkLock_);
-    std::shared_ptr<IGribFile> file = file_.lock();
-    if (file && subscription_ >= 0) {
-      try {
-        file->GetEventSource()->Unsubscribe(subscription_);
-      } catch (...) {
-        // The file is going away with its subscriptions.
-      }
+    file = file_.lock();
+    subscription = subscription_;
+  }
+  if (file && subscription >= 0) {
+    try {
+      file->GetEventSource()->Unsubscribe(subscription);
+    } catch (...) {
+      // The file is going away with its subscriptions.
     }
   }
+  file.reset();
   Lock current(currentLock_);
   current_.reset();
 }
 
 int32_t GribFileCompoundIterator::Count() const {
+  // The file reference outlives the lock: when it is the last one, the file's
+  // close event runs after the lock is released.
+  std::shared_ptr<IGribFile> file;
   Lock fileLink(fileLinkLock_);
-  std::shared_ptr<IGribFile> file = file_.lock();
+  file = file_.lock();
   return file ? file->CompoundCount() : 0;
 }
 
@@ -50,9 +65,10 @@ std::shared_ptr<ICompound> GribFileCompoundIterator::GoTo(int32_t index) {
     return nullptr;
   }
   std::shared_ptr<ICompound> compound;
+  std::shared_ptr<IGribFile> file;
   {
     Lock fileLink(fileLinkLock_);
-    std::shared_ptr<IGribFile> file = file_.lock();
+    file = file_.lock();
     if (!file) {
       return nullptr;
     }

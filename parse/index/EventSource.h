@@ -12,8 +12,8 @@ class EventSource : public IEventSource {
  public:
   int32_t Subscribe(const std::weak_ptr<ICloseEventHandler>& handler) override;
   void Unsubscribe(int32_t id) override;
-  // Calls OnClose of every living handler in increasing id order; the
-  // subscriptions stay.
+  // Calls OnClose of every living handler in increasing id order, outside
+  // the source's lock; the subscriptions stay.
   void RaiseClose();
 
  private:

@@ -132,6 +132,9 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
           const int m1 = m;
           const int m2 = 0;
           const int m3 = m == 4 ? 1 : m + 1;
+          if (sign[m1] == 0 && sign[m2] == 0 && sign[m3] == 0) {
+            continue;  // a triangle lying flat in the level holds no line
+          }
           switch (kCaseTable[sign[m1] + 1][sign[m2] + 1][sign[m3] + 1]) {
             case 1: AddSegment(z, cell.Vertex(m1), cell.Vertex(m2)); break;
             case 2: AddSegment(z, cell.Vertex(m2), cell.Vertex(m3)); break;

@@ -93,7 +93,8 @@ RDASClient::RDASClient(std::string url) : url_(std::move(url)) {}
 
 std::shared_ptr<IRDASResponse> RDASClient::download(std::shared_ptr<IRDASRequest> request) {
   auto factory = SDKEnvironment::instance().getRDASFactory();
-  if (!request) return factory->createErrorResponse(-1, "Unknown error");
+  // gSOAP treats an empty endpoint as "use standard input and output".
+  if (!request || url_.empty()) return factory->createErrorResponse(-1, "Unknown error");
   RapidContext context;
   std::string login = ServiceConfig::rdasLogin();
   std::string password = ServiceConfig::rdasPassword();

@@ -147,6 +147,11 @@ bool SoapClient::download(std::shared_ptr<IResourceInfo> catalogue, std::shared_
 }
 
 bool SoapClient::runDownload(const IDataRequest& request, uint64_t mask, std::string& outPath) {
+  // gSOAP treats an empty endpoint as "use standard input and output".
+  if (endpoint_.empty()) {
+    setStatus(-1, "Unknown error");
+    return false;
+  }
   std::string key = credentialsKey(*settings_);
   if (key.empty()) {
     LogDebugMessage("Download failed: the credential envelope could not be encrypted");
@@ -240,6 +245,10 @@ std::shared_ptr<IResourceInfo> SoapClient::runCatalogueRequest() {
   std::ostream output(&buffer);
   std::istream input(&buffer);
   const bool marine = marineMode_;
+  if (!marine && endpoint_.empty()) {
+    setStatus(-1, "Unknown error");
+    return {};
+  }
   if (marine) {
     context->os = &output;
     context->is = &input;

@@ -121,6 +121,17 @@ TEST_F(RDASServiceTest, TransportFailureIsMinusOne) {
   zarvoDestroyRDASResponse(response);
 }
 
+TEST_F(RDASServiceTest, EmptyEndpointIsATransportFailure) {
+  RDASClientHandle client = zarvoCreateRDASClient("");
+  RDASResponseHandle response = nullptr;
+  EXPECT_EQ(zarvoDownloadRDASData(client, request_, &response), 0);
+  int32_t error = 0;
+  zarvoGetResponseError(response, &error);
+  EXPECT_EQ(error, -1);
+  zarvoDestroyRDASResponse(response);
+  zarvoDestroyRDASClient(client);
+}
+
 TEST_F(RDASServiceTest, DataTypesMapToServiceBits) {
   const std::pair<int32_t, int32_t> table[] = {{0, 8}, {1, 4}, {2, 1}, {3, 2}, {2560, 16}, {2561, 512}, {5, 0}};
   for (const auto& [type, bit] : table) {

@@ -502,6 +502,18 @@ TEST(RequestInterfaceTest, NullHandlesNeverReachAnObject) {
   zarvoDestroyCredentials(credentials);
 }
 
+TEST_F(RequestServiceTest, EmptyEndpointFailsWithoutTouchingStandardStreams) {
+  ClientHandle client = zarvoCreateClient("", credentials_);
+  EXPECT_EQ(zarvoCreateResourceToken(client), nullptr);
+  zarvoSetDownloadFolder(client, folder_.c_str());
+  DataRequestHandle request = newRequest();
+  const Outcome outcome = download(client, request);
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.message, "Unknown error");
+  zarvoDestroyDataRequest(request);
+  zarvoDestroyClient(client);
+}
+
 TEST(RequestInterfaceTest, ConnectionRefusedIsAnUnknownError) {
   testservice::InstallTestKeys();
   CredentialsHandle credentials = zarvoCreateCredentials("l", "p");

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "GlTestSupport.h"
+#include "TestGribMessage.h"
+#include "render/Source/Internal/Implementation/ColorScale.h"
+#include "render/Source/Internal/Implementation/Style.h"
+#include "render/Source/Internal/Implementation/Surfaces/BinaryDataSurface.h"
+#include "render/Source/Internal/Implementation/Surfaces/DataSurface.h"
+
+namespace zarvo::render {
+namespace {
+
+using testing_support::GlTest;
+using testing_support::Picture;
+using testing_support::Read;
+using testing_support::Rgba;
+using testing_support::TestGribMessage;
+
+constexpr uint64_t kTemperature = 0x000010000ULL;
+constexpr uint64_t kPressure = 0x300010000ULL;
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 200;
+constexpr int32_t kRadius = 300;
+
+const Rgba kLow{0, 0, 255, 255};
+const Rgba kMid{0, 255, 0, 255};
+const Rgba kHigh{255, 0, 0, 255};
+
+std::shared_ptr<IStyle> StyleWith(int32_t viewStyle, std::initializer_list<float> stops) {
+  auto style = std::make_shared<Style>();
+  auto scale = std::make_shared<ColorScale>();
+  const Rgba colors[] = {kLow, kMid, kHigh};
+  int i = 0;
+  for (const float value : stops) {
+    const Rgba c = colors[i++ % 3];
+    scale->addEntry(ColorScaleEntry{value, static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                    static_cast<uint8_t>(c.b), 255});
+  }
+  style->setColorScale(scale);
+  style->setViewStyle(viewStyle);
+  style->setSymbolColor(Color{255, 0, 0, 255});
+  return style;
+}
+
+// A 1-degree grid over 30S..30N, 40W..40E.
+std::shared_ptr<IGribMessage> Grid(uint64_t meteoId, const std::function<float(int32_t, int32_t)>& valueOf) {
+  return std::make_shared<TestGribMessage>(meteoId, 81, 61, 30000, -40000, 1000, valueOf);
+}
+
+// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
+void SaveForViewing(ISurface& surface, const char* name) {
+  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
+    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
+  }
+}
+
+class DataSurfaceTest : public GlTest {
+ protected:
+  MercatorConvertCoordinate converter_{kWidth, kHeight, kRadius, 0.0, 0.0};
+
+  // Pixel (x, y) with row 0 at the top, from a picture stored bottom first.
+  static Rgba At(const Picture& p, int x, int y) { return p.at(x, p.height - 1 - y); }
+
+  double LongitudeOf(int x) {
+    double lat = 0.0, lon = 0.0;
+    converter_.Screen2Geo(x, kHeight / 2, lat, lon);
+    return lon;
+  }
+};
+
+TEST_F(DataSurfaceTest, ColourFieldTakesTheStopOfEachValue) {
+  // West of 0 the values are 5 (first stop), east of it 25 (third stop);
+  // a constant block per side keeps interpolation out of the comparison.
+  auto message = Grid(kTemperature, [](int32_t, int32_t c) { return c < 40 ? 5.0f : 25.0f; });
+  DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f, 10.0f, 20.0f}), kWidth, kHeight, kRadius, 0.0,
+                      0.0, false, false);
+  surface.render();
+  SaveForViewing(surface, "colour_field");
+  EXPECT_TRUE(surface.Drawn());
+  const Picture p = Read(surface);
+  int compared = 0;
+  for (int x = 0; x < kWidth; x += 3) {
+    const double lon = LongitudeOf(x);
+    if (lon < -38.0 || (lon > -3.0 && lon < 3.0) || lon > 38.0) continue;
+    EXPECT_EQ(At(p, x, kHeight / 2), lon < 0.0 ? kLow : kHigh) << "longitude " << lon;
+    ++compared;
+  }
+  EXPECT_GT(compared, 50);
+  // Outside the grid nothing is drawn.
+  EXPECT_EQ(At(p, 0, kHeight / 2).a, 0);
+}
+
+TEST_F(DataSurfaceTest, PressureIsLookedUpInHectopascal) {
+  auto message = Grid(kPressure, [](int32_t, int32_t) { return 101500.0f; });
+  DataSurface surface(nullptr, message, nullptr, StyleWith(1, {990.0f, 1010.0f, 1030.0f}), kWidth, kHeight, kRadius,
+                      0.0, 0.0, false, false);
+  surface.render();
+  EXPECT_EQ(At(Read(surface), kWidth / 2, kHeight / 2), kMid);
+}
+
+TEST_F(DataSurfaceTest, MissingValuesLeaveTheirCellsTransparent) {
+  auto message = Grid(kTemperature, [](int32_t r, int32_t c) { return r == 30 && c == 40 ? 9.999e20f : 25.0f; });
+  DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f, 10.0f, 20.0f}), kWidth, kHeight, kRadius, 0.0,
+                      0.0, false, false);
+  surface.render();
+  const Picture p = Read(surface);
+  int32_t x = 0, y = 0;
+  converter_.Geo2Screen(0.3, 0.3, x, y);  // inside a cell touching the missing point at (0, 0)
+  EXPECT_EQ(At(p, x, y).a, 0);
+  converter_.Geo2Screen(2.5, 2.5, x, y);  // two cells away: the plain field
+  EXPECT_EQ(At(p, x, y), kHigh);
+}
+
+TEST_F(DataSurfaceTest, BadGridsAndViewsDrawNothing) {
+  const Rgba untouched{255, 26, 26, 0};  // a new surface's clear colour
+  struct Case {
+    const char* what;
+    int32_t ni, nj, step;
+  };
+  for (const Case c : {Case{"one row", 81, 1, 1000}, Case{"one column", 1, 61, 1000}, Case{"zero step", 81, 61, 0}}) {
+    auto message = std::make_shared<TestGribMessage>(kTemperature, c.ni, c.nj, 30000, -40000, c.step,
+                                                     [](int32_t, int32_t) { return 25.0f; });
+    for (const int32_t viewStyle : {1, 2}) {
+      DataSurface surface(nullptr, message, nullptr, StyleWith(viewStyle, {0.0f, 10.0f, 20.0f}), 64, 32, kRadius,
+                          0.0, 0.0, false, false);
+      surface.render();
+      EXPECT_FALSE(surface.Drawn()) << c.what;
+      EXPECT_EQ(Read(surface).at(32, 16), untouched) << c.what;
+    }
+  }
+}
+
+TEST_F(DataSurfaceTest, SlideShowComputesOnlyTheCentreHalf) {
+  auto message = Grid(kTemperature, [](int32_t, int32_t) { return 25.0f; });
+  DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f, 10.0f, 20.0f}), kWidth, kHeight, kRadius, 0.0,
+                      0.0, false, true);
+  surface.Clear(Color{1, 2, 3, 255});
+  surface.render();
+  const Picture p = Read(surface);
+  EXPECT_EQ(At(p, kWidth / 2, kHeight / 2), kHigh);
+  EXPECT_EQ(At(p, kWidth / 4, kHeight / 4), kHigh);
+  EXPECT_EQ(At(p, kWidth / 4 - 1, kHeight / 2), (Rgba{1, 2, 3, 255}));
+  EXPECT_EQ(At(p, kWidth / 2, 3 * kHeight / 4), (Rgba{1, 2, 3, 255}));
+}
+
+int CountDrawn(const Picture& p) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) n += p.at(x, y).a > 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(DataSurfaceTest, WindAlongAnAxisDrawsItsBarbOnlyCalmIsSkipped) {
+  struct Case {
+    float u, v;
+    bool drawn;
+  };
+  for (const Case c : {Case{0.0f, 10.0f, true}, Case{10.0f, 0.0f, true}, Case{0.0f, 0.0f, false},
+                       Case{3.0f, 4.0f, true}}) {
+    auto u = Grid(kTemperature, [&](int32_t, int32_t) { return c.u; });
+    auto v = Grid(kTemperature, [&](int32_t, int32_t) { return c.v; });
+    DataSurface surface(nullptr, u, v, StyleWith(2, {0.0f}), kWidth, kHeight, kRadius, 0.0, 0.0, false, false);
+    surface.render();
+    EXPECT_EQ(CountDrawn(Read(surface)) > 0, c.drawn) << c.u << ", " << c.v;
+  }
+  // A scalar direction of 0 draws no arrow; any other does.
+  for (const float direction : {0.0f, 90.0f}) {
+    auto d = Grid(kTemperature, [&](int32_t, int32_t) { return direction; });
+    DataSurface surface(nullptr, d, nullptr, StyleWith(3, {0.0f}), kWidth, kHeight, kRadius, 0.0, 0.0, false, false);
+    surface.render();
+    EXPECT_EQ(CountDrawn(Read(surface)) > 0, direction != 0.0f);
+  }
+}
+
+TEST_F(DataSurfaceTest, BarbsFallAtTheGridStride) {
+  auto u = Grid(kTemperature, [](int32_t, int32_t) { return 0.0f; });
+  auto v = Grid(kTemperature, [](int32_t, int32_t) { return 10.3f; });
+  DataSurface surface(nullptr, u, v, StyleWith(2, {0.0f}), kWidth, kHeight, kRadius, 0.0, 0.0, false, false);
+  surface.render();
+  SaveForViewing(surface, "barbs_20kn");
+  const Picture p = Read(surface);
+  // The view spans 96 degrees in 320 pixels: stride 96 * 25 / 320 + 1 = 8
+  // grid columns, one glyph every 8 degrees, with one at (0, 0).
+  int32_t x = 0, y = 0;
+  converter_.Geo2Screen(0.0, 0.0, x, y);
+  auto drawnNear = [&](int cx, int cy) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (At(p, cx + dx, cy + dy).a > 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawnNear(x, y));
+  int32_t x8 = 0, y8 = 0;
+  converter_.Geo2Screen(0.0, 8.0, x8, y8);
+  EXPECT_TRUE(drawnNear(x8, y8));
+  int32_t x4 = 0, y4 = 0;
+  converter_.Geo2Screen(-4.0, 4.0, x4, y4);  // between glyphs
+  EXPECT_FALSE(drawnNear(x4, y4));
+}
+
+TEST(DataSurfaceRulesTest, SpeedsAndAngles) {
+  EXPECT_EQ(DataSurface::Knots(10.3f), 20);
+  EXPECT_EQ(DataSurface::Knots(5.1f), 9);
+  EXPECT_NEAR(DataSurface::WindAngle(0.0f, 10.0f), 360.0f, 1e-4f);  // wind towards north: head points up
+  EXPECT_NEAR(DataSurface::WindAngle(10.0f, 0.0f), 270.0f, 1e-4f);  // towards east: head turned to the right
+  EXPECT_NEAR(DataSurface::WindAngle(0.0f, -10.0f), 180.0f, 1e-4f);
+}
+
+class ConstantResource : public core::IBinaryResource {
+ public:
+  explicit ConstantResource(double value) : value_(value) {}
+  double GetValue(double, double longitude) override { return longitude < 0.0 ? -value_ : value_; }
+  double GetFloodDirection(double, double) override { return 0.0; }
+
+ private:
+  double value_;
+};
+
+TEST_F(DataSurfaceTest, BinaryRasterDrawsPositiveValuesOnly) {
+  BinaryDataSurface surface(nullptr, 0, std::make_shared<ConstantResource>(15.0), StyleWith(1, {0.0f, 10.0f, 20.0f}),
+                            kWidth, kHeight, kRadius, 0.0, 0.0, false, false);
+  surface.render();
+  const Picture p = Read(surface);
+  EXPECT_EQ(At(p, kWidth / 2 + 20, kHeight / 2), kMid);
+  EXPECT_EQ(At(p, kWidth / 2 - 20, kHeight / 2).a, 0);
+}
+
+}  // namespace
+}  // namespace zarvo::render

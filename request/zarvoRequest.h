@@ -3,7 +3,10 @@
 
 /* C interface of the forecast-data service client: login, catalogue, data
  * requests and forecast downloads. Every call blocks until the service has
- * answered; the library starts no threads. */
+ * answered; the library starts no threads. The service's RSA public key is
+ * read from the configuration file "skelvane.conf" (path overridable by the
+ * environment variable SKELVANE_CONFIG): "servicePublicKeyFile" names a PEM
+ * file, or "servicePublicKey" holds the PEM text with "\n" escapes. */
 
 #include <stdint.h>
 

@@ -1,0 +1,46 @@
+#include "render/Source/Internal/Implementation/FactoryRegistry.h"
+
+#include <mutex>
+
+#include "render/Source/Internal/Implementation/ColorScaleFactory.h"
+#include "render/Source/Internal/Implementation/CompoundSurfaceFactory.h"
+#include "render/Source/Internal/Implementation/ConvertCoordinateFactory.h"
+#include "render/Source/Internal/Implementation/MeasureEntryFactory.h"
+#include "render/Source/Internal/Implementation/StyleFactory.h"
+
+namespace zarvo::render {
+
+struct FactoryRegistry::Factories {
+  std::shared_ptr<ICompoundSurfaceFactory> compoundSurfaces;
+  std::shared_ptr<IStyleFactory> styles;
+  std::shared_ptr<IColorScaleFactory> colorScales;
+  std::shared_ptr<IMeasureEntryFactory> measureEntries;
+  std::shared_ptr<IConvertCoordinateFactory> convertCoordinates;
+};
+
+const FactoryRegistry::Factories& FactoryRegistry::Instance() {
+  static std::recursive_mutex mutex;
+  static bool built = false;
+  static Factories factories;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (!built) {
+    factories.compoundSurfaces = std::make_shared<CompoundSurfaceFactory>();
+    // Default styles take the built-in scales from the registry's own colour-scale factory.
+    factories.colorScales = std::make_shared<ColorScaleFactory>();
+    factories.styles = std::make_shared<StyleFactory>(factories.colorScales);
+    factories.measureEntries = std::make_shared<MeasureEntryFactory>();
+    factories.convertCoordinates = std::make_shared<ConvertCoordinateFactory>();
+    built = true;
+  }
+  return factories;
+}
+
+std::shared_ptr<ICompoundSurfaceFactory> FactoryRegistry::CompoundSurfaces() { return Instance().compoundSurfaces; }
+std::shared_ptr<IStyleFactory> FactoryRegistry::Styles() { return Instance().styles; }
+std::shared_ptr<IColorScaleFactory> FactoryRegistry::ColorScales() { return Instance().colorScales; }
+std::shared_ptr<IMeasureEntryFactory> FactoryRegistry::MeasureEntries() { return Instance().measureEntries; }
+std::shared_ptr<IConvertCoordinateFactory> FactoryRegistry::ConvertCoordinates() {
+  return Instance().convertCoordinates;
+}
+
+}  // namespace zarvo::render

@@ -1,0 +1,32 @@
+#ifndef ZARVO_RENDER_FACTORY_REGISTRY_H
+#define ZARVO_RENDER_FACTORY_REGISTRY_H
+
+#include <memory>
+
+#include "render/Source/Internal/Interfaces/IColorScale.h"
+#include "render/Source/Internal/Interfaces/ICompoundSurface.h"
+#include "render/Source/Internal/Interfaces/IConvertCoordinate.h"
+#include "render/Source/Internal/Interfaces/IMeasureEntry.h"
+#include "render/Source/Internal/Interfaces/IStyle.h"
+
+namespace zarvo::render {
+
+// The library's single set of factories, built on first use under a
+// process-wide mutex and kept until the library unloads. Each accessor hands
+// out its own reference, which the caller holds for the duration of its call.
+class FactoryRegistry {
+ public:
+  static std::shared_ptr<ICompoundSurfaceFactory> CompoundSurfaces();
+  static std::shared_ptr<IStyleFactory> Styles();
+  static std::shared_ptr<IColorScaleFactory> ColorScales();
+  static std::shared_ptr<IMeasureEntryFactory> MeasureEntries();
+  static std::shared_ptr<IConvertCoordinateFactory> ConvertCoordinates();
+
+ private:
+  struct Factories;
+  static const Factories& Instance();
+};
+
+}  // namespace zarvo::render
+
+#endif

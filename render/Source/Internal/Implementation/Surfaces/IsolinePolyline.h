@@ -1,0 +1,51 @@
+#ifndef ZARVO_RENDER_ISOLINE_POLYLINE_H
+#define ZARVO_RENDER_ISOLINE_POLYLINE_H
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "render/Source/Internal/Implementation/Surfaces/BasePolyline.h"
+#include "render/Source/Internal/Interfaces/IConvertCoordinate.h"
+
+class IIsoline;
+
+namespace zarvo::render {
+
+// Where one isoline label goes: pixels from the top-left corner of the view.
+struct LabelPosition {
+  float row = 0.0f;
+  float column = 0.0f;
+};
+
+// Label positions per isoline level, shared by all isolines of one drawing.
+using LabelRegister = std::map<float, std::vector<LabelPosition>>;
+
+// The segments of one isoline that lie in the view, in device coordinates,
+// and, with a label register, the label positions chosen along the way:
+// labels of one level at least 250 pixels apart, away from other levels'
+// labels and 50 pixels inside the view's edges.
+class IsolinePolyline : public BasePolyline {
+ public:
+  static constexpr float kLabelSpacing = 250.0f;
+  static constexpr int32_t kLabelMargin = 50;
+
+  IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, std::shared_ptr<IIsoline> isoline, int32_t width,
+                  int32_t height);
+  void setLabelRegister(LabelRegister* labels) { labels_ = labels; }
+  void build() override;
+
+ private:
+  bool InsideMargins(int32_t x, int32_t y) const;
+  bool ConflictsWithRegister(float level, int32_t x, int32_t y) const;
+
+  std::shared_ptr<IIsoline> isoline_;
+  std::shared_ptr<IConvertCoordinate> converter_;
+  int32_t width_;
+  int32_t height_;
+  LabelRegister* labels_ = nullptr;
+};
+
+}  // namespace zarvo::render
+
+#endif

@@ -1,0 +1,32 @@
+# Compares the dynamic symbols a library defines with the functions its C
+# header declares: both lists must be equal and hold EXPECTED names.
+# -DLIBRARY=<.so> -DHEADER=<.h> -DEXPECTED=<count>
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE nm_output RESULT_VARIABLE nm_result)
+if(NOT nm_result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" nm_lines "${nm_output}")
+set(exported)
+foreach(line IN LISTS nm_lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+
+file(READ ${HEADER} header_text)
+string(REGEX MATCHALL "ZARVO_RENDER_API [A-Za-z0-9_]+[ *]+zarv[A-Za-z0-9]*\\(" declarations "${header_text}")
+set(declared)
+foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE "^.*[ *]([A-Za-z0-9_]+)\\($" "\\1" name "${declaration}")
+  list(APPEND declared ${name})
+endforeach()
+list(SORT declared)
+
+list(LENGTH declared declared_count)
+if(NOT "${exported}" STREQUAL "${declared}")
+  message(FATAL_ERROR "exports differ from the header.\nexported: ${exported}\ndeclared: ${declared}")
+endif()
+if(NOT declared_count EQUAL EXPECTED)
+  message(FATAL_ERROR "${declared_count} functions exported, ${EXPECTED} expected")
+endif()
+message(STATUS "${declared_count} functions exported, as declared")

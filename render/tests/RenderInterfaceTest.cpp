@@ -1,0 +1,260 @@
+// The C interface of the engine, used as a client would: handles, value
+// colours and drawing onto surfaces read back through OpenGL.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/Source/zarvoRender.h"
+
+namespace {
+
+constexpr uint64_t kNoId = ~uint64_t{0};
+
+int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  const uint8_t bytes[4] = {r, g, b, a};
+  int packed = 0;
+  std::memcpy(&packed, bytes, sizeof packed);
+  return packed;
+}
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+class RenderInterfaceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(zarvoInitDisplayMode(false), 1);
+    glewExperimental = GL_TRUE;
+    ASSERT_EQ(glewInit(), GLEW_OK);
+  }
+
+  // Pixels of the surface's framebuffer, row 0 at the top like the interface's y.
+  static std::vector<uint8_t> ReadSurface(SurfaceHandle surface, int width, int height) {
+    int fbo = -1;
+    EXPECT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width * height * 4));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t row = static_cast<size_t>(width * 4);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&topDown[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+    }
+    return topDown;
+  }
+
+  static Rgba At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+    const size_t i = static_cast<size_t>((y * width + x) * 4);
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+  }
+
+  // A one-pixel line drawn with smoothing may fall on either neighbour of the
+  // exact row or column and carry partial alpha: look for its colour nearby.
+  static bool LineNear(const std::vector<uint8_t>& pixels, int width, int x, int y, Rgba color) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Rgba c = At(pixels, width, x + dx, y + dy);
+        if (c.r == color.r && c.g == color.g && c.b == color.b && c.a > 0) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(RenderInterfaceTest, NullAndEmptyHandlesGiveFailureValues) {
+  int out = -7;
+  double value = -7.0;
+  uint8_t rgba[4] = {9, 9, 9, 9};
+  EXPECT_EQ(zarvoDeleteSurface(nullptr), 0);
+  EXPECT_EQ(zarvoDeleteStyle(nullptr), 0);
+  EXPECT_EQ(zarvoDeleteColorScale(nullptr), 0);
+  EXPECT_EQ(zarvoDeleteGeoConverter(nullptr), 0);
+  EXPECT_EQ(zarvoDeleteImage(nullptr), 0);
+  EXPECT_EQ(zarvoDeleteLegendObject(nullptr), 0);
+  EXPECT_EQ(zarvoClearSurface(nullptr, 0), 0);
+  EXPECT_EQ(zarvoDrawMap(nullptr), 0);
+  EXPECT_EQ(zarvoExportSurfaceToOpenGL(nullptr, &out), 0);
+  EXPECT_EQ(out, -7);
+  EXPECT_EQ(zarvoGetMeteoUnit(nullptr), 0u);
+  EXPECT_EQ(zarvoGetValueColor(nullptr, 1.0), 0);
+  EXPECT_EQ(zarvoGetScaleEntriesCount(nullptr), 0);
+  EXPECT_EQ(zarvoGetScaleEntry(nullptr, 0, &value, rgba), 0);
+  EXPECT_EQ(zarvoCreateRotatedImage(nullptr, 45.0), nullptr);
+  EXPECT_EQ(zarvoCreateLegendObject(nullptr, 18, 18), nullptr);
+  EXPECT_EQ(zarvoDropLegendOnOpenGL(nullptr, 0, 0, 10, 10, 0, 0), 0);
+  EXPECT_EQ(zarvoDrawDualMeteoData(nullptr, nullptr, 0, kNoId, nullptr), 0);
+  EXPECT_EQ(zarvoDrawIsolines(nullptr, nullptr, 0x300000000ULL, nullptr, 100.0), 0);
+  EXPECT_EQ(zarvoDrawTimeStamp(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(zarvoExportSurfaceToFile(nullptr, "/tmp/never.bmp", 0), 0);
+}
+
+TEST_F(RenderInterfaceTest, DefaultScaleWithoutBuiltInHoldsNothing) {
+  ColorScaleHandle none = zarvoCreateDefaultColorScale(0x7777777777777777ULL);
+  ASSERT_NE(none, nullptr);
+  StyleHandle style = zarvoCreateStyle();
+  EXPECT_EQ(zarvoAssignColorScale(style, none), 0);
+  EXPECT_EQ(zarvoGetScaleEntriesCount(none), 0);
+  EXPECT_EQ(zarvoDeleteColorScale(none), 1);
+  EXPECT_EQ(zarvoDeleteStyle(style), 1);
+}
+
+TEST_F(RenderInterfaceTest, ValueColorIsSteppedInTheBaseUnit) {
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateColorScale();
+  const int stop0 = Pack(0, 0, 255, 255);
+  const int stop1 = Pack(0, 255, 0, 255);
+  const int stop2 = Pack(255, 0, 0, 255);
+  zarvoAddScaleEntry(scale, 0.0, 0, 0, 255, 255);
+  zarvoAddScaleEntry(scale, 10.0, 0, 255, 0, 255);
+  zarvoAddScaleEntry(scale, 20.0, 255, 0, 0, 255);
+  ASSERT_EQ(zarvoAssignColorScale(style, scale), 1);
+  ASSERT_EQ(zarvoDeleteColorScale(scale), 1);
+  EXPECT_EQ(zarvoGetValueColor(style, 5.0), 0) << "unit 0 has no measure entry";
+  ASSERT_EQ(zarvoSetMeteoUnit(style, 2), 1);
+  const struct {
+    double value;
+    int color;
+  } cases[] = {{-5, stop0}, {5, stop0}, {10, stop1}, {15, stop1}, {20, stop1}, {25, stop2}, {0.0 / 0.0, stop2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(zarvoGetValueColor(style, c.value), c.color) << c.value;
+  }
+  // Knots are converted to m/s before the lookup: 25 kn = 12.9 m/s.
+  ASSERT_EQ(zarvoSetMeteoUnit(style, 5), 1);
+  EXPECT_EQ(zarvoGetValueColor(style, 25.0), stop1);
+  zarvoDeleteStyle(style);
+}
+
+TEST_F(RenderInterfaceTest, ScaleEntriesReadBackAndOutOfRangeLeavesOutputs) {
+  ColorScaleHandle scale = zarvoCreateColorScale();
+  zarvoAddScaleEntry(scale, 1.5, 10, 20, 30, 40);
+  double value = -1.0;
+  uint8_t rgba[4] = {0, 0, 0, 0};
+  ASSERT_EQ(zarvoGetScaleEntry(scale, 0, &value, rgba), 1);
+  EXPECT_EQ(value, 1.5);
+  EXPECT_EQ(rgba[0], 10);
+  EXPECT_EQ(rgba[3], 40);
+  value = -1.0;
+  EXPECT_EQ(zarvoGetScaleEntry(scale, 1, &value, rgba), 0);
+  EXPECT_EQ(zarvoGetScaleEntry(scale, -1, &value, rgba), 0);
+  EXPECT_EQ(value, -1.0);
+  EXPECT_EQ(zarvoClearColorScale(scale), 1);
+  EXPECT_EQ(zarvoGetScaleEntriesCount(scale), 0);
+  zarvoDeleteColorScale(scale);
+}
+
+TEST_F(RenderInterfaceTest, GeoConverterTakesLatitudeFirst) {
+  GeoConverterHandle converter = zarvoCreateGeoConverter(200, 100, 512, 10.0, 20.0);
+  ASSERT_NE(converter, nullptr);
+  int x = -1;
+  int y = -1;
+  EXPECT_EQ(zarvoGeo2Screen(converter, 10.0, 20.0, &x, &y), 1);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  double latitude = 0.0;
+  double longitude = 0.0;
+  EXPECT_EQ(zarvoScreen2Geo(converter, 100, 50, &latitude, &longitude), 1);
+  EXPECT_NEAR(latitude, 10.0, 0.2);
+  EXPECT_NEAR(longitude, 20.0, 0.2);
+  EXPECT_EQ(zarvoGeo2Screen(converter, 10.0, 100.0, &x, &y), 0) << "far east of the view";
+  EXPECT_EQ(zarvoDeleteGeoConverter(converter), 1);
+}
+
+TEST_F(RenderInterfaceTest, ImageNeedsAllItsBytes) {
+  const uint8_t pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  EXPECT_EQ(zarvoCreateImage(2, 2, pixels, 15), nullptr);
+  EXPECT_EQ(zarvoCreateImage(2, 2, nullptr, 16), nullptr);
+  EXPECT_EQ(zarvoCreateImage(0x40000000u, 0x40000000u, pixels, 16), nullptr) << "size overflowing 32 bits";
+  ImageHandle image = zarvoCreateImage(2, 2, pixels, 16);
+  ASSERT_NE(image, nullptr);
+  ImageHandle rotated = zarvoCreateRotatedImage(image, 90.0);
+  ASSERT_NE(rotated, nullptr);
+  EXPECT_EQ(zarvoDeleteImage(rotated), 1);
+  EXPECT_EQ(zarvoDeleteImage(image), 1);
+}
+
+TEST_F(RenderInterfaceTest, ClearFrameCircleAndImageLandWhereAsked) {
+  const int width = 200;
+  const int height = 100;
+  SurfaceHandle surface = zarvoCreateSurface(width, height);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(zarvoSetSurfaceCenterPoint(surface, 0.0, 0.0), 1);
+  ASSERT_EQ(zarvoSetSurfaceRadius(surface, 512), 1);
+  ASSERT_EQ(zarvoClearSurface(surface, Pack(255, 255, 255, 255)), 1);
+  ASSERT_EQ(zarvoDrawFrame(surface, 10, 20, 100, 50, Pack(255, 0, 0, 255)), 1);
+  ASSERT_EQ(zarvoDrawGeoCircle(surface, 0.0, 0.0, 6, Pack(0, 0, 255, 255)), 1);
+  const uint8_t green[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  ImageHandle image = zarvoCreateImage(2, 2, green, 16);
+  // 45 degrees east is 64 pixels east of the centre at radius 512 (world of 2048 pixels).
+  ASSERT_EQ(zarvoDropImageOnSurface(surface, image, 0.0, 45.0), 1);
+  const std::vector<uint8_t> pixels = ReadSurface(surface, width, height);
+  const Rgba white{255, 255, 255, 255};
+  const Rgba red{255, 0, 0, 255};
+  const Rgba blue{0, 0, 255, 255};
+  EXPECT_EQ(At(pixels, width, 5, 5), white);
+  EXPECT_TRUE(LineNear(pixels, width, 60, 20, red)) << "top edge of the frame";
+  EXPECT_TRUE(LineNear(pixels, width, 10, 45, red)) << "left edge of the frame";
+  EXPECT_TRUE(LineNear(pixels, width, 110, 45, red)) << "right edge of the frame";
+  EXPECT_EQ(At(pixels, width, 60, 45), white) << "inside the frame";
+  EXPECT_EQ(At(pixels, width, 100, 50), blue) << "circle centre";
+  EXPECT_EQ(At(pixels, width, 103, 50), blue);
+  EXPECT_EQ(At(pixels, width, 108, 50), white) << "outside the circle";
+  EXPECT_EQ(At(pixels, width, 164, 50).g, 255) << "image centred 64 pixels east";
+  zarvoDeleteImage(image);
+  EXPECT_EQ(zarvoDeleteSurface(surface), 1);
+}
+
+TEST_F(RenderInterfaceTest, GeoFrameOutlinesTheRegion) {
+  const int width = 400;
+  const int height = 300;
+  SurfaceHandle surface = zarvoCreateSurface(width, height);
+  zarvoSetSurfaceCenterPoint(surface, 5.0, 45.0);
+  zarvoSetSurfaceRadius(surface, 1024);
+  zarvoClearSurface(surface, Pack(0, 0, 0, 255));
+  const int32_t region[4] = {50000, 10000, 40000, 0};
+  ASSERT_EQ(zarvoDrawGeoFrame(surface, region, Pack(255, 255, 0, 255)), 1);
+  GeoConverterHandle converter = zarvoCreateGeoConverter(width, height, 1024, 45.0, 5.0);
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  zarvoGeo2Screen(converter, 50.0, 0.0, &x1, &y1);
+  zarvoGeo2Screen(converter, 40.0, 10.0, &x2, &y2);
+  zarvoDeleteGeoConverter(converter);
+  const std::vector<uint8_t> pixels = ReadSurface(surface, width, height);
+  const Rgba yellow{255, 255, 0, 255};
+  EXPECT_TRUE(LineNear(pixels, width, (x1 + x2) / 2, y1, yellow));
+  EXPECT_TRUE(LineNear(pixels, width, (x1 + x2) / 2, y2, yellow));
+  EXPECT_TRUE(LineNear(pixels, width, x1, (y1 + y2) / 2, yellow));
+  EXPECT_TRUE(LineNear(pixels, width, x2, (y1 + y2) / 2, yellow));
+  EXPECT_EQ(At(pixels, width, (x1 + x2) / 2, (y1 + y2) / 2), (Rgba{0, 0, 0, 255}));
+  zarvoDeleteSurface(surface);
+}
+
+TEST_F(RenderInterfaceTest, OverlongFontPathIsRefusedAndTheSettingKept) {
+  const std::string overlong(1024, 'a');
+  EXPECT_EQ(zarvoSetFontPath(overlong.c_str()), 0);
+  EXPECT_EQ(zarvoSetFontPath(nullptr), 0);
+  // Surfaces made afterwards still draw text with the font set before.
+  SurfaceHandle surface = zarvoCreateSurface(200, 60);
+  zarvoClearSurface(surface, Pack(255, 255, 255, 255));
+  ASSERT_EQ(zarvoDrawText(surface, "WWW", 10, 20), 1);
+  const std::vector<uint8_t> pixels = ReadSurface(surface, 200, 60);
+  int inked = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    inked += pixels[i] < 200 ? 1 : 0;
+  }
+  EXPECT_GT(inked, 20);
+  zarvoDeleteSurface(surface);
+}
+
+}  // namespace

@@ -105,11 +105,17 @@ int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std:
   if (static_cast<uint64_t>(width) * height > maxSamples) {
     return -4;
   }
-  if (!opj_decode(codec.get(), input.get(), image.get()) || !opj_end_decompress(codec.get(), input.get())) {
-    return -1;
-  }
   if (image->numcomps > 1) {
     std::printf("unpk: Found color image.  Grayscale expected");
+    // Only the first component is used; decoding the others would cost
+    // memory in proportion to their number.
+    const OPJ_UINT32 first = 0;
+    if (!opj_set_decoded_components(codec.get(), 1, &first, OPJ_FALSE)) {
+      return -1;
+    }
+  }
+  if (!opj_decode(codec.get(), input.get(), image.get()) || !opj_end_decompress(codec.get(), input.get())) {
+    return -1;
   }
   const opj_image_comp_t& component = image->comps[0];
   const uint64_t count = static_cast<uint64_t>(component.w) * component.h;

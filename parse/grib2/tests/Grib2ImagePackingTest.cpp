@@ -85,19 +85,26 @@ OPJ_BOOL SeekSink(OPJ_OFF_T position, void* user) {
   return OPJ_TRUE;
 }
 
-// A lossless grey JPEG 2000 code stream.
-Bytes EncodeJ2k(uint32_t width, uint32_t height, unsigned precision, const std::vector<uint32_t>& samples) {
-  opj_image_cmptparm_t component{};
-  component.dx = 1;
-  component.dy = 1;
-  component.w = width;
-  component.h = height;
-  component.prec = precision;
-  opj_image_t* image = opj_image_create(1, &component, OPJ_CLRSPC_GRAY);
+// A lossless JPEG 2000 code stream; component c holds samples + c.
+Bytes EncodeJ2k(uint32_t width, uint32_t height, unsigned precision, const std::vector<uint32_t>& samples,
+                unsigned componentCount = 1) {
+  std::vector<opj_image_cmptparm_t> components(componentCount);
+  for (opj_image_cmptparm_t& component : components) {
+    component = opj_image_cmptparm_t{};
+    component.dx = 1;
+    component.dy = 1;
+    component.w = width;
+    component.h = height;
+    component.prec = precision;
+  }
+  opj_image_t* image = opj_image_create(componentCount, components.data(),
+                                        componentCount == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_UNSPECIFIED);
   image->x1 = width;
   image->y1 = height;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    image->comps[0].data[i] = static_cast<OPJ_INT32>(samples[i]);
+  for (unsigned c = 0; c < componentCount; ++c) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      image->comps[c].data[i] = static_cast<OPJ_INT32>(samples[i] + c);
+    }
   }
   opj_cparameters_t parameters;
   opj_set_default_encoder_parameters(&parameters);
@@ -208,6 +215,13 @@ TEST(Grib2Jpeg2000, LosslessStreamDecodes) {
   const Decoded masked = DecodeImage(40, 5, 8, row, Bitmap({0b10011000}), 3);
   ASSERT_TRUE(masked.ok) << masked.error;
   EXPECT_EQ(masked.values, (std::vector<float>{15, M, M, 16, 17}));
+}
+
+TEST(Grib2Jpeg2000, ColourImageUsesFirstComponent) {
+  const std::vector<uint32_t> samples{1, 2, 3, 4, 5, 6};
+  const Decoded decoded = DecodeImage(40, 6, 8, EncodeJ2k(3, 2, 8, samples, 3));
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.values, Plus10(samples));
 }
 
 TEST(Grib2Jpeg2000, OversizeAndBrokenStreamsFail) {

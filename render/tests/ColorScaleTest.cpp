@@ -62,9 +62,9 @@ const BuiltInScale kBuiltInScales[] = {
      "0 00ff00ff 0.05 00d42aff 0.1 00aa55ff 0.15 007f7fff 0.2 0055aaff 0.3 002ad4ff 0.4 0000ffff "
      "0.5 2a00d4ff 0.6 5500aaff 0.8 7f007fff 1.2 aa0055ff 1.6 d4002aff 2 ff0000ff"},
     {"precipitation rate", 0x107010000,
-     "0 dcffff00 144 e2e2e2ff 288 04e9e7ff 576 019ff4ff 1152 0300f4ff 2340 02fd02ff 4860 01c501ff "
-     "9900 008e00ff 20340 fdf802ff 41400 e5bc00ff 85320 fd8b00ff 174960 fd0000ff 359640 d40000ff "
-     "738000 bc0000ff 1443600 f800fdff"},
+     "0 dcffff00 0.04 e2e2e2ff 0.08 04e9e7ff 0.16 019ff4ff 0.32 0300f4ff 0.65 02fd02ff 1.35 01c501ff "
+     "2.75 008e00ff 5.65 fdf802ff 11.5 e5bc00ff 23.7 fd8b00ff 48.6 fd0000ff 99.9 d40000ff "
+     "205 bc0000ff 401 f800fdff"},
     {"sea-surface temperature", 0x10000,
      "274.15 21006bff 275.15 4b006bff 276.15 6e006eff 277.15 830083ff 278.15 990099ff 279.15 b500b5ff "
      "280.15 cc00ccff 281.15 e600e6ff 282.15 ff00ffff 283.15 cc00ffff 284.15 9900ffff 285.15 6600ffff "

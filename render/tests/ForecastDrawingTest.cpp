@@ -418,3 +418,57 @@ TEST_F(ForecastDrawingTest, MissingFieldsAndHandlesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Precipitation rate read from GRIB1 (the reader turns kg m-2 s-1 into mm/h)
+// shows the rain's own mm/h and the scale's colour for it.
+TEST(PrecipitationRateChainTest, Grib1RateShowsItsMillimetresPerHour) {
+  ASSERT_EQ(zarvoInitDisplayMode(false), 1);
+  glewExperimental = GL_TRUE;
+  ASSERT_EQ(glewInit(), GLEW_OK);
+  constexpr uint64_t kRate = 0x107010000ULL;
+  GribHandle file = zarvoOpenGribFile("fixtures/prate.grb1");
+  ASSERT_NE(file, nullptr);
+  const View view{45.0, 12.0, 4096};
+  SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
+  zarvoSetSurfaceCenterPoint(surface, view.longitude, view.latitude);
+  zarvoSetSurfaceRadius(surface, view.radius);
+  zarvoClearSurface(surface, Pack(0, 0, 0, 0));
+  ASSERT_EQ(zarvoGetDefaultMeteoUnit(kRate), 65u);
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(kRate);
+  ASSERT_EQ(zarvoAssignColorScale(style, scale), 1);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, 65);
+  ASSERT_EQ(zarvoDrawSingleMeteoData(surface, file, kRate, style), 1);
+  const Picture picture(surface);
+  GeoConverterHandle converter =
+      zarvoCreateGeoConverter(kWidth, kHeight, static_cast<int>(view.radius), view.latitude, view.longitude);
+  // Blocks of 3 degrees from 0 E hold 0, 0.5, 2.5 and 12 mm/h in turn.
+  const double rates[] = {0.0, 0.5, 2.5, 12.0};
+  for (int block = 1; block < 8; ++block) {
+    const double latitude = 45.25;
+    const double longitude = 3.0 * block + 1.25;
+    const double rate = rates[block % 4];
+    const double read = zarvoGetMeteoValueAt(file, static_cast<float>(latitude), static_cast<float>(longitude), kRate);
+    EXPECT_NEAR(read, rate, 1e-3) << "reader value at block " << block;
+    EXPECT_NEAR(zarvoConvertValueToTargetMeteoUnit(read, 65, 65), rate, 1e-3) << "shown in mm/h";
+    EXPECT_NEAR(zarvoConvertValueToTargetMeteoUnit(read, 65, 66), rate / 25.4, 1e-3) << "shown in in/h";
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(zarvoGeo2Screen(converter, latitude, longitude, &x, &y), 1);
+    if (rate == 0.0) {
+      EXPECT_EQ(picture.at(x, y).a, 0) << "no rain stays clear";
+      continue;
+    }
+    EXPECT_TRUE(SameColor(picture.at(x, y), zarvoGetValueColor(style, rate))) << rate << " mm/h";
+    EXPECT_GT(picture.at(x, y).a, 0) << rate << " mm/h of rain is visible";
+  }
+  zarvoDeleteGeoConverter(converter);
+  zarvoDeleteStyle(style);
+  zarvoDeleteSurface(surface);
+  zarvoCloseGribFile(file);
+}
+
+}  // namespace

@@ -294,7 +294,7 @@ TEST(PointsBufferTest, TransparencyAndUnitRules) {
   const uint64_t pressure = 0x300010000ULL;
   const uint64_t temperature = 0x000010000ULL;
   const Case cases[] = {
-      {rain, 0.2, 0, 0.2f},         {rain, 0.21, 1, 0.21f},          {humidity, 0.1, 0, 0.1f},
+      {rain, 0.00005, 0, 0.00005f}, {rain, 0.04, 1, 0.04f},          {humidity, 0.1, 0, 0.1f},
       {humidity, 0.11, 1, 0.11f},   {humidity, 192.0, 1, 192.0f},    {humidity, 192.5, 0, 192.5f},
       {visibility, 0.0, 1, 0.0f},   {visibility, -3.0, 1, -3.0f},    {waves, 0.0, 1, 0.0f},
       {temperature, 0.0, 0, 0.0f},  {temperature, -1.0, 0, -1.0f},   {pressure, 100000.0, 1, 1000.0f},

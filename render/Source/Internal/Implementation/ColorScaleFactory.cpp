@@ -90,11 +90,10 @@ std::shared_ptr<IColorScale> MakeCurrentComponentScale() {
 }
 
 std::shared_ptr<IColorScale> MakePrecipitationRateScale() {
-  return MakeScale({{0.0f, 0xdcffff00},      {144.0f, 0xe2e2e2ff},    {288.0f, 0x04e9e7ff},
-                    {576.0f, 0x019ff4ff},    {1152.0f, 0x0300f4ff},   {2340.0f, 0x02fd02ff},
-                    {4860.0f, 0x01c501ff},   {9900.0f, 0x008e00ff},   {20340.0f, 0xfdf802ff},
-                    {41400.0f, 0xe5bc00ff},  {85320.0f, 0xfd8b00ff},  {174960.0f, 0xfd0000ff},
-                    {359640.0f, 0xd40000ff}, {738000.0f, 0xbc0000ff}, {1443600.0f, 0xf800fdff}});
+  return MakeScale({{0.0f, 0xdcffff00},   {0.04f, 0xe2e2e2ff}, {0.08f, 0x04e9e7ff}, {0.16f, 0x019ff4ff},
+                    {0.32f, 0x0300f4ff}, {0.65f, 0x02fd02ff}, {1.35f, 0x01c501ff}, {2.75f, 0x008e00ff},
+                    {5.65f, 0xfdf802ff}, {11.5f, 0xe5bc00ff}, {23.7f, 0xfd8b00ff}, {48.6f, 0xfd0000ff},
+                    {99.9f, 0xd40000ff}, {205.0f, 0xbc0000ff}, {401.0f, 0xf800fdff}});
 }
 
 // One stop per kelvin from 274.15 upwards.

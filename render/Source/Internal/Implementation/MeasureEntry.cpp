@@ -21,7 +21,6 @@ constexpr double kFahrenheitAtZeroKelvin = static_cast<double>(459.67f);
 constexpr double kMillimetresPerInch = static_cast<double>(25.4f);
 constexpr double kMetresPerFoot = static_cast<double>(0.3048f);
 constexpr double kMetresPerFathom = static_cast<double>(1.8288f);
-constexpr double kRatePerMillimetrePerHour = 3600.0;
 constexpr double kMetresPerMile = static_cast<double>(1609.344f);
 constexpr double kMetresPerNauticalMile = 1852.0;
 
@@ -145,13 +144,11 @@ double WavesMeasureEntry::fromBase(const double& value) const { return value / d
 double WavesMeasureEntry::toBase(const double& value) const { return value * divisor(); }
 
 double PrecipitationRateMeasureEntry::fromBase(const double& value) const {
-  const double millimetresPerHour = value / kRatePerMillimetrePerHour;
-  return code() == 66 ? millimetresPerHour / kMillimetresPerInch : millimetresPerHour;
+  return code() == 66 ? value / kMillimetresPerInch : value;
 }
 
 double PrecipitationRateMeasureEntry::toBase(const double& value) const {
-  const double rate = value * kRatePerMillimetrePerHour;
-  return code() == 66 ? rate * kMillimetresPerInch : rate;
+  return code() == 66 ? value * kMillimetresPerInch : value;
 }
 
 double DistanceMeasureEntry::divisor() const {

@@ -72,7 +72,7 @@ class WavesMeasureEntry final : public MeasureEntry {
   double divisor() const;
 };
 
-// 65-66, base the precipitation-rate field value (3600 make 1 mm/h).
+// 65-66, base millimetres per hour: what the reader makes of a rate in kg m-2 s-1.
 class PrecipitationRateMeasureEntry final : public MeasureEntry {
  public:
   explicit PrecipitationRateMeasureEntry(int32_t unitCode) : MeasureEntry(unitCode) {}

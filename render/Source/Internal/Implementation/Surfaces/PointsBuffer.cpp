@@ -9,7 +9,9 @@ constexpr int32_t kMoisture = 1;
 constexpr int32_t kMass = 3;
 constexpr int32_t kWaves = 2560;
 // The float thresholds widened, as the moisture scales were tuned with them.
-constexpr double kLowestRain = static_cast<double>(0.2f);
+// Rates are millimetres per hour: the rain threshold is the old 0.2 of a
+// 3600-per-mm/h scale, so only rates that are practically zero stay clear.
+constexpr double kLowestRain = static_cast<double>(0.2f) / 3600.0;
 constexpr double kLowestMoisture = static_cast<double>(0.1f);
 constexpr double kHighestMoisture = 192.0;
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -365,6 +366,80 @@ TEST(EventSourceIds, CountUpFromOneAndAreNotReused) {
   b.reset();
   source.RaiseClose();
   EXPECT_EQ(a->calls, 1);
+}
+
+// ---------------------------------------------------------------- damaged files
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+      bytes.push_back(static_cast<uint8_t>(c));
+    }
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> FirstGrib1Message() {
+  const std::vector<uint8_t> file = ReadBytes(Fixture("forecast_steps.grb1"));
+  const size_t length = (static_cast<size_t>(file[4]) << 16) | (static_cast<size_t>(file[5]) << 8) | file[6];
+  return std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+TEST(DamagedFiles, ScanningEndsAndKeepsTheWholeMessages) {
+  const std::vector<uint8_t> two = ReadBytes(Fixture("twelfth_degree.grb2"));
+  const std::vector<uint8_t> one = FirstGrib1Message();
+  const std::vector<uint8_t> zeroLength2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> hugeLength2 = {'G', 'R', 'I', 'B', 0, 0, 0, 2, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  const std::vector<uint8_t> zeroLength1 = {'G', 'R', 'I', 'B', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> edition9 = {'G', 'R', 'I', 'B', 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> marker = {'G', 'R', 'I', 'B'};
+  const std::vector<uint8_t> filler(100000, 0);
+  const std::vector<uint8_t> nearWindowEnd(65534, 'G');
+  const std::vector<uint8_t> truncated(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(two.size() / 2));
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> parts;
+    size_t messages;  // 0: the file does not open
+  };
+  const Case cases[] = {
+      {"zero GRIB2 length", {zeroLength2, two}, 1},
+      {"GRIB2 length past the end", {hugeLength2, two}, 1},
+      {"zero GRIB1 length", {zeroLength1, one, zeroLength1}, 1},
+      {"unknown edition", {edition9, one}, 1},
+      {"marker at the very end", {two, marker}, 1},
+      {"long filler between messages", {one, filler, two}, 2},
+      {"marker across the first window", {nearWindowEnd, two}, 1},
+      {"truncated tail", {two, truncated}, 1},
+      {"only a truncated message", {truncated, filler}, 0},
+      {"markers only", {marker, marker, marker, marker, marker, marker, marker, marker, marker, marker, marker}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = testing::TempDir() + "/damaged.grb";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (const auto& part : c.parts) {
+      std::fwrite(part.data(), 1, part.size(), f);
+    }
+    std::fclose(f);
+    std::shared_ptr<BaseGribFile> file = std::dynamic_pointer_cast<BaseGribFile>(GetGribFileFactory()->Create(path));
+    if (c.messages == 0) {
+      EXPECT_FALSE(file) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(file) << c.name;
+    size_t count = 0;
+    for (int32_t i = 0; i < file->CompoundCount(); ++i) {
+      std::shared_ptr<ICompound> compound = file->GetCompound(i);
+      count += static_cast<size_t>(compound->Count());
+      for (uint32_t m = 0; m < compound->Count(); ++m) {
+        EXPECT_TRUE(compound->GetMessageByIndex(m)) << c.name;
+      }
+    }
+    EXPECT_EQ(count, c.messages) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------- compounds

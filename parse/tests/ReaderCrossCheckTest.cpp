@@ -139,6 +139,18 @@ void CrossCheck(const std::string& name, double offPointShare) {
     compoundOf[time] = index++;
   }
 
+  std::set<uint64_t> expectedIds;
+  for (const EccodesField& field : fields) {
+    expectedIds.insert(field.meteoId);
+  }
+  std::set<uint64_t> ourIds;
+  for (int32_t i = 0; i < zarvoGetMeteoIdCount(handle); ++i) {
+    ourIds.insert(zarvoGetMeteoIdByIndex(handle, i));
+  }
+  EXPECT_EQ(ourIds, expectedIds);
+  EXPECT_EQ(static_cast<size_t>(zarvoGetMeteoIdCount(handle)), ourIds.size());
+
+  size_t missingPoints = 0;
   for (const EccodesField& field : fields) {
     EXPECT_EQ(zarvoIsMeteoIdPresentInFile(handle, field.meteoId), 1) << std::hex << field.meteoId;
     ASSERT_EQ(zarvoGoToCompound(handle, compoundOf[field.validTime]), 1);
@@ -156,6 +168,7 @@ void CrossCheck(const std::string& name, double offPointShare) {
                                               static_cast<float>(field.lons[i]), field.meteoId);
       const double expected = field.values[i];
       if (expected == kMissing) {
+        ++missingPoints;
         if (ours != static_cast<float>(kMissing)) {
           ADD_FAILURE() << std::hex << field.meteoId << std::dec << " point " << i << ": " << ours
                         << " where ecCodes has no value";
@@ -170,6 +183,9 @@ void CrossCheck(const std::string& name, double offPointShare) {
         ++mismatches;
       }
     }
+  }
+  if (name.find("forecast") != std::string::npos) {
+    EXPECT_GT(missingPoints, 0u) << "the bitmap field was not checked";
   }
   zarvoCloseGribFile(handle);
 }

@@ -38,7 +38,6 @@ DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::share
       converter_(ConverterOf(width, height, radius, centerLatitude, centerLongitude)),
       message_(std::move(message)),
       secondMessage_(std::move(secondMessage)),
-      centerLatitude_(centerLatitude),
       centerLongitude_(centerLongitude),
       mask_(std::move(mask)) {}
 

@@ -44,7 +44,6 @@ class DataSurface : public BaseDataSurface {
   std::shared_ptr<MercatorConvertCoordinate> converter_;
   std::shared_ptr<IGribMessage> message_;
   std::shared_ptr<IGribMessage> secondMessage_;
-  double centerLatitude_;
   double centerLongitude_;
   std::shared_ptr<core::IBinaryResource> mask_;
   bool drawn_ = false;

@@ -1,0 +1,259 @@
+#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+
+namespace zarvo::render::tile_store {
+
+namespace {
+
+constexpr uint8_t kPngHead[kPngHeadSize] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                            0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00};
+constexpr int64_t kHalfWorld = int64_t{1} << 25;
+
+const char* FileName(Layer layer, FileKind kind) {
+  if (layer == Layer::Map) return kind == FileKind::Index ? "Skelvane.map.index" : "Skelvane.map.tiles";
+  return kind == FileKind::Index ? "Skelvane.objects.index" : "Skelvane.objects.tiles";
+}
+
+std::string Folder(const std::string& folder) { return folder.empty() ? std::string(".\\") : folder; }
+
+class DiskFile final : public StoreFile {
+ public:
+  DiskFile(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
+  ~DiskFile() override { std::fclose(file_); }
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+  uint64_t Size() const override { return size_; }
+  bool ReadAt(uint64_t offset, void* out, size_t count) override {
+    if (offset > size_ || count > size_ - offset) return false;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    return std::fread(out, 1, count, file_) == count;
+  }
+
+ private:
+  std::FILE* file_;
+  uint64_t size_;
+};
+
+class MemoryFile final : public StoreFile {
+ public:
+  explicit MemoryFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(uint64_t offset, void* out, size_t count) override {
+    if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+    if (count > 0) std::memcpy(out, bytes_.data() + offset, count);
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// libpng reads the record through this, from a position of its own.
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->size - source->position) png_error(png, "read past the end of the tile");
+  std::memcpy(out, source->data + source->position, count);
+  source->position += count;
+}
+
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Everything the decoder touches after setjmp lives outside its frame, so a
+// libpng error unwinds no C++ object.
+struct PngDecode {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngSource source{};
+  std::vector<png_bytep> rows;
+  ~PngDecode() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+bool RunDecode(PngDecode& d, DecodedTile& tile) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &d.source, ReadFromSource);
+  png_set_sig_bytes(d.png, 8);
+  png_read_info(d.png, d.info);
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0;
+  png_get_IHDR(d.png, d.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  if (width != kTileSize || height != kTileSize) return false;
+  if (bitDepth == 16) png_set_strip_16(d.png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
+  if (png_get_valid(d.png, d.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(d.png);
+  if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_filler(d.png, 0xFF, PNG_FILLER_AFTER);
+  }
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != width * 4) return false;
+  for (png_uint_32 r = 0; r < height; ++r) d.rows[r] = tile.rgba.data() + static_cast<size_t>(r) * width * 4;
+  png_read_image(d.png, d.rows.data());
+  tile.width = static_cast<int32_t>(width);
+  tile.height = static_cast<int32_t>(height);
+  return true;
+}
+
+}  // namespace
+
+std::string StorePath(const std::string& folder, Layer layer, FileKind kind) {
+  return Folder(folder) + FileName(layer, kind);
+}
+
+std::string SamplePath(const std::string& folder, int32_t sample) {
+  static const char* const kNames[] = {"Skelvane.land.png", "Skelvane.sea.png", "Skelvane.empty.png"};
+  if (sample < kLandSample || sample > kEmptySample) return std::string();
+  return Folder(folder) + kNames[sample - 1];
+}
+
+int32_t WorldX(double longitude) {
+  return static_cast<int32_t>(std::floor((longitude / 180.0 + 1.0) * static_cast<double>(kHalfWorld) + 0.5));
+}
+
+int32_t WorldY(double latitude) {
+  const double mercator = std::log(std::tan((latitude / 90.0 + 1.0) * M_PI / 4.0));
+  return static_cast<int32_t>(std::floor((1.0 - mercator / M_PI) * static_cast<double>(kHalfWorld) + 0.5));
+}
+
+int32_t ZoomOf(int32_t radius) {
+  int32_t halvings = 0;
+  while (radius > 1) {
+    radius /= 2;
+    ++halvings;
+  }
+  return halvings - 6;
+}
+
+int64_t LevelStart(int32_t zoom) {
+  int64_t start = 0;
+  for (int32_t k = 2; k < zoom; ++k) start += int64_t{1} << (2 * k);
+  return start;
+}
+
+int64_t IndexEntryOffset(int32_t zoom, int32_t x, int32_t y) {
+  if (zoom < kMinZoom || zoom > kMaxZoom) return -1;
+  const int64_t side = int64_t{1} << zoom;
+  if (x < 0 || y < 0 || x >= side || y >= side) return -1;
+  return 1 + 4 * (LevelStart(zoom) + side * x + y);
+}
+
+std::unique_ptr<StoreFile> OpenStoreFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  if (fseeko(file, 0, SEEK_END) != 0) {
+    const int error = errno;
+    std::fclose(file);
+    errno = error;
+    return nullptr;
+  }
+  const off_t size = ftello(file);
+  if (size < 0) {
+    const int error = errno;
+    std::fclose(file);
+    errno = error;
+    return nullptr;
+  }
+  return std::make_unique<DiskFile>(file, static_cast<uint64_t>(size));
+}
+
+std::unique_ptr<StoreFile> MemoryStoreFile(std::vector<uint8_t> bytes) {
+  return std::make_unique<MemoryFile>(std::move(bytes));
+}
+
+bool ReadIndexEntry(StoreFile& index, int32_t zoom, int32_t x, int32_t y, int32_t& entry) {
+  const int64_t offset = IndexEntryOffset(zoom, x, y);
+  uint8_t bytes[4];
+  if (offset < 0 || !index.ReadAt(static_cast<uint64_t>(offset), bytes, sizeof bytes)) return false;
+  entry = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                               static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  return true;
+}
+
+bool ReadTileRecord(StoreFile& tiles, int64_t offset, std::vector<uint8_t>& record) {
+  uint8_t lengthBytes[2];
+  if (offset < 0 || !tiles.ReadAt(static_cast<uint64_t>(offset), lengthBytes, sizeof lengthBytes)) return false;
+  const uint32_t length = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8;
+  if (length == 0 || length > kMaxRecordBody) return false;
+  record.resize(kPngHeadSize + length);
+  std::memcpy(record.data(), kPngHead, kPngHeadSize);
+  return tiles.ReadAt(static_cast<uint64_t>(offset) + 2, record.data() + kPngHeadSize, length);
+}
+
+bool PrepareSample(std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kPngHeadSize || bytes.size() > kMaxRecordSize) return false;
+  std::memcpy(bytes.data(), kPngHead, kPngHeadSize);
+  return true;
+}
+
+bool DecodeTilePng(const uint8_t* data, size_t size, DecodedTile& tile) {
+  if (data == nullptr || size < 8 || std::memcmp(data, kPngHead, 8) != 0) return false;
+  PngDecode d;
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (d.png == nullptr) return false;
+  d.info = png_create_info_struct(d.png);
+  if (d.info == nullptr) return false;
+  d.source = PngSource{data, size, 8};
+  d.rows.resize(kTileSize);
+  tile.rgba.assign(static_cast<size_t>(kTileSize) * kTileSize * 4, 0);
+  if (!RunDecode(d, tile)) {
+    tile = DecodedTile();
+    return false;
+  }
+  return true;
+}
+
+TileLayout LayoutOf(int32_t radius, double centerLatitude, double centerLongitude, int32_t width, int32_t height) {
+  TileLayout layout;
+  layout.zoom = ZoomOf(radius);
+  if (width <= 0 || height <= 0) layout.zoom = -1;  // nothing to cover
+  if (!layout.HasTiles()) return layout;
+  layout.tilesPerSide = int64_t{1} << layout.zoom;
+  layout.worldPerPixel = int64_t{1} << (18 - layout.zoom);
+  layout.worldPerTile = kTileSize * layout.worldPerPixel;
+  const int64_t x = WorldX(centerLongitude);
+  const int64_t y = WorldY(centerLatitude);
+  layout.left = x - layout.worldPerPixel * width / 2;
+  layout.right = x + layout.worldPerPixel * width / 2;
+  layout.top = y - layout.worldPerPixel * height / 2;
+  layout.bottom = y + layout.worldPerPixel * height / 2;
+  layout.firstColumn = FloorDiv(layout.left, layout.worldPerTile);
+  layout.endColumn = CeilDiv(layout.right, layout.worldPerTile);
+  layout.firstRow = FloorDiv(layout.top, layout.worldPerTile);
+  layout.endRow = CeilDiv(layout.bottom, layout.worldPerTile);
+  return layout;
+}
+
+TilePlacement PlaceTile(const TileLayout& layout, int64_t column, int64_t row) {
+  TilePlacement placement;
+  const int64_t g = layout.worldPerTile;
+  const int64_t b = layout.worldPerPixel;
+  const int64_t h = b / 2;
+  placement.xOffset = column >= 0 ? (column * g - layout.left + h) / b : -((layout.left - column * g + h) / b);
+  placement.yOffset = (row * g - layout.top + h) / b;
+  const int64_t side = layout.tilesPerSide;
+  const int64_t x = (column < 0 ? column + side : column) % side;
+  const int64_t y = row % side;
+  placement.exists = layout.HasTiles() && x >= 0 && x < side && y >= 0 && y < side;
+  placement.x = static_cast<int32_t>(x);
+  placement.y = static_cast<int32_t>(y);
+  return placement;
+}
+
+}  // namespace zarvo::render::tile_store

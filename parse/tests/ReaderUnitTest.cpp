@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "parse/codec/GribGrid.h"
 #include "parse/codec/GribMessageDataProvider.h"
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/compound/Compound.h"
@@ -439,6 +440,122 @@ TEST(DamagedFiles, ScanningEndsAndKeepsTheWholeMessages) {
       }
     }
     EXPECT_EQ(count, c.messages) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------- grid safety
+
+TEST(GridSafety, OnlyRegularLatLonGridsWithConsistentCountsAndSteps) {
+  Grib2Record base;
+  base.Ni = 5;
+  base.Nj = 3;
+  base.numberOfDataPoints = 15;
+  base.La1 = 10e6;
+  base.La2 = 8e6;
+  base.Lo1 = 0;
+  base.Lo2 = 4e6;
+  base.Di = 1e6;
+  base.Dj = 1e6;
+  std::vector<uint8_t> section3(73, 0);
+  section3[54] = 0x30;  // increments given
+  struct Case {
+    const char* name;
+    Grib2Record record;
+    uint8_t scanMode;
+    bool usable;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"regular", base, 0, true});
+  Grib2Record gaussian = base;
+  gaussian.gridDefinitionTemplateNumber = 40;
+  cases.push_back({"Gaussian", gaussian, 0, false});
+  Grib2Record rotated = base;
+  rotated.gridDefinitionTemplateNumber = 1;
+  cases.push_back({"rotated", rotated, 0, false});
+  Grib2Record counted = base;
+  counted.numberOfDataPoints = 16;
+  cases.push_back({"count not Ni x Nj", counted, 0, false});
+  Grib2Record reduced = base;
+  reduced.Ni = -1;
+  cases.push_back({"reduced", reduced, 0, false});
+  Grib2Record flat = base;
+  flat.La2 = flat.La1;
+  flat.Dj = 0;
+  cases.push_back({"rows without spacing", flat, 0, false});
+  cases.push_back({"column by column", base, 0x20, false});
+  Grib2Record southFirst = base;
+  std::swap(southFirst.La1, southFirst.La2);
+  cases.push_back({"south first", southFirst, 0x40, true});
+  Grib2Record westward = base;
+  std::swap(westward.Lo1, westward.Lo2);
+  cases.push_back({"east first", westward, 0x80, true});
+  for (const Case& c : cases) {
+    section3[71] = c.scanMode;
+    GribGrid grid;
+    std::string reason;
+    EXPECT_EQ(DescribeGrib2Grid(c.record, section3.data(), section3.size(), grid, reason), c.usable) << c.name;
+    if (c.usable) {
+      EXPECT_EQ(grid.region.north, 10000) << c.name;
+      EXPECT_EQ(grid.region.south, 8000) << c.name;
+      EXPECT_EQ(grid.region.west, 0) << c.name;
+      EXPECT_EQ(grid.region.east, 4000) << c.name;
+      EXPECT_EQ(grid.lonStep, 1000) << c.name;
+    } else {
+      EXPECT_FALSE(reason.empty()) << c.name;
+    }
+  }
+  // Stored south to north and east to west: reordered north-west first.
+  GribGrid grid;
+  std::string reason;
+  section3[71] = 0xC0;
+  Grib2Record both = base;
+  std::swap(both.La1, both.La2);
+  std::swap(both.Lo1, both.Lo2);
+  ASSERT_TRUE(DescribeGrib2Grid(both, section3.data(), section3.size(), grid, reason));
+  std::vector<float> stored(15);
+  for (int i = 0; i < 15; ++i) {
+    stored[static_cast<size_t>(i)] = static_cast<float>(i);  // row 0 south, column 0 east
+  }
+  float* ordered = ReorderedValues(stored.data(), grid);
+  ASSERT_NE(ordered, nullptr);
+  EXPECT_EQ(ordered[0], 14.0f);   // north-west: last stored row, last stored column
+  EXPECT_EQ(ordered[14], 0.0f);
+  std::free(ordered);
+
+  zarvo::parse::grid_desc_sec gds{};
+  gds.usData_type = zarvo::parse::kGrib1Gaussian;
+  EXPECT_FALSE(DescribeGrib1Grid(gds, grid, reason));
+  gds.usData_type = zarvo::parse::kGrib1LatLon;
+  gds.llg = {};
+  gds.llg.usNi = 4;
+  gds.llg.usNj = 3;
+  gds.llg.lLat1 = 2000;
+  gds.llg.lLat2 = 0;
+  gds.llg.lLon2 = 3000;
+  gds.llg.usRes_flag = 0;  // increments not given: taken from the bounds
+  EXPECT_TRUE(DescribeGrib1Grid(gds, grid, reason)) << reason;
+  EXPECT_EQ(grid.lonStep, 1000);
+  EXPECT_EQ(grid.latStep, 1000);
+}
+
+TEST(LogLines, FactoryAndIsolineTracesKeepTheirTexts) {
+  const std::string log = testing::TempDir() + "/reader_debug.log";
+  std::remove(log.c_str());
+  setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
+  EXPECT_FALSE(GetGribFileFactory()->Create("/nonexistent.grb2"));
+  std::shared_ptr<IGribFile> file = GetGribFileFactory()->Create(Fixture("twelfth_degree.grb2"));
+  ASSERT_TRUE(file);
+  file->GetCompound(0)->CalcIsolines(1);
+  unsetenv("ZARVO_DEBUG_LOG");
+  const std::vector<uint8_t> bytes = ReadBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  for (const char* line : {"GribFileFactory::Create enter \n", "GribFileFactory::Create: szFileName'/nonexistent.grb2' \n",
+                           "GribFileFactory::Create: _access return '-1' \n", "GribFileFactory::Create: _access return '0' \n",
+                           "GribFileFactory::Create: access passed \n", "GribFileFactory::Create: try open file \n",
+                           "GribFileFactory::Create: dwSize'1429' \n",
+                           "--->Compound::CalcIsolines isolinesRequired = '1', _calculatedIsolines = '0'",
+                           "<---Compound::CalcIsolines isolinesRequired = '1', _calculatedIsolines = '1'"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }
 

@@ -198,6 +198,10 @@ static void Grib1File(void) {
   CHECK(t.month == 2 && t.day == 29 && t.hour == 18);
   r = zarvoGetCurrentCompoundRegion(h);
   CHECK(r.north == 40000 && r.south == 50000 && r.west == 350000 && r.east == 5000);
+  /* Negative coordinates round to the nearest thousandth like positive ones:
+   * 3 W is the grid point at 357 E, not a thousandth east of it. */
+  CHECK(zarvoGetMeteoValueAt(h, 45.0f, -3.0f, kWindU) == zarvoGetMeteoValueAt(h, 45.0f, 357.0f, kWindU));
+  CHECK(zarvoGetMeteoValueAt(h, 45.0f, -3.0f, kPressure) > 90000.0f);
   CHECK(zarvoGetSSTMeteoId(h) == 0x10000ull);
   CHECK(zarvoGetAirTemperatureMeteoId(h) == kAirTemperature);
   CHECK(zarvoIsMeteoIdPresentInFile(h, 0x301650000ull) == 1);

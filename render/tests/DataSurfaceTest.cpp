@@ -134,6 +134,16 @@ TEST_F(DataSurfaceTest, BadGridsAndViewsDrawNothing) {
   }
 }
 
+TEST_F(DataSurfaceTest, EmptySurfacesDrawNothing) {
+  auto message = Grid(kTemperature, [](int32_t, int32_t) { return 25.0f; });
+  for (const auto& [width, height] : {std::pair<int32_t, int32_t>{0, 10}, {10, 0}, {0, 0}}) {
+    DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f}), width, height, kRadius, 0.0, 0.0, false,
+                        false);
+    surface.render();
+    EXPECT_FALSE(surface.Drawn()) << width << " x " << height;
+  }
+}
+
 TEST_F(DataSurfaceTest, SlideShowComputesOnlyTheCentreHalf) {
   auto message = Grid(kTemperature, [](int32_t, int32_t) { return 25.0f; });
   DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f, 10.0f, 20.0f}), kWidth, kHeight, kRadius, 0.0,

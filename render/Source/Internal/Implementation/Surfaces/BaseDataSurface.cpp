@@ -59,11 +59,16 @@ bool BaseDataSurface::SetColorMap(IShader& program) const {
 
 void BaseDataSurface::RenderPointValues(const IPointsBuffer& buffer) {
   LogDebugMessage("--->DataSurface::RenderPointValues");
+  const int32_t width = GetWidth();
+  const int32_t height = GetHeight();
+  // The buffer must cover this surface exactly: the texture is read from it.
+  if (width <= 0 || height <= 0 ||
+      static_cast<uint64_t>(buffer.GetCount()) != static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) {
+    return;
+  }
   const auto program = GetShader(ShaderId::Compound);
   if (!program) return;
   program->use();
-  const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
   const float* points = buffer.GetData();
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -19,7 +19,7 @@ BinaryDataSurface::~BinaryDataSurface() = default;
 
 void BinaryDataSurface::render() {
   std::lock_guard<std::recursive_mutex> lock(mutex());
-  if (!converter_ || !resource_) return;
+  if (!converter_ || !resource_ || GetWidth() <= 0 || GetHeight() <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
   glViewport(0, 0, GetWidth(), GetHeight());
   PointsBuffer buffer(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()), PointsBuffer::kNoMeteoType,

@@ -83,7 +83,8 @@ void DataSurface::render() {
   PrintTrace("DataSurface::render lock %d \n", Now());
   PrintTrace("DataSurface::render build %d \n", Now());
   drawn_ = false;
-  if (!message_ || !converter_ || !IsDrawableGrid(GridOf(message_, secondMessage_))) return;
+  if (!message_ || !converter_ || GetWidth() <= 0 || GetHeight() <= 0) return;
+  if (!IsDrawableGrid(GridOf(message_, secondMessage_))) return;
 
   glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
   glViewport(0, 0, GetWidth(), GetHeight());

@@ -170,6 +170,22 @@ TEST_F(GlyphDrawingTest, RouteSurfaceDrawsLinesAndPointCircles) {
   }
 }
 
+TEST_F(GlyphDrawingTest, RouteLinesOfTheOptimisedGreenAreThinner) {
+  auto route = RouteOf({{0.0, -30.0}, {0.0, 30.0}});
+  // Smoothed lines spread their width over soft edges: the coverage across
+  // the line, summed, is its width.
+  auto coverage = [&](Color color) {
+    SailRouteSurface surface(route, ColorToInt(color), 400, 200, 200, 0.0, 0.0, SailRouteSurface::kDrawLines);
+    surface.render();
+    const Picture p = Read(surface);
+    int sum = 0;
+    for (int y = 0; y < 200; ++y) sum += p.at(200, y).a;
+    return sum / 255.0;
+  };
+  EXPECT_NEAR(coverage(Color{0, 112, 0, 255}), 2.0, 0.5);
+  EXPECT_NEAR(coverage(Color{0, 113, 0, 255}), 3.0, 0.5);
+}
+
 TEST_F(GlyphDrawingTest, EmptyRouteDrawsNothing) {
   SailRouteSurface surface(RouteOf({}), ColorToInt(Color{0, 0, 255, 255}), 64, 32, 200, 0.0, 0.0, 3);
   surface.render();

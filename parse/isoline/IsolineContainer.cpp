@@ -117,10 +117,10 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
       }
       cell.lat[0] = 0.5f * (lat[r] + lat[r + 1]);
       cell.lon[0] = 0.5f * (lon[c] + lon[c + 1]);
-      for (const float z : levels) {
-        if (z < dmin || z > dmax) {
-          continue;
-        }
+      // Only the levels within the cell's range; they are ascending.
+      for (auto level = std::lower_bound(levels.begin(), levels.end(), dmin);
+           level != levels.end() && *level <= dmax; ++level) {
+        const float z = *level;
         int sign[5];
         for (int v = 1; v <= 4; ++v) {
           cell.h[v] = d[v] - z;

@@ -21,7 +21,10 @@ namespace {
 
 constexpr double kMissing = 9.999e20;
 
+constexpr uint64_t kPrecipitationRate = 0x107010000ull;
+
 struct EccodesField {
+  long edition = 0;
   int64_t validTime = 0;
   uint64_t meteoId = 0;
   std::vector<double> lats, lons, values;
@@ -86,6 +89,7 @@ std::vector<EccodesField> ReadWithEccodes(const std::string& path) {
     codes_get_string(h, "gridType", gridType, &length);
     if (std::string(gridType) == "regular_ll") {
       EccodesField field;
+      field.edition = GetLong(h, "edition");
       field.validTime = ValidityOf(h);
       field.meteoId = MeteoIdOf(h);
       codes_set_double(h, "missingValue", kMissing);
@@ -166,7 +170,9 @@ void CrossCheck(const std::string& name, double offPointShare) {
     for (size_t i = 0; i < field.values.size() && mismatches < 5; ++i) {
       const float ours = zarvoGetMeteoValueAt(handle, static_cast<float>(field.lats[i]),
                                               static_cast<float>(field.lons[i]), field.meteoId);
-      const double expected = field.values[i];
+      // GRIB1 precipitation rates are read in mm/h, GRIB2 ones as stored.
+      const double scale = field.edition == 1 && field.meteoId == kPrecipitationRate ? 3600.0 : 1.0;
+      const double expected = field.values[i] == kMissing ? kMissing : field.values[i] * scale;
       if (expected == kMissing) {
         ++missingPoints;
         if (ours != static_cast<float>(kMissing)) {
@@ -176,7 +182,7 @@ void CrossCheck(const std::string& name, double offPointShare) {
         }
         continue;
       }
-      const double tolerance = 1e-5 * std::max(1.0, std::fabs(expected)) + offPointShare * (high - low);
+      const double tolerance = 1e-5 * std::fabs(expected) + (1e-6 + offPointShare) * (high - low) * scale;
       if (!(std::fabs(ours - expected) <= tolerance)) {
         ADD_FAILURE() << std::hex << field.meteoId << std::dec << " point " << i << " (" << field.lats[i] << ", "
                       << field.lons[i] << "): " << ours << " against " << expected;
@@ -184,7 +190,7 @@ void CrossCheck(const std::string& name, double offPointShare) {
       }
     }
   }
-  if (name.find("forecast") != std::string::npos) {
+  if (name.find("forecast") != std::string::npos || name.find("rain") != std::string::npos) {
     EXPECT_GT(missingPoints, 0u) << "the bitmap field was not checked";
   }
   zarvoCloseGribFile(handle);
@@ -195,5 +201,9 @@ TEST(ReaderCrossCheck, Grib1MultiStepForecast) { CrossCheck("forecast_steps.grb1
 TEST(ReaderCrossCheck, MixedEditionsWithFillerAndTruncatedTail) { CrossCheck("mixed_editions.grb", 0.0); }
 TEST(ReaderCrossCheck, OnlyRegularGridsAreIndexed) { CrossCheck("other_grids.grb2", 0.0); }
 TEST(ReaderCrossCheck, TwelfthDegreeGrid) { CrossCheck("twelfth_degree.grb2", 0.01); }
+TEST(ReaderCrossCheck, PrecipitationRateInBothEditions) {
+  CrossCheck("rain_rate.grb1", 0.0);
+  CrossCheck("rain_rate.grb2", 0.0);
+}
 
 }  // namespace

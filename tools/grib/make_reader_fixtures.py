@@ -26,6 +26,8 @@ Files (all small, deterministic):
   twelfth_degree.grb2  a 1/12-degree grid (steps not whole thousandths).
   v_before_u.grb2      10 m wind with v first in the file.
   unpaired_wind.grb2   u at 10 m, then u and v at 100 m.
+  rain_rate.grb1       GRIB1 precipitation rate (kg m-2 s-1) with a bitmap, and
+  rain_rate.grb2       the same field in GRIB2.
 """
 
 import argparse
@@ -65,6 +67,9 @@ def field(grid, kind, step):
         return 1.5 + 1.2 * np.cos(3 * x - t) ** 2 + 0.5 * np.sin(y)
     if kind == "mwd":
         return (180 + 170 * np.sin(2 * x + y + t)) % 360
+    if kind == "rate":
+        values = np.maximum(0.0, np.sin(4 * x + t) * np.cos(3 * y)) * 1e-3
+        return np.where(values > 2e-4, MISSING, values)
     if kind == "sst":
         values = 290 - 15 * np.sin(y) ** 2 + np.cos(x)
         land = (np.sin(5 * x) * np.cos(4 * y)) > 0.55
@@ -107,6 +112,7 @@ GRIB2_PARAMS = {
     "swh": (10, 0, 3, 1, None),
     "mwd": (10, 0, 4, 1, None),
     "sst": (10, 3, 0, 1, None),
+    "rate": (0, 1, 7, 1, None),
 }
 
 
@@ -148,6 +154,7 @@ GRIB1_PARAMS = {
     "swh": (100, 1, 0),
     "mwd": (101, 1, 0),
     "sst": (11, 1, 0),
+    "rate": (59, 1, 0),
 }
 
 
@@ -251,6 +258,12 @@ def wind_lists(out):
           [grib2_message(grid, "u", 0), at_height(u100, 100), at_height(v100, 100)])
 
 
+def rain_rate(out):
+    grid = Grid(20.0, 0.0, 0.5, 0.5, 9, 13)
+    write(os.path.join(out, "rain_rate.grb1"), [grib1_message(grid, "rate", 0)])
+    write(os.path.join(out, "rain_rate.grb2"), [grib2_message(grid, "rate", 0)])
+
+
 def at_height(message, metres):
     h = ec.codes_new_from_message(message)
     ec.codes_set(h, "scaledValueOfFirstFixedSurface", metres)
@@ -288,6 +301,7 @@ def main():
     other_grids(args.out)
     twelfth_degree(args.out)
     wind_lists(args.out)
+    rain_rate(args.out)
 
 
 if __name__ == "__main__":

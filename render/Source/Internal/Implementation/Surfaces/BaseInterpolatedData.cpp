@@ -1,7 +1,10 @@
 #include "render/Source/Internal/Implementation/Surfaces/BaseInterpolatedData.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
+#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +28,22 @@ struct FreeDeleter {
 template <typename T>
 using AlignedTable = std::unique_ptr<T[], FreeDeleter>;
 
+// Tables of a global grid run to tens of megabytes and are made anew for
+// every drawing; on huge pages their first touch costs a few faults instead
+// of thousands.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeTableBytes = size_t{4} << 20;
+
 // An aligned, uninitialised table of count elements, or null.
 template <typename T>
 AlignedTable<T> AllocateTable(size_t count) {
-  if (count == 0 || count > std::numeric_limits<size_t>::max() / sizeof(T) - kTableAlignment) return nullptr;
-  size_t bytes = count * sizeof(T);
-  bytes = (bytes + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
-  return AlignedTable<T>(static_cast<T*>(std::aligned_alloc(kTableAlignment, bytes)));
+  if (count == 0 || count > (std::numeric_limits<size_t>::max() - kHugePage) / sizeof(T)) return nullptr;
+  const size_t bytes = count * sizeof(T);
+  const size_t alignment = bytes >= kHugeTableBytes ? kHugePage : kTableAlignment;
+  const size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+  void* table = std::aligned_alloc(alignment, rounded);
+  if (table != nullptr && alignment == kHugePage) madvise(table, rounded, MADV_HUGEPAGE);
+  return AlignedTable<T>(static_cast<T*>(table));
 }
 
 std::string ThreadName() {
@@ -224,29 +236,34 @@ bool BaseInterpolatedData::MakeParallelComputation(int32_t first, int32_t last, 
   if (count == 0) count = 1;
   LogDebugMessage("--->BaseInterpolatedData::MakeParallelComputation coresCount = '%d'", static_cast<int>(count));
   if (last <= first) return true;
-  const uint32_t chunk = static_cast<uint32_t>(static_cast<int64_t>(last) - first) / count;
+  // Rows cost very different amounts (the poles and the space around the
+  // grid are skipped at once), so the threads take small blocks of rows in
+  // turn rather than one fixed share each; about eight blocks per thread.
+  const int64_t rows = static_cast<int64_t>(last) - first;
+  const int64_t block = std::max<int64_t>(1, rows / (static_cast<int64_t>(count) * 8));
+  std::atomic<int64_t> next{first};
+  std::atomic<bool> failed{false};
+  auto work = [&]() {
+    try {
+      for (int64_t start = next.fetch_add(block); start < last; start = next.fetch_add(block)) {
+        task(static_cast<int32_t>(start), static_cast<int32_t>(std::min<int64_t>(start + block, last)));
+      }
+    } catch (...) {
+      failed = true;
+    }
+  };
   std::vector<std::thread> workers;
   workers.reserve(count);
-  // A worker that cannot be started leaves its range to the calling thread.
-  int32_t callerFirst = first + static_cast<int32_t>((count - 1) * chunk);
   for (uint32_t i = 0; i + 1 < count; ++i) {
-    const int32_t begin = first + static_cast<int32_t>(i * chunk);
-    const int32_t end = first + static_cast<int32_t>((i + 1) * chunk);
     try {
-      workers.emplace_back(task, begin, end);
+      workers.emplace_back(work);
     } catch (const std::system_error&) {
-      callerFirst = begin;
-      break;
+      break;  // the threads already running and the caller share the rows
     }
   }
-  bool done = true;
-  try {
-    task(callerFirst, last);
-  } catch (...) {
-    done = false;
-  }
+  work();
   for (auto& worker : workers) worker.join();
-  return done;
+  return !failed;
 }
 
 }  // namespace zarvo::render

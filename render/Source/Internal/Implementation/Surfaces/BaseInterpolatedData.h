@@ -45,9 +45,9 @@ class BaseInterpolatedData : public IInterpolatedData {
   bool Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) override;
 
   void CalcMapRows(const RowContext& context, int32_t first, int32_t last);
-  // Runs the task over [first, last) split across the hardware threads and
-  // returns when all are done; false when a worker could not be started (the
-  // range is then not completely computed).
+  // Runs the task over [first, last) on the hardware threads, in blocks of
+  // rows, and returns when all are done; false when a task failed. A worker
+  // that cannot be started leaves its rows to the others.
   bool MakeParallelComputation(int32_t first, int32_t last, const RowTask& task);
 
   // Tests set the thread count; 0 uses the hardware's.

@@ -6,8 +6,7 @@
 
 namespace zarvo::render {
 
-CircleRenderer::CircleRenderer(int32_t width, int32_t height)
-    : program_(GetShader(ShaderId::Circle)), width_(width), height_(height) {}
+CircleRenderer::CircleRenderer(int32_t /*width*/, int32_t /*height*/) : program_(GetShader(ShaderId::Circle)) {}
 
 void CircleRenderer::draw(int32_t x, int32_t y, int32_t radius, const uint8_t* color) {
   if (!program_ || color == nullptr) return;

@@ -10,6 +10,7 @@ namespace zarvo::render {
 // Fills one circle with a soft edge of about 1/200 of the radius.
 class CircleRenderer {
  public:
+  // The centre comes in window coordinates, so the target size is not kept.
   CircleRenderer(int32_t width, int32_t height);
   virtual ~CircleRenderer() = default;
   // Centre in OpenGL window coordinates (y from the bottom edge).
@@ -17,8 +18,6 @@ class CircleRenderer {
 
  private:
   std::shared_ptr<IShader> program_;
-  int32_t width_;
-  int32_t height_;
 };
 
 }  // namespace zarvo::render

@@ -7,8 +7,7 @@
 
 namespace zarvo::render {
 
-PolylineRenderer::PolylineRenderer(int32_t width, int32_t height)
-    : program_(GetShader(ShaderId::Trivial)), width_(width), height_(height) {}
+PolylineRenderer::PolylineRenderer(int32_t /*width*/, int32_t /*height*/) : program_(GetShader(ShaderId::Trivial)) {}
 
 void PolylineRenderer::draw(int32_t mode, float lineWidth) {
   if (!polyline_ || polyline_->points().empty() || !program_) return;

@@ -15,6 +15,7 @@ class PolylineRenderer {
   static constexpr int32_t kSegments = 1;
   static constexpr int32_t kStrip = 2;
 
+  // The vertices come in device coordinates, so the target size is not kept.
   PolylineRenderer(int32_t width, int32_t height);
   virtual ~PolylineRenderer() = default;
   // Mode kStrip joins all vertices; any other mode draws vertex pairs as segments.
@@ -24,8 +25,6 @@ class PolylineRenderer {
 
  private:
   std::shared_ptr<IShader> program_;
-  int32_t width_;
-  int32_t height_;
   std::shared_ptr<BasePolyline> polyline_;
   Color color_{0, 0, 0, 255};
 };

@@ -240,6 +240,41 @@ TEST_F(RenderInterfaceTest, GeoFrameOutlinesTheRegion) {
   zarvoDeleteSurface(surface);
 }
 
+TEST_F(RenderInterfaceTest, LegendHasOneBoxPerStopInTheStopColours) {
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateColorScale();
+  const uint8_t stops[3][3] = {{255, 0, 0}, {0, 160, 0}, {0, 0, 255}};
+  for (int i = 0; i < 3; ++i) {
+    zarvoAddScaleEntry(scale, 10.0 * i, stops[i][0], stops[i][1], stops[i][2], 255);
+  }
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, 2);
+  LegendHandle legend = zarvoCreateLegendObject(style, 18, 18);
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(zarvoGetLegendWidth(legend), 58);
+  EXPECT_EQ(zarvoGetLegendHeight(legend), 72) << "a row per stop and one for the unit";
+
+  const int width = 120;
+  const int height = 100;
+  SurfaceHandle surface = zarvoCreateSurface(width, height);
+  zarvoClearSurface(surface, Pack(255, 255, 255, 255));
+  ASSERT_EQ(zarvoDropLegendOnSurface(legend, surface, 10, 5), 1);
+  std::vector<uint8_t> pixels = ReadSurface(surface, width, height);
+  // Box i covers window rows from 5 + 18 (i + 1), 17 pixels high, columns 10 to 26.
+  for (int i = 0; i < 3; ++i) {
+    const int windowY = 5 + 18 * (i + 1) + 8;
+    EXPECT_EQ(At(pixels, width, 18, height - 1 - windowY), (Rgba{stops[i][0], stops[i][1], stops[i][2], 255}))
+        << "box " << i;
+  }
+
+  // The surface's own legend of the style last drawn with: boxes of 18 pixels too.
+  ASSERT_EQ(zarvoDrawLegend(surface, 60, 5), 1) << "no style drawn yet: nothing to show";
+  zarvoDeleteLegendObject(legend);
+  zarvoDeleteStyle(style);
+  zarvoDeleteSurface(surface);
+}
+
 TEST_F(RenderInterfaceTest, OverlongFontPathIsRefusedAndTheSettingKept) {
   const std::string overlong(1024, 'a');
   EXPECT_EQ(zarvoSetFontPath(overlong.c_str()), 0);

@@ -83,8 +83,10 @@ def wind_at(step_hours):
     def value(lat, lon):
         dy, dx = lat - low_lat, (lon - low_lon) * 0.6
         distance = max(np.hypot(dx, dy), 1e-6)
-        strength = 90.0 * distance * np.exp(-distance ** 2 / 150.0) / 12.0
-        knots = SPEEDS_KT[min(int(strength), len(SPEEDS_KT) - 1)]
+        # Strongest (75 kn) 8 degrees from the centre, calm far away.
+        ratio = distance / 8.0
+        strength = 75.0 * ratio * np.exp(1.0 - ratio ** 2)
+        knots = min(SPEEDS_KT, key=lambda k: abs(k - strength))
         # Tangential direction (towards which the wind blows), rounded to 45 degrees.
         towards = np.degrees(np.arctan2(dx, -dy))
         towards = round(towards / 45.0) * 45.0

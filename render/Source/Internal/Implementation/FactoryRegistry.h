@@ -8,6 +8,8 @@
 #include "render/Source/Internal/Interfaces/IConvertCoordinate.h"
 #include "render/Source/Internal/Interfaces/IMeasureEntry.h"
 #include "render/Source/Internal/Interfaces/IStyle.h"
+#include "render/Source/Internal/Interfaces/ISurfaceFactory.h"
+#include "render/Source/Internal/Interfaces/ITileProvider.h"
 
 namespace zarvo::render {
 
@@ -16,11 +18,15 @@ namespace zarvo::render {
 // out its own reference, which the caller holds for the duration of its call.
 class FactoryRegistry {
  public:
+  static std::shared_ptr<ISurfaceFactory> Surfaces();
   static std::shared_ptr<ICompoundSurfaceFactory> CompoundSurfaces();
   static std::shared_ptr<IStyleFactory> Styles();
   static std::shared_ptr<IColorScaleFactory> ColorScales();
   static std::shared_ptr<IMeasureEntryFactory> MeasureEntries();
   static std::shared_ptr<IConvertCoordinateFactory> ConvertCoordinates();
+  // Surfaces made through the C interface get a provider of the tile store
+  // when a tile path is set.
+  static std::shared_ptr<ITileProviderFactory> TileProviders();
 
  private:
   struct Factories;

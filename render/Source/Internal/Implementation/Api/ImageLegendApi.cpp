@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "render/Source/Internal/Implementation/Api/ApiHandles.h"
-#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
+#include "render/Source/Internal/Implementation/FactoryRegistry.h"
+#include "render/Source/Internal/Implementation/ModuleSettings.h"
 #include "render/Source/zarvoRender.h"
 
 using namespace zarvo::render;
@@ -16,9 +17,8 @@ ZARVO_RENDER_API ImageHandle zarvoCreateImage(unsigned width, unsigned height, c
     if (rgba == nullptr || width > INT32_MAX || height > INT32_MAX || uint64_t{length} < needed) {
       return nullptr;
     }
-    std::shared_ptr<ISurface> image =
-        std::make_shared<OpenGLSurface>(static_cast<int32_t>(width), static_cast<int32_t>(height), rgba);
-    return NewHandle(std::move(image));
+    return NewHandle(FactoryRegistry::Surfaces()->createImage(static_cast<int32_t>(width),
+                                                              static_cast<int32_t>(height), rgba));
   });
 }
 
@@ -29,8 +29,10 @@ ZARVO_RENDER_API ImageHandle zarvoCreateRotatedImage(ImageHandle image, double a
       return nullptr;
     }
     const int32_t side = std::max(source->GetWidth(), source->GetHeight());
-    std::shared_ptr<ISurface> rotated = std::make_shared<OpenGLSurface>(side, side, static_cast<const uint8_t*>(nullptr));
-    rotated->DrawTransformed(source, angle);
+    auto rotated = FactoryRegistry::Surfaces()->createImage(side, side, nullptr);
+    if (rotated) {
+      rotated->DrawTransformed(source, angle);
+    }
     return NewHandle(std::move(rotated));
   });
 }
@@ -39,11 +41,20 @@ ZARVO_RENDER_API int zarvoDeleteImage(ImageHandle image) {
   return Guarded(0, [&] { return DeleteHandle<ISurface>(image, true); });
 }
 
-}  // extern "C"
-
-extern "C" {
-
-ZARVO_RENDER_API LegendHandle zarvoCreateLegendObject(StyleHandle, unsigned, int) { return nullptr; }
+ZARVO_RENDER_API LegendHandle zarvoCreateLegendObject(StyleHandle style, unsigned boxWidth, int rowHeight) {
+  return Guarded<void*>(nullptr, [&]() -> void* {
+    auto legendStyle = ObjectOf<IStyle>(style);
+    if (!legendStyle) {
+      return nullptr;
+    }
+    auto legend = FactoryRegistry::Surfaces()->createLegend(legendStyle, boxWidth, rowHeight,
+                                                            ModuleSettings::FontPath());
+    if (legend) {
+      legend->render();
+    }
+    return NewHandle(std::move(legend));
+  });
+}
 
 ZARVO_RENDER_API int zarvoDeleteLegendObject(LegendHandle legend) {
   return Guarded(0, [&] { return DeleteHandle<ISurface>(legend, true); });
@@ -70,7 +81,7 @@ ZARVO_RENDER_API int zarvoDropLegendOnOpenGL(LegendHandle legend, unsigned fbo, 
     if (!picture || width <= 0 || height <= 0) {
       return 0;
     }
-    auto proxy = std::make_shared<OpenGLSurface>(fbo, texture, width, height);
+    auto proxy = FactoryRegistry::Surfaces()->createProxy(fbo, texture, width, height);
     proxy->CopyFrom(picture, static_cast<int32_t>(x), static_cast<int32_t>(y), picture->GetWidth(),
                     picture->GetHeight(), false, false);
     return 1;

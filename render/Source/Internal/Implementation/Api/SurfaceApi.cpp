@@ -15,9 +15,14 @@ using zarvo::core::IRouteCollection;
 
 namespace {
 
+// A new surface takes the font path and, when a tile store is set, a
+// provider of its chart tiles, so that zarvoDrawMap and zarvoDrawObjects draw.
 void* NewSurfaceHandle(std::shared_ptr<ICompoundSurface> surface) {
   if (surface) {
     surface->SetFontPath(ModuleSettings::FontPath());
+    if (ModuleSettings::TilePath()[0] != '\0') {
+      surface->AttachTileProvider(FactoryRegistry::TileProviders()->create(ModuleSettings::TilePath()));
+    }
   }
   return NewHandle(std::move(surface));
 }

@@ -17,6 +17,7 @@
 #include "render/Source/Internal/Implementation/Surfaces/DataSurface.h"
 #include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
 #include "render/Source/Internal/Implementation/Surfaces/IsolineDrawing.h"
+#include "render/Source/Internal/Implementation/Surfaces/LegendSurface.h"
 #include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
 #include "render/Source/Internal/Implementation/Surfaces/PolylineRenderer.h"
 #include "render/Source/Internal/Implementation/Surfaces/SailRouteSurface.h"
@@ -231,7 +232,24 @@ void CompoundSurface::RenderIsolines(const std::shared_ptr<IIsolinesContainer>& 
   }
 }
 
-void CompoundSurface::DrawLegend(uint32_t, uint32_t) {}
+void CompoundSurface::DrawLegend(uint32_t x, uint32_t y) {
+  try {
+    if (!legend_ && !style_) {
+      return;
+    }
+    if (!legend_) {
+      // Made without a font: colour boxes only.
+      auto legend = std::make_shared<LegendSurface>(style_, kLegendBoxSize, kLegendBoxSize);
+      legend->render();
+      legend_ = legend;
+    }
+    target_->CopyFrom(legend_, static_cast<int32_t>(x), static_cast<int32_t>(y), legend_->GetWidth(),
+                      legend_->GetHeight(), false, false);
+    FlushOpenGL();
+  } catch (...) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
 
 void CompoundSurface::DrawGeoFrame(const int32_t region[4], const Color& color) {
   try {

@@ -19,6 +19,8 @@ class CompoundSurface final : public ICompoundSurface {
  public:
   static constexpr int32_t kInitialRadius = 512;
   static constexpr int32_t kInitialFilter = 1;
+  // Box width and row height of the legend DrawLegend makes.
+  static constexpr int32_t kLegendBoxSize = 18;
 
   // Proxy over the caller's framebuffer object and colour texture.
   CompoundSurface(uint32_t frameBuffer, uint32_t texture, int32_t width, int32_t height);
@@ -90,6 +92,7 @@ class CompoundSurface final : public ICompoundSurface {
   PolylineRenderer& Polylines();
   bool CropOutside(int32_t x, int32_t y, int32_t width, int32_t height) const;
   void CopyRouteSurface(const std::shared_ptr<ISurface>& routes);
+  void RenderTileLayer(bool objects);
 
   std::shared_ptr<core::IBinaryResource> dataMask_;
   std::shared_ptr<ISurface> target_;

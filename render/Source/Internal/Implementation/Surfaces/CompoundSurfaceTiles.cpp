@@ -1,9 +1,13 @@
 // The tile layers of the compound surface and the view changes they follow.
+#include <GL/glew.h>
+
 #include <cmath>
 #include <limits>
 
 #include "common/LogDebugMessage.h"
 #include "render/Source/Internal/Implementation/Surfaces/CompoundSurface.h"
+#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
+#include "render/Source/Internal/Interfaces/ITileProvider.h"
 
 namespace zarvo::render {
 namespace {
@@ -17,6 +21,9 @@ void CompoundSurface::SetSurfaceRadius(double radius) {
     return;
   }
   radius_ = static_cast<int32_t>(radius);
+  if (tileProvider_) {
+    tileProvider_->SetRadius(radius);
+  }
 }
 
 void CompoundSurface::SetSurfaceCenterPoint(double latitude, double longitude) {
@@ -25,17 +32,71 @@ void CompoundSurface::SetSurfaceCenterPoint(double latitude, double longitude) {
   }
   centerLatitude_ = latitude;
   centerLongitude_ = longitude;
+  if (tileProvider_) {
+    tileProvider_->SetCenter(latitude, longitude);
+  }
 }
 
 void CompoundSurface::AttachTileProvider(const std::shared_ptr<ITileProvider>& provider) {
   std::lock_guard<std::recursive_mutex> lock(tileMutex_);
   tileProvider_ = provider;
+  if (tileProvider_) {
+    tileProvider_->SetCenter(centerLatitude_, centerLongitude_);
+    tileProvider_->SetRadius(static_cast<double>(radius_));
+    tileProvider_->SetWidth(width_);
+    tileProvider_->SetHeight(height_);
+  }
 }
 
-void CompoundSurface::RenderMap() { LogDebugMessage("--->RenderMap"); }
+void CompoundSurface::RenderTileLayer(bool objects) {
+  const char* name = objects ? "RenderObjects" : "RenderMap";
+  LogDebugMessage("--->%s", name);
+  try {
+    std::lock_guard<std::recursive_mutex> tiles(tileMutex_);
+    if (!tileProvider_) {
+      return;
+    }
+    auto layer = objects ? tileProvider_->GetObjectsSurface() : tileProvider_->GetMapSurface();
+    if (layer) {
+      std::lock_guard<std::recursive_mutex> surface(surfaceMutex_);
+      target_->CopyFrom(layer, 0, 0, width_, height_, true, false);
+    }
+    LogDebugMessage("--->%s FlushOpenGL", name);
+    FlushOpenGL();
+    LogDebugMessage("<---%s FlushOpenGL", name);
+    LogDebugMessage("<---%s", name);
+  } catch (...) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
 
-void CompoundSurface::RenderObjects() { LogDebugMessage("--->RenderObjects"); }
+void CompoundSurface::RenderMap() { RenderTileLayer(false); }
 
-void CompoundSurface::CropMapObjects(uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) {}
+void CompoundSurface::RenderObjects() { RenderTileLayer(true); }
+
+void CompoundSurface::CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
+                                     int32_t height) {
+  try {
+    std::lock_guard<std::recursive_mutex> tiles(tileMutex_);
+    if (!tileProvider_) {
+      return;
+    }
+    LogDebugMessage("--->cropTiles");
+    if (CropOutside(x, y, width, height)) {
+      return;
+    }
+    auto crop = std::make_shared<OpenGLSurface>(frameBuffer, texture, width, height);
+    if (auto map = tileProvider_->GetMapSurface()) {
+      crop->CropFrom(map, x, height - y, 0, 0, width, height, 1.0);
+    }
+    if (auto objects = tileProvider_->GetObjectsSurface()) {
+      crop->CropFrom(objects, x, height - y, 0, 0, width, height, 1.0);
+    }
+    FlushOpenGL();
+    LogDebugMessage("<---CropMapObjects");
+  } catch (...) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
 
 }  // namespace zarvo::render

@@ -1,0 +1,100 @@
+// Frame time of a forecast drawn through the C interfaces, as the program
+// draws a wind frame: the colour field alone, and the colour field with barbs
+// and isobars, from global 0.5- and 0.25-degree grids at two window sizes.
+// Run under xvfb-run with the data of `make_render_fixtures.py --bench DIR`
+// in ZARVO_RENDER_BENCH_DATA (default: render-bench-data in the working
+// folder). The first case is the reference; the others report their ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "parse/zarvoParse.h"
+#include "render/Source/zarvoRender.h"
+
+namespace {
+
+constexpr uint64_t kWindU = 0x20267000AULL;
+constexpr uint64_t kWindV = 0x20367000AULL;
+constexpr uint64_t kPressure = 0x301650000ULL;
+
+std::string DataFolder() {
+  const char* folder = std::getenv("ZARVO_RENDER_BENCH_DATA");
+  return folder != nullptr ? folder : "render-bench-data";
+}
+
+int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  const uint8_t bytes[4] = {r, g, b, a};
+  int packed = 0;
+  std::memcpy(&packed, bytes, sizeof packed);
+  return packed;
+}
+
+GribHandle OpenGrid(int quarterDegrees) {
+  static std::map<int, GribHandle> files;
+  auto found = files.find(quarterDegrees);
+  if (found != files.end()) {
+    return found->second;
+  }
+  const std::string path =
+      DataFolder() + (quarterDegrees == 2 ? "/global_0p50/forecast.grb2" : "/global_0p25/forecast.grb2");
+  GribHandle file = zarvoOpenGribFile(path.c_str());
+  files[quarterDegrees] = file;
+  return file;
+}
+
+// args: grid (2 = 0.5 degree, 1 = 0.25 degree), window height (720 or 1080), layers (1 colour field, 3 all).
+void BM_WindFrame(benchmark::State& state) {
+  static const bool ready = zarvoInitDisplayMode(false) == 1;
+  if (!ready) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  GribHandle file = OpenGrid(static_cast<int>(state.range(0)));
+  if (file == nullptr) {
+    state.SkipWithError("benchmark data missing: run make_render_fixtures.py --bench");
+    return;
+  }
+  const unsigned height = static_cast<unsigned>(state.range(1));
+  const unsigned width = height == 720 ? 1280 : 1920;
+  const bool allLayers = state.range(2) == 3;
+  SurfaceHandle surface = zarvoCreateSurface(width, height);
+  zarvoSetSurfaceCenterPoint(surface, 10.0, 50.0);
+  zarvoSetSurfaceRadius(surface, 512);  // chart zoom 3: most of a hemisphere
+  StyleHandle field = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(kWindU);
+  zarvoAssignColorScale(field, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(field, 5);
+  StyleHandle barbs = zarvoCreateStyle();
+  zarvoSetViewStyle(barbs, 2);
+  zarvoSetSymbolColor(barbs, Pack(0, 0, 0, 255));
+  StyleHandle isobars = zarvoCreateStyle();
+  zarvoSetMeteoUnit(isobars, 17);
+  for (auto _ : state) {
+    zarvoClearSurface(surface, Pack(0, 0, 0, 0));
+    zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, field);
+    if (allLayers) {
+      zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, barbs);
+      zarvoDrawIsolines(surface, file, kPressure, isobars, 500.0);
+    }
+  }
+  state.counters["pixels"] = static_cast<double>(width) * height;
+  zarvoDeleteStyle(isobars);
+  zarvoDeleteStyle(barbs);
+  zarvoDeleteStyle(field);
+  zarvoDeleteSurface(surface);
+}
+
+BENCHMARK(BM_WindFrame)
+    ->ArgNames({"grid", "height", "layers"})
+    ->ArgsProduct({{2, 1}, {720, 1080}, {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -84,15 +84,18 @@ struct PaddedGrid {
 
 // Grid values one point in from every side, the border repeating the nearest
 // edge value. For a vector pair, the magnitude.
-bool FillPaddedGrid(const GridField& grid, PaddedGrid& padded) {
+bool AllocatePaddedGrid(const GridField& grid, PaddedGrid& padded) {
+  const size_t points = (static_cast<size_t>(grid.ni) + 2) * (static_cast<size_t>(grid.nj) + 2);
+  padded.values = AllocateTable<float>(points);
+  padded.missing = AllocateTable<uint8_t>(points);
+  return padded.values && padded.missing;
+}
+
+void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
   const size_t stride = static_cast<size_t>(grid.ni) + 2;
-  const size_t rows = static_cast<size_t>(grid.nj) + 2;
-  padded.values = AllocateTable<float>(stride * rows);
-  padded.missing = AllocateTable<uint8_t>(stride * rows);
-  if (!padded.values || !padded.missing) return false;
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
-  for (int32_t r = 0; r < grid.nj; ++r) {
+  for (int32_t r = firstRow; r < lastRow; ++r) {
     for (int32_t c = 0; c < grid.ni; ++c) {
       const size_t source = static_cast<size_t>(r) * static_cast<size_t>(grid.ni) + static_cast<size_t>(c);
       const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
@@ -103,6 +106,13 @@ bool FillPaddedGrid(const GridField& grid, PaddedGrid& padded) {
       values[target] = isMissing ? 0.0f : (grid.secondValues ? std::sqrt(u * u + v * v) : u);
     }
   }
+}
+
+void PadBorders(const GridField& grid, PaddedGrid& padded) {
+  const size_t stride = static_cast<size_t>(grid.ni) + 2;
+  const size_t rows = static_cast<size_t>(grid.nj) + 2;
+  float* values = padded.values.get();
+  uint8_t* missing = padded.missing.get();
   const size_t lastRow = static_cast<size_t>(grid.nj);
   for (size_t c = 1; c <= static_cast<size_t>(grid.ni); ++c) {
     values[c] = values[stride + c];
@@ -117,7 +127,6 @@ bool FillPaddedGrid(const GridField& grid, PaddedGrid& padded) {
     values[row + stride - 1] = values[row + stride - 2];
     missing[row + stride - 1] = missing[row + stride - 2];
   }
-  return true;
 }
 
 }  // namespace
@@ -166,8 +175,12 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   const size_t cells = static_cast<size_t>(grid_.ni - 1) * static_cast<size_t>(grid_.nj - 1);
   auto coefficients = AllocateTable<float>(cells * 16);
   auto drawable = AllocateTable<uint8_t>(cells);
-  bool built = coefficients && drawable && FillPaddedGrid(grid_, padded);
+  bool built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
+               MakeParallelComputation(0, grid_.nj, [this, &padded](int32_t first, int32_t last) {
+                 FillPaddedRows(grid_, padded, first, last);
+               });
   if (built) {
+    PadBorders(grid_, padded);
     GridRecord record;
     record.cellsPerRow = grid_.ni - 1;
     record.cellRows = grid_.nj - 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "GlTestSupport.h"
 #include "core/CoreFactoryRegistry.h"
@@ -32,6 +34,13 @@ class GlyphDrawingTest : public GlTest {
     return surface;
   }
 };
+
+// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
+void SaveForViewing(ISurface& surface, const char* name) {
+  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
+    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
+  }
+}
 
 // Smoothed lines carry their coverage in alpha, so only the colour counts on
 // opaque targets; on transparent surfaces the alpha tells drawn from cleared.
@@ -158,6 +167,7 @@ TEST_F(GlyphDrawingTest, RouteSurfaceDrawsLinesAndPointCircles) {
   for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{2, true, false}, Case{3, true, true}}) {
     SailRouteSurface surface(route, red, width, height, 200, 0.0, 0.0, c.flags);
     surface.render();
+    if (c.flags == 3) SaveForViewing(surface, "route");
     const Picture p = Read(surface);
     const int midX = (x0 + x1) / 2;
     const int row = height - 1 - y0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "GlTestSupport.h"
 #include "TileStoreFixture.h"
@@ -22,6 +24,13 @@ const Rgba kTransparent{255, 26, 26, 0};
 const Rgba kRed{200, 0, 0, 255};
 const Rgba kSea{0, 0, 180, 255};
 const Rgba kGreen{0, 160, 0, 255};
+
+// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
+void SaveForViewing(ISurface& surface, const char* name) {
+  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
+    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
+  }
+}
 
 // Latitude of the middle of tile row `row` at a zoom.
 double RowCentreLatitude(int row, int zoom) {
@@ -70,6 +79,7 @@ TEST_F(TileSurfaceTest, WestOfTheDateLineWrapsAndNarrowViewsClipBothSides) {
   // At 180 degrees west the view's western half shows column 7.
   MapSurface dateLine(512, 512, 512, RowCentreLatitude(3, 3), -180.0, store_.prefix());
   ASSERT_TRUE(dateLine.RenderTile(1));
+  SaveForViewing(dateLine, "tiles_date_line");
   const Picture q = Read(dateLine);
   EXPECT_EQ(q.at(100, 256), kGreen);
 }

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -405,6 +408,31 @@ TEST_F(ForecastDrawingTest, IsolineStepsThatCannotAdvanceFail) {
   EXPECT_EQ(zarvoDrawIsolines(surface, file_, kPressure, style, 1000.0), 1);
   zarvoDeleteStyle(style);
   zarvoDeleteSurface(surface);
+}
+
+TEST_F(ForecastDrawingTest, GridTooNarrowToDrawFails) {
+  GribHandle thin = zarvoOpenGribFile("fixtures/thin.grb2");
+  if (thin == nullptr) {
+    GTEST_SKIP() << "the reader refuses the one-column grid itself";
+  }
+  SurfaceHandle surface = NewSurface(kViews[0]);
+  EXPECT_EQ(zarvoDrawSingleMeteoData(surface, thin, kPressure, nullptr), 0);
+  zarvoDeleteSurface(surface);
+  zarvoCloseGribFile(thin);
+}
+
+TEST_F(ForecastDrawingTest, AbsentFieldIsNamedInTheDebugLog) {
+  const std::string log = ::testing::TempDir() + "render-forecast-debug.log";
+  std::remove(log.c_str());
+  setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
+  SurfaceHandle surface = NewSurface(kViews[0]);
+  EXPECT_EQ(zarvoDrawDualMeteoData(surface, file_, 0x000000010067000AULL, ~uint64_t{0}, nullptr), 0);
+  unsetenv("ZARVO_DEBUG_LOG");
+  zarvoDeleteSurface(surface);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("!compound->hasMeteoId(meteoId1 = '0x000000010067000a')"), std::string::npos) << text;
+  std::remove(log.c_str());
 }
 
 TEST_F(ForecastDrawingTest, MissingFieldsAndHandlesDrawNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,6 +274,56 @@ TEST_F(RenderInterfaceTest, LegendHasOneBoxPerStopInTheStopColours) {
   zarvoDeleteLegendObject(legend);
   zarvoDeleteStyle(style);
   zarvoDeleteSurface(surface);
+}
+
+TEST_F(RenderInterfaceTest, ProxyOverTheCallersFramebufferCropAndExport) {
+  const int width = 64;
+  const int height = 48;
+  GLuint framebuffers[2] = {0, 0};
+  GLuint textures[2] = {0, 0};
+  glGenFramebuffers(2, framebuffers);
+  glGenTextures(2, textures);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, textures[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SurfaceHandle surface = zarvoCreateProxySurface(framebuffers[0], textures[0], width, height);
+  ASSERT_NE(surface, nullptr);
+  int fbo = -1;
+  int texture = -1;
+  ASSERT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
+  ASSERT_EQ(zarvoExportSurfaceToOpenGLTexture(surface, &texture), 1);
+  EXPECT_EQ(fbo, static_cast<int>(framebuffers[0]));
+  EXPECT_EQ(texture, static_cast<int>(textures[0]));
+  ASSERT_EQ(zarvoClearSurface(surface, Pack(0, 128, 255, 255)), 1);
+  EXPECT_EQ(At(ReadSurface(surface, width, height), width, 10, 10), (Rgba{0, 128, 255, 255}));
+
+  // The next frame draws into the other framebuffer.
+  ASSERT_EQ(zarvoAttachOpenglObjects(surface, framebuffers[1], textures[1]), 1);
+  ASSERT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
+  EXPECT_EQ(fbo, static_cast<int>(framebuffers[1]));
+  ASSERT_EQ(zarvoClearSurface(surface, Pack(255, 0, 0, 255)), 1);
+  EXPECT_EQ(zarvoCropSurface(surface, framebuffers[0], textures[0], 0, height, width, height, 1.0), 1);
+  ASSERT_EQ(zarvoAttachOpenglObjects(surface, framebuffers[0], textures[0]), 1);
+  EXPECT_EQ(At(ReadSurface(surface, width, height), width, 10, 10), (Rgba{255, 0, 0, 255})) << "cropped copy";
+
+  const std::string path = ::testing::TempDir() + "render-interface-export.bmp";
+  ASSERT_EQ(zarvoExportSurfaceToFile(surface, path.c_str(), 1), 1);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char magic[2] = {0, 0};
+  EXPECT_EQ(std::fread(magic, 1, 2, file), 2u);
+  std::fclose(file);
+  EXPECT_EQ(magic[0], 'B');
+  EXPECT_EQ(magic[1], 'M');
+  std::remove(path.c_str());
+  EXPECT_EQ(zarvoDeleteSurface(surface), 1);
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteTextures(2, textures);
 }
 
 TEST_F(RenderInterfaceTest, OverlongFontPathIsRefusedAndTheSettingKept) {

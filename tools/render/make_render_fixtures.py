@@ -24,6 +24,8 @@ Files:
                      as GFS writes it, and
   prate.grb1         the same field as GRIB1 parameter 59, both with blocks of
                      0, 0.5, 2.5 and 12 mm/h.
+  thin.grb2          a pressure field one column wide (1 x 5 points): a grid
+                     the engine cannot draw.
 """
 
 import argparse
@@ -194,6 +196,10 @@ def main():
         for values in oracle:
             f.write(struct.pack("<%df" % values.size, *values.tolist()))
     write_precipitation(args.out, grid)
+    thin = Grid(50.0, 10.0, 0.5, 5, 1)
+    message, _ = grib2_field(thin, np.full((5, 1), 101000.0), 0, 3, 1, 101, 0, 0)
+    with open(os.path.join(args.out, "thin.grb2"), "wb") as f:
+        f.write(message)
 
 
 if __name__ == "__main__":

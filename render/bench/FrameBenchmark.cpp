@@ -6,7 +6,9 @@
 // folder). The first case is the reference; the others report their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -31,6 +33,12 @@ int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   int packed = 0;
   std::memcpy(&packed, bytes, sizeof packed);
   return packed;
+}
+
+// Mean frame time per case, for the ratios printed after the run.
+std::map<std::string, double>& FrameTimes() {
+  static std::map<std::string, double> times;
+  return times;
 }
 
 GribHandle OpenGrid(int quarterDegrees) {
@@ -74,13 +82,27 @@ void BM_WindFrame(benchmark::State& state) {
   zarvoSetSymbolColor(barbs, Pack(0, 0, 0, 255));
   StyleHandle isobars = zarvoCreateStyle();
   zarvoSetMeteoUnit(isobars, 17);
+  // One frame before timing: it decodes the grids and computes the isolines,
+  // which the compound keeps for the following frames.
+  zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, field);
+  if (allLayers) {
+    zarvoDrawIsolines(surface, file, kPressure, isobars, 500.0);
+  }
+  double seconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     zarvoClearSurface(surface, Pack(0, 0, 0, 0));
     zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, field);
     if (allLayers) {
       zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, barbs);
       zarvoDrawIsolines(surface, file, kPressure, isobars, 500.0);
     }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (state.iterations() > 0) {
+    FrameTimes()[std::string(state.range(0) == 2 ? "0.5" : "0.25") + " degree, " + std::to_string(width) + " x " +
+                 std::to_string(height) + (allLayers ? ", field + barbs + isobars" : ", field")] =
+        seconds / static_cast<double>(state.iterations());
   }
   state.counters["pixels"] = static_cast<double>(width) * height;
   zarvoDeleteStyle(isobars);
@@ -97,4 +119,18 @@ BENCHMARK(BM_WindFrame)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& times = FrameTimes();
+  const auto reference = times.find("0.5 degree, 1280 x 720, field");
+  if (reference != times.end() && reference->second > 0.0) {
+    std::printf("\nFrame time against the 0.5-degree colour field at 1280 x 720 (%.1f ms):\n",
+                reference->second * 1000.0);
+    for (const auto& [name, seconds] : times) {
+      std::printf("  %-46s %7.1f ms  x %.2f\n", name.c_str(), seconds * 1000.0, seconds / reference->second);
+    }
+  }
+  return 0;
+}

@@ -100,6 +100,17 @@ TEST_F(RenderInterfaceTest, NullAndEmptyHandlesGiveFailureValues) {
   EXPECT_EQ(zarvoDrawIsolines(nullptr, nullptr, 0x300000000ULL, nullptr, 100.0), 0);
   EXPECT_EQ(zarvoDrawTimeStamp(nullptr, nullptr, 0), 0);
   EXPECT_EQ(zarvoExportSurfaceToFile(nullptr, "/tmp/never.bmp", 0), 0);
+  EXPECT_EQ(zarvoCreateSurface(0x80000000u, 10), nullptr) << "wider than 32-bit pixel counts";
+}
+
+TEST_F(RenderInterfaceTest, LegendThatCannotBeMadeLeavesAnEmptyHandle) {
+  StyleHandle style = zarvoCreateStyle();
+  LegendHandle legend = zarvoCreateLegendObject(style, 18, 0);
+  ASSERT_NE(legend, nullptr) << "the factory made nothing, the handle still has to be deleted";
+  EXPECT_EQ(zarvoGetLegendWidth(legend), 0);
+  EXPECT_EQ(zarvoDropLegendOnSurface(legend, nullptr, 0, 0), 0);
+  EXPECT_EQ(zarvoDeleteLegendObject(legend), 0) << "an empty legend handle reports 0 and is freed";
+  zarvoDeleteStyle(style);
 }
 
 TEST_F(RenderInterfaceTest, DefaultScaleWithoutBuiltInHoldsNothing) {

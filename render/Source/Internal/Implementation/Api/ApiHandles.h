@@ -42,18 +42,17 @@ std::shared_ptr<Interface> ObjectOf(void* handle) {
 }
 
 // Frees the record; 0 for a null handle, and also for an empty record when
-// the handle kind reports that.
+// the handle kind reports that (the record is freed all the same: the caller
+// gave it up).
 template <class Interface>
 int DeleteHandle(void* handle, bool emptyIsFailure) {
   if (handle == nullptr) {
     return 0;
   }
   auto* record = static_cast<core::SharedHandle<Interface>*>(handle);
-  if (emptyIsFailure && !record->object) {
-    return 0;
-  }
+  const bool wasEmpty = !record->object;
   delete record;
-  return 1;
+  return emptyIsFailure && wasEmpty ? 0 : 1;
 }
 
 }  // namespace zarvo::render

@@ -1,4 +1,6 @@
 // Surfaces of the C interface: creation, view settings, drawing and read-out.
+#include <cstdint>
+
 #include "common/LogDebugMessage.h"
 #include "core/IBinaryResource.h"
 #include "core/IRoute.h"
@@ -39,6 +41,9 @@ int WithSurface(SurfaceHandle handle, Action&& action) {
   });
 }
 
+// Sizes beyond the engine's signed 32-bit pixel counts make no surface.
+bool FitsPixels(unsigned width, unsigned height) { return width <= INT32_MAX && height <= INT32_MAX; }
+
 // Only the low byte of the route flags is meaningful.
 uint8_t RouteFlags(int flags) { return static_cast<uint8_t>(flags & 0xFF); }
 
@@ -50,6 +55,9 @@ ZARVO_RENDER_API SurfaceHandle zarvoCreateSurface(unsigned width, unsigned heigh
   return Guarded<void*>(nullptr, [&] {
     LogDebugMessage("zarvoCreateSurface width = '%d' & height = '%d'", static_cast<int>(width),
                     static_cast<int>(height));
+    if (!FitsPixels(width, height)) {
+      return static_cast<void*>(nullptr);
+    }
     return NewSurfaceHandle(
         FactoryRegistry::CompoundSurfaces()->create(static_cast<int32_t>(width), static_cast<int32_t>(height)));
   });
@@ -60,6 +68,9 @@ ZARVO_RENDER_API SurfaceHandle zarvoCreateProxySurface(unsigned fbo, unsigned te
   return Guarded<void*>(nullptr, [&] {
     LogDebugMessage("zarvoCreateProxySurface width = '%d' & height = '%d'", static_cast<int>(width),
                     static_cast<int>(height));
+    if (!FitsPixels(width, height)) {
+      return static_cast<void*>(nullptr);
+    }
     return NewSurfaceHandle(FactoryRegistry::CompoundSurfaces()->createProxy(
         fbo, texture, static_cast<int32_t>(width), static_cast<int32_t>(height)));
   });

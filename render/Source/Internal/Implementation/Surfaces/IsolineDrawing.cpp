@@ -108,6 +108,10 @@ void IsolineDrawing::DrawLines(const IIsolinesContainer& container) {
 void IsolineDrawing::DrawLabels(int32_t kind, const IMeasureEntry& measure) {
   LogDebugMessage("Calc labels altas size");
   const std::map<float, LabelCell> cells = LayoutCells(labels_, kind, measure, *text_);
+  // No label position in the view: an empty atlas would only be an incomplete framebuffer.
+  if (cells.empty()) {
+    return;
+  }
   int32_t atlasWidth = 0;
   int32_t atlasHeight = 0;
   for (const auto& entry : cells) {

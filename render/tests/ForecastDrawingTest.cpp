@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/zarvoCore.h"
 #include "parse/zarvoParse.h"
 #include "render/Source/zarvoRender.h"
 
@@ -408,6 +412,71 @@ TEST_F(ForecastDrawingTest, IsolineStepsThatCannotAdvanceFail) {
   EXPECT_EQ(zarvoDrawIsolines(surface, file_, kPressure, style, 1000.0), 1);
   zarvoDeleteStyle(style);
   zarvoDeleteSurface(surface);
+}
+
+// A 1-bit depth mask (0.02-degree cells from 75 N and 0 E) whose only sea is
+// the box from 50 N to 45 N and 10.08 E to 15.2 E.
+std::string WriteSeaBox() {
+  const std::string path = ::testing::TempDir() + "render-sea-box.mask";
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  EXPECT_GE(descriptor, 0);
+  constexpr int64_t kMaskColumns = 18000;
+  EXPECT_EQ(::ftruncate(descriptor, int64_t{7501} * kMaskColumns / 8), 0);
+  const std::vector<uint8_t> sea(32, 0xFF);
+  for (int64_t row = 1250; row < 1500; ++row) {
+    EXPECT_EQ(::pwrite(descriptor, sea.data(), sea.size(), (row * kMaskColumns + 504) / 8), 32);
+  }
+  ::close(descriptor);
+  return path;
+}
+
+TEST_F(ForecastDrawingTest, DataMaskKeepsTheFieldToTheSeaAndDepthDataDraws) {
+  const std::string path = WriteSeaBox();
+  BinaryResourceHandle mask = zarvoOpenDepthData(path.c_str(), 1);
+  ASSERT_NE(mask, nullptr);
+  const View view{47.5, 14.0, 2048};
+  StyleHandle style = DefaultStyle(kPressure, 17);
+  SurfaceHandle surface = NewSurface(view);
+  ASSERT_EQ(zarvoAssignDataMask(surface, mask), 1);
+  ASSERT_EQ(zarvoDrawSingleMeteoData(surface, file_, kPressure, style), 1);
+  GeoConverterHandle converter =
+      zarvoCreateGeoConverter(kWidth, kHeight, static_cast<int>(view.radius), view.latitude, view.longitude);
+  int seaX = 0, seaY = 0, landX = 0, landY = 0;
+  ASSERT_EQ(zarvoGeo2Screen(converter, 47.5, 12.6, &seaX, &seaY), 1);
+  ASSERT_EQ(zarvoGeo2Screen(converter, 47.5, 18.0, &landX, &landY), 1);
+  {
+    const Picture picture(surface);
+    EXPECT_EQ(picture.at(seaX, seaY).a, 255) << "sea keeps the field";
+    EXPECT_EQ(picture.at(landX, landY).a, 0) << "land is masked";
+  }
+  // Without the mask the whole field is drawn again.
+  ASSERT_EQ(zarvoAssignDataMask(surface, nullptr), 1);
+  zarvoClearSurface(surface, Pack(0, 0, 0, 0));
+  ASSERT_EQ(zarvoDrawSingleMeteoData(surface, file_, kPressure, style), 1);
+  EXPECT_EQ(Picture(surface).at(landX, landY).a, 255);
+
+  // The mask itself as depth data: sea cells hold 1, land 0 (not drawn).
+  StyleHandle depthStyle = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateColorScale();
+  zarvoAddScaleEntry(scale, 0.0, 0, 0, 0, 255);
+  zarvoAddScaleEntry(scale, 0.5, 20, 60, 200, 255);
+  zarvoAssignColorScale(depthStyle, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(depthStyle, 51);
+  zarvoClearSurface(surface, Pack(0, 0, 0, 0));
+  ASSERT_EQ(zarvoDrawDepthData(surface, mask, depthStyle), 1);
+  {
+    const Picture picture(surface);
+    EXPECT_TRUE(SameColor(picture.at(seaX, seaY), zarvoGetValueColor(depthStyle, 1.0)));
+    EXPECT_EQ(picture.at(landX, landY).a, 0);
+  }
+  EXPECT_EQ(zarvoDrawDepthData(surface, nullptr, depthStyle), 0);
+  zarvoDeleteGeoConverter(converter);
+  zarvoDeleteStyle(depthStyle);
+  zarvoDeleteStyle(style);
+  zarvoDeleteSurface(surface);
+  zarvoCloseDepthData(mask);
+  std::remove(path.c_str());
 }
 
 TEST_F(ForecastDrawingTest, GridTooNarrowToDrawFails) {

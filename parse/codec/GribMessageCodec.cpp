@@ -19,6 +19,19 @@ struct FreeBlock {
 };
 using ValueBlock = std::unique_ptr<float, FreeBlock>;
 
+// Both editions store precipitation rate in kg m-2 s-1; the program shows it
+// in mm/h, so the reader hands it out per hour whatever the edition.
+void ScaleRateToHourly(uint64_t meteoId, float* values, size_t count) {
+  if (meteoId != kPrecipitationRate) {
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsGribMissing(values[i])) {
+      values[i] *= kSecondsPerHour;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) {
@@ -42,14 +55,7 @@ std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IF
   }
   const GribMessage1DataProvider provider(message.pds);
   const uint64_t meteoId = provider.MeteoId();
-  if (meteoId == kPrecipitationRate) {
-    float* v = values.get();
-    for (size_t i = 0, n = message.values.size(); i < n; ++i) {
-      if (!IsGribMissing(v[i])) {
-        v[i] *= kSecondsPerHour;
-      }
-    }
-  }
+  ScaleRateToHourly(meteoId, values.get(), message.values.size());
   std::shared_ptr<IGribMessage> result = messages_->Create(meteoId, grid.region, provider.Time(), values.get(),
                                                            grid.rows, grid.columns, grid.lonStep, grid.latStep);
   values.release();
@@ -85,7 +91,9 @@ std::shared_ptr<IGribMessage> Grib2MessageCodec::Decode(const std::shared_ptr<IF
     values = std::move(stored);
   }
   const GribMessage2DataProvider provider(*record, sections[4].data(), sections[4].size());
-  std::shared_ptr<IGribMessage> result = messages_->Create(provider.MeteoId(), grid.region, provider.Time(),
+  const uint64_t meteoId = provider.MeteoId();
+  ScaleRateToHourly(meteoId, values.get(), static_cast<size_t>(grid.rows) * static_cast<size_t>(grid.columns));
+  std::shared_ptr<IGribMessage> result = messages_->Create(meteoId, grid.region, provider.Time(),
                                                            values.get(), grid.rows, grid.columns, grid.lonStep,
                                                            grid.latStep);
   values.release();

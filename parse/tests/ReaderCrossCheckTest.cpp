@@ -171,7 +171,7 @@ void CrossCheck(const std::string& name, double offPointShare) {
       const float ours = zarvoGetMeteoValueAt(handle, static_cast<float>(field.lats[i]),
                                               static_cast<float>(field.lons[i]), field.meteoId);
       // GRIB1 precipitation rates are read in mm/h, GRIB2 ones as stored.
-      const double scale = field.edition == 1 && field.meteoId == kPrecipitationRate ? 3600.0 : 1.0;
+      const double scale = field.meteoId == kPrecipitationRate ? 3600.0 : 1.0;
       const double expected = field.values[i] == kMissing ? kMissing : field.values[i] * scale;
       if (expected == kMissing) {
         ++missingPoints;

@@ -518,14 +518,17 @@ TEST_F(ForecastDrawingTest, MissingFieldsAndHandlesDrawNothing) {
 
 namespace {
 
-// Precipitation rate read from GRIB1 (the reader turns kg m-2 s-1 into mm/h)
-// shows the rain's own mm/h and the scale's colour for it.
-TEST(PrecipitationRateChainTest, Grib1RateShowsItsMillimetresPerHour) {
+// Precipitation rate (kg m-2 s-1 in both editions; the reader turns it into
+// mm/h) shows the rain's own mm/h and the scale's colour for it, the same for
+// a GRIB1 and a GRIB2 file of the same rain.
+class PrecipitationRateChainTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PrecipitationRateChainTest, RateShowsItsMillimetresPerHour) {
   ASSERT_EQ(zarvoInitDisplayMode(false), 1);
   glewExperimental = GL_TRUE;
   ASSERT_EQ(glewInit(), GLEW_OK);
   constexpr uint64_t kRate = 0x107010000ULL;
-  GribHandle file = zarvoOpenGribFile("fixtures/prate.grb1");
+  GribHandle file = zarvoOpenGribFile(GetParam());
   ASSERT_NE(file, nullptr);
   const View view{45.0, 12.0, 4096};
   SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
@@ -567,5 +570,8 @@ TEST(PrecipitationRateChainTest, Grib1RateShowsItsMillimetresPerHour) {
   zarvoDeleteSurface(surface);
   zarvoCloseGribFile(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, PrecipitationRateChainTest,
+                         ::testing::Values("fixtures/prate.grb1", "fixtures/prate.grb2"));
 
 }  // namespace

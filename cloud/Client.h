@@ -8,7 +8,7 @@
 #include "cloud/Credentials.h"
 #include "cloud/DataRequest.h"
 #include "cloud/ResourceInfo.h"
-#include "cloud/ServiceTypes.h"
+#include "zarvoServiceTypes.h"
 #include "cloud/Settings.h"
 
 namespace zarvo {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "cloud/ServiceTypes.h"
+#include "zarvoServiceTypes.h"
 
 namespace zarvo {
 

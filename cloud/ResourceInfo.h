@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cloud/ServiceTypes.h"
+#include "zarvoServiceTypes.h"
 
 namespace zarvo {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cloud/CryptoEncoder.h"
-#include "cloud/ServiceTypes.h"
+#include "zarvoServiceTypes.h"
 
 namespace zarvo {
 

@@ -7,21 +7,12 @@
 
 #include <stdint.h>
 
+#include "zarvoServiceTypes.h"
+
 #define ZARVO_RDAS_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#ifndef ZARVO_SERVICE_REGION_DEFINED
-#define ZARVO_SERVICE_REGION_DEFINED
-/* Thousandths of a degree. */
-typedef struct ServiceRegion {
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-  int32_t left;
-} ServiceRegion;
 #endif
 
 typedef struct ZarvoRDASClientRecord* RDASClientHandle;

@@ -10,37 +10,12 @@
 
 #include <stdint.h>
 
-#ifndef __cplusplus
-#include <stdbool.h>
-#endif
+#include "zarvoServiceTypes.h"
 
 #define ZARVO_REQUEST_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#ifndef ZARVO_SERVICE_REGION_DEFINED
-#define ZARVO_SERVICE_REGION_DEFINED
-/* Thousandths of a degree. */
-typedef struct ServiceRegion {
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-  int32_t left;
-} ServiceRegion;
-#endif
-
-#ifndef ZARVO_REQUEST_TYPES_DEFINED
-#define ZARVO_REQUEST_TYPES_DEFINED
-typedef enum RequestOptions {
-  SaveAttachment = 0,
-  StatusOnly = 1,
-  CompressedAttachment = 2
-} RequestOptions;
-
-typedef void (*DataDownloadCallback)(uint32_t received, uint32_t total, void* userData);
-typedef bool (*MarineModeSource)(uint8_t* buffer, int32_t* size);
 #endif
 
 typedef struct ZarvoClientRecord* ClientHandle;

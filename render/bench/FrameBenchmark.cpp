@@ -54,7 +54,8 @@ GribHandle OpenGrid(int quarterDegrees) {
   return file;
 }
 
-// args: grid (2 = 0.5 degree, 1 = 0.25 degree), window height (720 or 1080), layers (1 colour field, 3 all).
+// args: grid (2 = 0.5 degree, 1 = 0.25 degree), window height (720 or 1080), layers (1 colour field,
+// 2 colour field + barbs, 3 all).
 void BM_WindFrame(benchmark::State& state) {
   static const bool ready = zarvoInitDisplayMode(false) == 1;
   if (!ready) {
@@ -68,6 +69,7 @@ void BM_WindFrame(benchmark::State& state) {
   }
   const unsigned height = static_cast<unsigned>(state.range(1));
   const unsigned width = height == 720 ? 1280 : 1920;
+  const bool withBarbs = state.range(2) >= 2;
   const bool allLayers = state.range(2) == 3;
   SurfaceHandle surface = zarvoCreateSurface(width, height);
   zarvoSetSurfaceCenterPoint(surface, 10.0, 50.0);
@@ -93,15 +95,17 @@ void BM_WindFrame(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     zarvoClearSurface(surface, Pack(0, 0, 0, 0));
     zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, field);
-    if (allLayers) {
+    if (withBarbs) {
       zarvoDrawDualMeteoData(surface, file, kWindU, kWindV, barbs);
+    }
+    if (allLayers) {
       zarvoDrawIsolines(surface, file, kPressure, isobars, 500.0);
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   if (state.iterations() > 0) {
     FrameTimes()[std::string(state.range(0) == 2 ? "0.5" : "0.25") + " degree, " + std::to_string(width) + " x " +
-                 std::to_string(height) + (allLayers ? ", field + barbs + isobars" : ", field")] =
+                 std::to_string(height) + (allLayers ? ", field + barbs + isobars" : withBarbs ? ", field + barbs" : ", field")] =
         seconds / static_cast<double>(state.iterations());
   }
   state.counters["pixels"] = static_cast<double>(width) * height;
@@ -113,7 +117,7 @@ void BM_WindFrame(benchmark::State& state) {
 
 BENCHMARK(BM_WindFrame)
     ->ArgNames({"grid", "height", "layers"})
-    ->ArgsProduct({{2, 1}, {720, 1080}, {1, 3}})
+    ->ArgsProduct({{2, 1}, {720, 1080}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

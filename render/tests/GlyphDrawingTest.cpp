@@ -10,6 +10,7 @@
 #include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
 #include "render/Source/Internal/Implementation/Surfaces/CircleInstancesRenderer.h"
 #include "render/Source/Internal/Implementation/Surfaces/CircleRenderer.h"
+#include "render/Source/Internal/Implementation/Surfaces/DirectionArrow.h"
 #include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
 #include "render/Source/Internal/Implementation/Surfaces/PolylineRenderer.h"
 #include "render/Source/Internal/Implementation/Surfaces/SailRouteSurface.h"
@@ -73,6 +74,66 @@ TEST_F(GlyphDrawingTest, BarbPointsUpAtAngleZeroAndLeftAtNinety) {
       EXPECT_EQ(CountRed(p, 0, 0, 35, 100), 0);
     }
   }
+}
+
+// Two segments and a vertex without a partner, which a line draw leaves out.
+class DanglingVertexGlyph : public BasePolyline {
+ public:
+  void build() override { points_ = {0.0f, -4.0f, 0.0f, 4.0f, -2.0f, 0.0f, 2.0f, 0.0f, 3.0f, 3.0f}; }
+};
+
+// A glyph pass queues its glyphs and draws them at once: the blended,
+// multisampled result must equal drawing them one by one, overlaps, colour
+// changes and odd vertex counts included.
+TEST_F(GlyphDrawingTest, QueuedPassDrawsTheSamePixelsAsSingleGlyphs) {
+  const int width = 160;
+  const int height = 120;
+  std::vector<std::shared_ptr<BasePolyline>> glyphs;
+  for (const int32_t knots : {0, 5, 15, 35, 65, 120, 175}) {
+    glyphs.push_back(std::make_shared<WindBarb>(knots));
+  }
+  glyphs.push_back(std::make_shared<DirectionArrow>());
+  for (auto& glyph : glyphs) glyph->build();
+  glyphs.push_back(std::make_shared<DanglingVertexGlyph>());
+  const uint8_t dark[3] = {20, 20, 20};
+  const uint8_t red[3] = {230, 30, 10};
+
+  auto paint = [&](bool queued) {
+    auto surface = std::make_shared<OpenGLSurface>(width, height, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->GetFrameBuffer());
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(20 / 255.0f, 20 / 255.0f, 20 / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ArrowObjectRenderer renderer(width, height);
+    int n = 0;
+    // Every 9 pixels, so neighbouring glyphs overlap.
+    for (int32_t y = 6; y < height; y += 9) {
+      for (int32_t x = 5; x < width; x += 9, ++n) {
+        const auto& glyph = glyphs[static_cast<size_t>(n) % glyphs.size()];
+        const uint8_t* color = (n / 17) % 3 == 2 ? red : dark;
+        const float angle = static_cast<float>(n) * 37.3f - 180.0f;
+        if (queued) {
+          renderer.queue(*glyph, color, x, y, angle);
+        } else {
+          renderer.draw(glyph, color, x, y, angle);
+        }
+      }
+    }
+    renderer.flush();
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto resolved = std::make_shared<OpenGLSurface>(width, height, false);
+    resolved->CopyFrom(surface, 0, 0, width, height, false, false);
+    return Read(*resolved);
+  };
+  const Picture single = paint(false);
+  const Picture queued = paint(true);
+  int drawn = 0;
+  for (size_t i = 3; i < single.bytes.size(); i += 4) drawn += single.bytes[i] > 0 ? 1 : 0;
+  EXPECT_GT(drawn, width * height / 10);
+  EXPECT_TRUE(single.bytes == queued.bytes);
 }
 
 TEST_F(GlyphDrawingTest, EmptyPolylineChangesNoState) {

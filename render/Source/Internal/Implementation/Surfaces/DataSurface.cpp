@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <map>
 
 #include "render/Source/Internal/Implementation/PrintTrace.h"
 #include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
@@ -22,6 +23,16 @@ std::shared_ptr<MercatorConvertCoordinate> ConverterOf(int32_t width, int32_t he
                                                        double centerLatitude, double centerLongitude) {
   if (!MercatorConvertCoordinate::IsValidView(width, height, radius, centerLatitude, centerLongitude)) return nullptr;
   return std::make_shared<MercatorConvertCoordinate>(width, height, radius, centerLatitude, centerLongitude);
+}
+
+// Barbs differ only by speed: each speed's shape is built once per pass.
+const std::shared_ptr<BasePolyline>& BarbOf(std::map<int32_t, std::shared_ptr<BasePolyline>>& barbs, int32_t knots) {
+  std::shared_ptr<BasePolyline>& barb = barbs[knots];
+  if (!barb) {
+    barb = std::make_shared<WindBarb>(knots);
+    barb->build();
+  }
+  return barb;
 }
 
 bool SameLayout(const IGribMessage& a, const IGribMessage& b) {
@@ -138,6 +149,7 @@ void DataSurface::RenderGlyphs() {
   const int32_t viewStyle = style_->viewStyle();
 
   std::shared_ptr<BasePolyline> glyph;
+  std::map<int32_t, std::shared_ptr<BasePolyline>> barbs;
   if (viewStyle == view_style::kDirectionArrows) {
     glyph = std::make_shared<DirectionArrow>();
     glyph->build();
@@ -178,13 +190,11 @@ void DataSurface::RenderGlyphs() {
         speed = std::sqrt(first * first + second * second);
         angle = WindAngle(first, second);
       }
-      if (viewStyle == view_style::kWindBarbs) {
-        glyph = std::make_shared<WindBarb>(Knots(speed));
-        glyph->build();
-      }
-      renderer.draw(glyph, color, x, y, angle);
+      if (viewStyle == view_style::kWindBarbs) glyph = BarbOf(barbs, Knots(speed));
+      renderer.queue(*glyph, color, x, y, angle);
     }
   }
+  renderer.flush();
   glDisable(GL_BLEND);
 }
 

@@ -50,47 +50,20 @@ bool Matches(const FieldCandidate& candidate, uint64_t id) {
 
 }  // namespace
 
-Compound::Compound(std::weak_ptr<IGribFile> file, const CompoundTime& time) : file_(std::move(file)), time_(time) {}
+Compound::Compound(std::weak_ptr<IGribFile> file, const CompoundTime& time)
+    : fileLink_(std::move(file)), time_(time) {}
 
-// The close event takes the source's lock before the handler's file-link
-// lock, so the file-link lock is never held while the source's lock is taken.
 void Compound::Attach() {
-  std::shared_ptr<IGribFile> file;
-  {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
-    if (file) {
-      stream_ = file->CloneStream();
-      if (stream_) {
-        stream_->Open();
-      }
+  fileLink_.Attach(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()), [this](IGribFile& file) {
+    stream_ = file.CloneStream();
+    if (stream_) {
+      stream_->Open();
     }
-  }
-  std::shared_ptr<IEventSource> source = file ? file->GetEventSource() : nullptr;
-  if (!source) {
-    return;
-  }
-  const int32_t id = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
-  Lock fileLink(fileLinkLock_);
-  subscription_ = id;
+  });
 }
 
 Compound::~Compound() {
-  std::shared_ptr<IGribFile> file;
-  int32_t subscription = -1;
-  {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
-    subscription = subscription_;
-  }
-  if (file && subscription >= 0) {
-    try {
-      file->GetEventSource()->Unsubscribe(subscription);
-    } catch (...) {
-      // The file is being destroyed; its subscriptions go with it.
-    }
-  }
-  file.reset();
+  fileLink_.Detach();
   stream_.reset();
   RaiseClose();
   {
@@ -156,8 +129,8 @@ std::shared_ptr<IGribMessage> Compound::Decode(uint64_t meteoId) {
   // file's close event runs after the file-link lock is released.
   std::shared_ptr<IGribFile> file;
   {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
+    Lock fileLink(fileLink_.Mutex());
+    file = fileLink_.File();
     if (!file) {
       return nullptr;
     }
@@ -278,11 +251,7 @@ void Compound::CalcIsolines(int32_t isolinesRequired) {
                   calculatedIsolines_);
 }
 
-void Compound::OnClose() {
-  Lock fileLink(fileLinkLock_);
-  subscription_ = -1;
-  file_.reset();
-}
+void Compound::OnClose() { fileLink_.OnClose(); }
 
 std::shared_ptr<ICompound> ICompoundFactoryImpl::Create(const std::weak_ptr<IGribFile>& file, const CompoundTime& time) {
   auto compound = std::make_shared<Compound>(file, time);

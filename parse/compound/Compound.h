@@ -7,6 +7,7 @@
 
 #include "parse/compound/ICompound.h"
 #include "parse/index/EventSource.h"
+#include "parse/index/GribFileLink.h"
 #include "parse/index/IGribFile.h"
 #include "parse/registry/IFactories.h"
 
@@ -54,15 +55,13 @@ class Compound : public ICompound,
   std::shared_ptr<IGribMessage> Decode(uint64_t meteoId);
   void SetStep(float& stored, float step, int32_t kind);
 
-  std::weak_ptr<IGribFile> file_;
+  GribFileLink fileLink_;
   std::shared_ptr<IFileStream> stream_;
-  int32_t subscription_ = -1;
   std::vector<GribIndexEntry> entries_;
   std::map<uint64_t, std::shared_ptr<IGribMessage>> cache_;
   CompoundTime time_;
   mutable std::recursive_mutex cacheLock_;
   mutable std::recursive_mutex entryLock_;
-  mutable std::recursive_mutex fileLinkLock_;
   mutable std::recursive_mutex streamLock_;
   std::shared_ptr<IIsolinesContainer> temperatureIsolines_;
   std::shared_ptr<IIsolinesContainer> pressureIsolines_;

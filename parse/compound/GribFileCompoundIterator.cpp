@@ -4,39 +4,12 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
 
-// The close event takes the source's lock before the handler's file-link
-// lock, so the file-link lock is never held while the source's lock is taken.
 void GribFileCompoundIterator::Attach() {
-  std::shared_ptr<IGribFile> file;
-  {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
-  }
-  std::shared_ptr<IEventSource> source = file ? file->GetEventSource() : nullptr;
-  if (!source) {
-    return;
-  }
-  const int32_t id = source->Subscribe(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
-  Lock fileLink(fileLinkLock_);
-  subscription_ = id;
+  fileLink_.Attach(std::static_pointer_cast<ICloseEventHandler>(shared_from_this()));
 }
 
 GribFileCompoundIterator::~GribFileCompoundIterator() {
-  std::shared_ptr<IGribFile> file;
-  int32_t subscription = -1;
-  {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
-    subscription = subscription_;
-  }
-  if (file && subscription >= 0) {
-    try {
-      file->GetEventSource()->Unsubscribe(subscription);
-    } catch (...) {
-      // The file is going away with its subscriptions.
-    }
-  }
-  file.reset();
+  fileLink_.Detach();
   Lock current(currentLock_);
   current_.reset();
 }
@@ -45,8 +18,8 @@ int32_t GribFileCompoundIterator::Count() const {
   // The file reference outlives the lock: when it is the last one, the file's
   // close event runs after the lock is released.
   std::shared_ptr<IGribFile> file;
-  Lock fileLink(fileLinkLock_);
-  file = file_.lock();
+  Lock fileLink(fileLink_.Mutex());
+  file = fileLink_.File();
   return file ? file->CompoundCount() : 0;
 }
 
@@ -67,8 +40,8 @@ std::shared_ptr<ICompound> GribFileCompoundIterator::GoTo(int32_t index) {
   std::shared_ptr<ICompound> compound;
   std::shared_ptr<IGribFile> file;
   {
-    Lock fileLink(fileLinkLock_);
-    file = file_.lock();
+    Lock fileLink(fileLink_.Mutex());
+    file = fileLink_.File();
     if (!file) {
       return nullptr;
     }
@@ -94,11 +67,7 @@ std::shared_ptr<ICompound> GribFileCompoundIterator::Prev() {
   return index <= 0 ? nullptr : GoTo(index - 1);
 }
 
-void GribFileCompoundIterator::OnClose() {
-  Lock fileLink(fileLinkLock_);
-  subscription_ = -1;
-  file_.reset();
-}
+void GribFileCompoundIterator::OnClose() { fileLink_.OnClose(); }
 
 std::shared_ptr<ICompoundIterator> CompoundIteratorFactory::Create(const std::shared_ptr<IGribFile>& file) {
   auto iterator = std::make_shared<GribFileCompoundIterator>(file);

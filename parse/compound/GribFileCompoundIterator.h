@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "parse/compound/ICompound.h"
+#include "parse/index/GribFileLink.h"
 #include "parse/index/IGribFile.h"
 #include "parse/registry/IFactories.h"
 
@@ -14,7 +15,7 @@ class GribFileCompoundIterator : public ICompoundIterator,
                                  public ICloseEventHandler,
                                  public std::enable_shared_from_this<GribFileCompoundIterator> {
  public:
-  explicit GribFileCompoundIterator(std::weak_ptr<IGribFile> file) : file_(std::move(file)) {}
+  explicit GribFileCompoundIterator(std::weak_ptr<IGribFile> file) : fileLink_(std::move(file)) {}
   ~GribFileCompoundIterator() override;
   GribFileCompoundIterator(const GribFileCompoundIterator&) = delete;
   GribFileCompoundIterator& operator=(const GribFileCompoundIterator&) = delete;
@@ -33,12 +34,10 @@ class GribFileCompoundIterator : public ICompoundIterator,
   void OnClose() override;
 
  private:
-  std::weak_ptr<IGribFile> file_;
+  GribFileLink fileLink_;
   std::shared_ptr<ICompound> current_;
   int32_t currentIndex_ = -1;
-  int32_t subscription_ = -1;
   mutable std::recursive_mutex currentLock_;
-  mutable std::recursive_mutex fileLinkLock_;
 };
 
 class CompoundIteratorFactory : public ICompoundIteratorFactory {

@@ -102,6 +102,37 @@ size_t streamRead(struct soap* soap, void* handle, char* buffer, size_t length) 
 
 void streamClose(struct soap*, void*) {}
 
+SeenRequest requestSeen(struct soap* soap, const char* operation) {
+  SeenRequest seen;
+  seen.operation = operation;
+  seen.soapAction = soap->action ? soap->action : "";
+  return seen;
+}
+
+void copyRegion(const cloud__MaskedRegion& region, SeenRequest& seen) {
+  seen.top = region.top;
+  seen.bottom = region.bottom;
+  seen.left = region.left;
+  seen.right = region.right;
+}
+
+template <typename Response>
+int refuseCredentials(struct soap* soap, Response& response) {
+  response.statusCode = kInvalidCredentials;
+  response.statusMessage = soap_strdup(soap, "Invalid credentials");
+  return SOAP_OK;
+}
+
+// The attachment's bytes are read from the stream by the DIME hooks; the
+// declared size may differ from what the stream holds.
+void attachStream(struct soap* soap, cloud__DIMEData& data, TestService::Stream& stream, size_t declared,
+                  const char* id) {
+  data.__ptr = reinterpret_cast<unsigned char*>(&stream);
+  data.__size = static_cast<int>(declared);
+  data.id = soap_strdup(soap, id);
+  data.type = soap_strdup(soap, "application/octet-stream");
+}
+
 }  // namespace
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes) {
@@ -274,9 +305,7 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
   auto& response = *static_cast<cloud__DataResponse*>(responseObject);
   ++requests_;
   std::unique_lock<std::mutex> lock(mutex_);
-  SeenRequest seen;
-  seen.operation = "getData";
-  seen.soapAction = soap->action ? soap->action : "";
+  SeenRequest seen = requestSeen(soap, "getData");
   seen.requestOptions = options;
   seen.credentialsValid = credentials && checkCredentials(credentials->key, credentials->version, seen);
   if (parameters) {
@@ -284,18 +313,11 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
     seen.mdacl = parameters->mdacl;
     if (parameters->timePoints.__ptr)
       seen.timePoints.assign(parameters->timePoints.__ptr, parameters->timePoints.__ptr + parameters->timePoints.__size);
-    seen.top = parameters->dataRegion.top;
-    seen.bottom = parameters->dataRegion.bottom;
-    seen.left = parameters->dataRegion.left;
-    seen.right = parameters->dataRegion.right;
+    copyRegion(parameters->dataRegion, seen);
   }
   seen_ = seen;
   const Fault fault = fault_;
-  if (!seen.credentialsValid) {
-    response.statusCode = kInvalidCredentials;
-    response.statusMessage = soap_strdup(soap, "Invalid credentials");
-    return SOAP_OK;
-  }
+  if (!seen.credentialsValid) return refuseCredentials(soap, response);
   if (fault == Fault::ServiceError) {
     response.statusCode = errorCode_;
     response.statusMessage = soap_strdup(soap, errorMessage_.c_str());
@@ -329,10 +351,7 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
 
   if (fault == Fault::StallBeforeAttachment && !pause(kLongestStallMilliseconds)) return SOAP_EOF;
   response.statusCode = 0;
-  response.cloudData.__ptr = reinterpret_cast<unsigned char*>(&stream);
-  response.cloudData.__size = static_cast<int>(declared);
-  response.cloudData.id = soap_strdup(soap, "forecast");
-  response.cloudData.type = soap_strdup(soap, "application/octet-stream");
+  attachStream(soap, response.cloudData, stream, declared, "forecast");
   response.cloudData.options = soap_dime_option(soap, 0, name.c_str());
   soap_set_dime(soap);
   return SOAP_OK;
@@ -343,17 +362,11 @@ int TestService::onGetDataResourceInfo(struct soap* soap, void* credentialsObjec
   auto& response = *static_cast<cloud__k3DataResourceInfoResponse*>(responseObject);
   ++requests_;
   std::lock_guard<std::mutex> lock(mutex_);
-  SeenRequest seen;
-  seen.operation = "getDataResourceInfo";
-  seen.soapAction = soap->action ? soap->action : "";
+  SeenRequest seen = requestSeen(soap, "getDataResourceInfo");
   seen.credentialsValid = credentials && checkCredentials(credentials->key, credentials->version, seen);
   seen_ = seen;
   response.serverTime = 1765843200;
-  if (!seen.credentialsValid) {
-    response.statusCode = kInvalidCredentials;
-    response.statusMessage = soap_strdup(soap, "Invalid credentials");
-    return SOAP_OK;
-  }
+  if (!seen.credentialsValid) return refuseCredentials(soap, response);
   response.statusCode = catalogueStatus_;
   if (!catalogueMessage_.empty()) response.statusMessage = soap_strdup(soap, catalogueMessage_.c_str());
   const int count = static_cast<int>(catalogue_.size());
@@ -395,9 +408,7 @@ int TestService::onGetRapidData(struct soap* soap, void* userDataObject, int dat
   auto& response = *static_cast<cloud__k3RapidDataResponse*>(responseObject);
   ++requests_;
   std::lock_guard<std::mutex> lock(mutex_);
-  SeenRequest seen;
-  seen.operation = "getRapidData";
-  seen.soapAction = soap->action ? soap->action : "";
+  SeenRequest seen = requestSeen(soap, "getRapidData");
   seen.rapidDataType = dataType;
   seen.rapidTimeStamp = timeStamp;
   if (userData) {
@@ -405,20 +416,11 @@ int TestService::onGetRapidData(struct soap* soap, void* userDataObject, int dat
     seen.rapidPassword = userData->password ? userData->password : "";
     seen.rapidUserAgent = userData->userAgent ? userData->userAgent : "";
   }
-  if (region) {
-    seen.top = region->top;
-    seen.bottom = region->bottom;
-    seen.left = region->left;
-    seen.right = region->right;
-  }
+  if (region) copyRegion(*region, seen);
   const auto account = accounts_.find(seen.rapidLogin);
   seen.credentialsValid = account != accounts_.end() && account->second == seen.rapidPassword;
   seen_ = seen;
-  if (!seen.credentialsValid) {
-    response.statusCode = kInvalidCredentials;
-    response.statusMessage = soap_strdup(soap, "Invalid credentials");
-    return SOAP_OK;
-  }
+  if (!seen.credentialsValid) return refuseCredentials(soap, response);
   response.statusCode = rapidStatus_;
   if (!rapidMessage_.empty()) response.statusMessage = soap_strdup(soap, rapidMessage_.c_str());
   if (rapidStatus_ != 0) return SOAP_OK;
@@ -435,10 +437,7 @@ int TestService::onGetRapidData(struct soap* soap, void* userDataObject, int dat
   current_->service = this;
   current_->bytes = rapid_.values;
   current_->sendLimit = rapid_.values.size();
-  response.cloudData.__ptr = reinterpret_cast<unsigned char*>(current_.get());
-  response.cloudData.__size = static_cast<int>(rapid_.values.size());
-  response.cloudData.id = soap_strdup(soap, "grid");
-  response.cloudData.type = soap_strdup(soap, "application/octet-stream");
+  attachStream(soap, response.cloudData, *current_, rapid_.values.size(), "grid");
   soap_set_dime(soap);
   return SOAP_OK;
 }

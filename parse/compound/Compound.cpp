@@ -66,14 +66,7 @@ Compound::~Compound() {
   fileLink_.Detach();
   stream_.reset();
   RaiseClose();
-  {
-    Lock cache(cacheLock_);
-    cache_.clear();
-  }
-  calculatedIsolines_ = 0;
-  temperatureIsolines_.reset();
-  pressureIsolines_.reset();
-  waveIsolines_.reset();
+  Compound::Clear();
 }
 
 void Compound::AddEntry(const GribIndexEntry& entry) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/parse/EccodesOracle.h"
+#include "tests/parse/GribFixtures.h"
 
 #ifdef ZARVO_TEST_GRIB1
 #include "parse/grib1/Grib1Message.h"
@@ -29,29 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kOurMissing = 9.999e20f;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-std::vector<std::string> FixtureFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"grib1", "grib2"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(ZARVO_GRIB_FIXTURES) / folder)) {
-      if (entry.is_regular_file()) files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  const fs::path path(info.param);
-  std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
-}
 
 // Compares our values with the reference; reports the first few differences.
 void ExpectSameValues(const float* ours, size_t count, const OracleMessage& reference, const std::string& label) {
@@ -221,7 +199,8 @@ TEST_P(GribCrossCheck, Grib2MessagesMatchEccodes) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GribCrossCheck, testing::ValuesIn(FixtureFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, GribCrossCheck, testing::ValuesIn(GribFixtureFiles(ZARVO_GRIB_FIXTURES)),
+                         GribFixtureTestName);
 
 // The worked example of run-length packing, checked against the numbers
 // themselves rather than a second encoding of them.

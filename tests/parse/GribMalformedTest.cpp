@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/parse/EccodesOracle.h"
+#include "tests/parse/GribFixtures.h"
 
 #ifdef ZARVO_TEST_GRIB1
 #include "parse/grib1/Grib1Message.h"
@@ -34,11 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // --- Byte helpers -----------------------------------------------------------
 
@@ -368,24 +364,6 @@ std::vector<Message> MessagesOf(const std::string& path) {
   return messages;
 }
 
-std::vector<std::string> FixtureFiles() {
-  std::vector<std::string> files;
-  for (const char* folder : {"grib1", "grib2"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(ZARVO_GRIB_FIXTURES) / folder)) {
-      if (entry.is_regular_file()) files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  const fs::path path(info.param);
-  std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
-}
-
 class GribMalformed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GribMalformed, DamagedMessagesFailCleanly) {
@@ -419,7 +397,8 @@ TEST_P(GribMalformed, DamagedMessagesFailCleanly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GribMalformed, testing::ValuesIn(FixtureFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, GribMalformed, testing::ValuesIn(GribFixtureFiles(ZARVO_GRIB_FIXTURES)),
+                         GribFixtureTestName);
 
 }  // namespace
 }  // namespace zarvo::test

@@ -88,6 +88,14 @@ function(zarvo_install_library target)
   endif()
 endfunction()
 
+# zarvo_export_symbols(target map): the shared library exports only what the
+# linker version script map lists (not even the template objects that the
+# standard headers mark as visible), and relinks when the map changes.
+function(zarvo_export_symbols target map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
 # zarvo_add_export_test(NAME name TARGET library EXPECTED file)
 # Fails unless the shared library exports exactly the functions listed in the
 # file (one name a line). Sanitizer and fuzz builds add runtime symbols of

@@ -96,7 +96,6 @@ void ArrowObjectRenderer::queue(const BasePolyline& glyph, const uint8_t* color,
   const float offsetY = DeviceY(static_cast<float>(y), height_);
   // Whole segments only, as a single draw of GL_LINES would use them.
   const size_t vertices = points.size() / 4 * 2;
-  queued_.reserve(queued_.size() + vertices * kQueuedFloats);
   for (size_t v = 0; v < vertices; ++v) {
     queued_.insert(queued_.end(), {points[2 * v], points[2 * v + 1], matrix[0], matrix[1], matrix[4], matrix[5],
                                    offsetX, offsetY});

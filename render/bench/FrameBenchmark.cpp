@@ -1,5 +1,5 @@
 // Frame time of a forecast drawn through the C interfaces, as the program
-// draws a wind frame: the colour field alone, and the colour field with barbs
+// draws a wind frame: the colour field alone, with barbs, and with barbs
 // and isobars, from global 0.5- and 0.25-degree grids at two window sizes.
 // Run under xvfb-run with the data of `make_render_fixtures.py --bench DIR`
 // in ZARVO_RENDER_BENCH_DATA (default: render-bench-data in the working

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "parse/GribBits.h"
+#include "parse/PackedBits.h"
 #include "parse/grib1/Grib1Errors.h"
 #include "parse/grib1/Grib1Header.h"
 #include "parse/grib1/Grib1Layout.h"
@@ -104,9 +105,7 @@ void ParseMercator(const OctetReader& in, grib1_mercator_grid* g) {
   g->lat_inc = in.U(32, 3);
 }
 
-void ParseLambert(const OctetReader& in, grib1_lambert_grid* g) {
-  g->iNx = in.U(7, 2);
-  g->iNy = in.U(9, 2);
+void ParseConformalHead(const OctetReader& in, grib1_conformal_head* g) {
   g->lLat1 = in.S(11, 3);
   g->lLon1 = in.S(14, 3);
   g->usRes_flag = in.U(17, 1);
@@ -115,6 +114,12 @@ void ParseLambert(const OctetReader& in, grib1_lambert_grid* g) {
   g->ulDy = in.U(24, 3);
   g->usProj_flag = in.U(27, 1);
   g->usScan_mode = in.U(28, 1);
+}
+
+void ParseLambert(const OctetReader& in, grib1_lambert_grid* g) {
+  g->iNx = in.U(7, 2);
+  g->iNy = in.U(9, 2);
+  ParseConformalHead(in, g);
   g->lLat_cut1 = in.S(29, 3);
   g->lLat_cut2 = in.S(32, 3);
   g->lLat_southpole = in.S(35, 3);
@@ -124,14 +129,7 @@ void ParseLambert(const OctetReader& in, grib1_lambert_grid* g) {
 void ParsePolar(const OctetReader& in, grib1_polar_grid* g) {
   g->usNx = in.U(7, 2);
   g->usNy = in.U(9, 2);
-  g->lLat1 = in.S(11, 3);
-  g->lLon1 = in.S(14, 3);
-  g->usRes_flag = in.U(17, 1);
-  g->lLon_orient = in.S(18, 3);
-  g->ulDx = in.U(21, 3);
-  g->ulDy = in.U(24, 3);
-  g->usProj_flag = in.U(27, 1);
-  g->usScan_mode = in.U(28, 1);
+  ParseConformalHead(in, g);
 }
 
 // Number of grid points the GDS describes (0 for an unknown type).
@@ -159,107 +157,95 @@ int64_t GridSize(const grid_desc_sec& gds) {
   }
 }
 
-// (X x 2^E + R) / 10^D in single precision.
+// (X x 2^E + R) / 10^D in single precision. Fields narrower than 32 bits fit
+// a signed int, whose conversion to float is a single vector instruction
+// (unsigned needs several) and gives the same value.
 struct SimpleScale {
   float binary;
   float reference;
   float decimal;
+
+  template <typename Field>
+  float operator()(Field field) const {
+    return (static_cast<float>(field) * binary + reference) / decimal;
+  }
 };
 
-// Unpacks fields [first, last) with `field(i)` (the unsigned field i) into
-// out[i], scaled. Works in blocks of a fixed size so that the compiler turns
-// the conversion and scaling into vector instructions.
+// Fields that straddle octets are unpacked a chunk at a time into a small
+// buffer and then scaled: the fixed-length scaling loop vectorises. The chunk
+// length is a multiple of 8, so every chunk starts on a whole octet.
+constexpr size_t kChunk = 256;
+
 template <typename Field>
-void UnpackRange(size_t first, size_t last, const Field& field, SimpleScale scale, float* out) {
-  constexpr size_t kBlock = 16;
-  size_t i = first;
-  uint32_t raw[kBlock];
-  for (; i + kBlock <= last; i += kBlock) {
-    for (size_t j = 0; j < kBlock; ++j) {
-      raw[j] = field(i + j);
-    }
-    for (size_t j = 0; j < kBlock; ++j) {
-      out[i + j] = (static_cast<float>(raw[j]) * scale.binary + scale.reference) / scale.decimal;
-    }
+void ScaleFields(const uint32_t* __restrict raw, size_t count, SimpleScale scale, float* __restrict out) {
+  for (size_t i = 0; i < count; ++i) {
+    out[i] = scale(static_cast<Field>(raw[i]));
   }
-  for (; i < last; ++i) {
-    out[i] = (static_cast<float>(field(i)) * scale.binary + scale.reference) / scale.decimal;
-  }
+}
+
+template <typename Field>
+void ScaleChunk(const uint32_t* __restrict raw, SimpleScale scale, float* __restrict out) {
+  ScaleFields<Field>(raw, kChunk, scale, out);
 }
 
 // Unpacks `count` fields of `width` bits (1 to 32) packed from the first bit
 // of `data` (dataBytes bytes, enough for count x width bits) into `out`,
-// scaled. Byte-aligned widths read octets; other widths take each field out of
-// one big-endian 64-bit load; the last few fields, whose load would pass the
-// end of the data, go through the checked bit reader.
+// scaled.
+template <typename Field>
+void UnpackSimpleAs(const uint8_t* data, size_t dataBytes, unsigned width, size_t count, SimpleScale scale,
+                    float* out) {
+  if (width % 8 == 0) {
+    // Whole octets: assembling and scaling each value in one pass vectorises
+    // best.
+    ForEachPackedValue(data, dataBytes, 0, width, count,
+                       [scale, out](size_t i, uint32_t field) { out[i] = scale(static_cast<Field>(field)); });
+    return;
+  }
+  uint32_t raw[kChunk];
+  size_t done = 0;
+  for (; done + kChunk <= count; done += kChunk) {
+    UnpackValues(data, dataBytes, static_cast<uint64_t>(done) * width, width, kChunk, raw);
+    ScaleChunk<Field>(raw, scale, out + done);
+  }
+  const size_t rest = count - done;
+  UnpackValues(data, dataBytes, static_cast<uint64_t>(done) * width, width, rest, raw);
+  ScaleFields<Field>(raw, rest, scale, out + done);
+}
+
 void UnpackSimple(const uint8_t* data, size_t dataBytes, unsigned width, size_t count, SimpleScale scale,
                   float* out) {
-  switch (width) {
-    case 8:
-      UnpackRange(0, count, [data](size_t i) { return uint32_t{data[i]}; }, scale, out);
-      return;
-    case 16:
-      UnpackRange(
-          0, count,
-          [data](size_t i) {
-            const uint8_t* p = data + 2 * i;
-            return (uint32_t{p[0]} << 8) | p[1];
-          },
-          scale, out);
-      return;
-    case 24:
-      UnpackRange(
-          0, count,
-          [data](size_t i) {
-            const uint8_t* p = data + 3 * i;
-            return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-          },
-          scale, out);
-      return;
-    case 32:
-      UnpackRange(
-          0, count,
-          [data](size_t i) {
-            const uint8_t* p = data + 4 * i;
-            return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-          },
-          scale, out);
-      return;
-    default:
-      break;
+  if (width < 32) {
+    UnpackSimpleAs<int32_t>(data, dataBytes, width, count, scale, out);
+  } else {
+    UnpackSimpleAs<uint32_t>(data, dataBytes, width, count, scale, out);
   }
-  size_t fast = 0;
-  if (dataBytes >= 8) {
-    // Field i starts at bit i x width; its 64-bit load ends at byte
-    // (i x width) / 8 + 8, which must stay within the data.
-    const uint64_t lastLoadBit = (static_cast<uint64_t>(dataBytes) - 8) * 8;
-    const uint64_t fastCount = lastLoadBit / width + 1;
-    fast = fastCount < count ? static_cast<size_t>(fastCount) : count;
-    const unsigned dropBits = 64 - width;
-    UnpackRange(
-        0, fast,
-        [data, width, dropBits](size_t i) {
-          const uint64_t bit = static_cast<uint64_t>(i) * width;
-          uint64_t word;
-          std::memcpy(&word, data + (bit >> 3), sizeof word);
-          word = __builtin_bswap64(word);
-          return static_cast<uint32_t>((word << (bit & 7)) >> dropBits);
-        },
-        scale, out);
+}
+
+// What the section parsers check before anything else: a section to read, and
+// a three-octet length between the section's minimum and what is available.
+struct SectionCheck {
+  const char* parser;
+  const char* section;
+  size_t minAvailable;
+  int64_t minLength;
+};
+
+// Reads the section length into *length; false, with the parser's error text,
+// when there is no section (`bytes` or an output record null, or fewer than
+// minAvailable bytes) or its length does not fit.
+bool ReadSectionLength(const SectionCheck& check, const uint8_t* bytes, size_t available, bool haveOutput,
+                       char* errmsg, int64_t* length) {
+  if (bytes == nullptr || !haveOutput || available < check.minAvailable) {
+    WriteError(errmsg, "%s:  no %s to read\n", check.parser, check.section);
+    return false;
   }
-  if (fast < count) {
-    BitReader reader(data, dataBytes, static_cast<uint64_t>(fast) * width);
-    UnpackRange(
-        fast, count,
-        [&reader, width](size_t) {
-          uint32_t field = 0;
-          if (!reader.Read(width, field)) {
-            field = 0;  // not reached: the caller sized the data for every field
-          }
-          return field;
-        },
-        scale, out);
+  *length = Read24(bytes);
+  if (*length < check.minLength || *length > static_cast<int64_t>(available)) {
+    WriteError(errmsg, "%s:  corrupt %s length %ld (%ld bytes available)\n", check.parser, check.section,
+               static_cast<long>(*length), static_cast<long>(available));
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -282,14 +268,8 @@ void init_dec_records(product_def_sec* pds, grid_desc_sec* gds, binary_data_head
 
 int gribreadpds(const uint8_t* bytes, size_t available, product_def_sec* pds, char* errmsg) {
   constexpr const char* kName = "gribreadpds";
-  if (bytes == nullptr || pds == nullptr || available < 3) {
-    WriteError(errmsg, "%s:  no PDS to read\n", kName);
-    return kGrib1Corrupt;
-  }
-  const int64_t length = Read24(bytes);
-  if (length < kPdsMinLength || length > static_cast<int64_t>(available)) {
-    WriteError(errmsg, "%s:  corrupt PDS length %ld (%ld bytes available)\n", kName, static_cast<long>(length),
-               static_cast<long>(available));
+  int64_t length = 0;
+  if (!ReadSectionLength({kName, "PDS", 3, kPdsMinLength}, bytes, available, pds != nullptr, errmsg, &length)) {
     return kGrib1Corrupt;
   }
   // bytes[n - 1] is octet n.
@@ -332,14 +312,9 @@ int gribreadpds(const uint8_t* bytes, size_t available, product_def_sec* pds, ch
 
 int gribgetgds(const uint8_t* bytes, size_t available, grid_desc_sec* gds, char* errmsg) {
   constexpr const char* kName = "gribgetgds";
-  if (bytes == nullptr || gds == nullptr || available < static_cast<size_t>(kGdsMinLength)) {
-    WriteError(errmsg, "%s:  no GDS to read\n", kName);
-    return kGrib1Corrupt;
-  }
-  const int64_t length = Read24(bytes);
-  if (length < kGdsMinLength || length > static_cast<int64_t>(available)) {
-    WriteError(errmsg, "%s:  corrupt GDS length %ld (%ld bytes available)\n", kName, static_cast<long>(length),
-               static_cast<long>(available));
+  int64_t length = 0;
+  const SectionCheck check{kName, "GDS", static_cast<size_t>(kGdsMinLength), kGdsMinLength};
+  if (!ReadSectionLength(check, bytes, available, gds != nullptr, errmsg, &length)) {
     return kGrib1Corrupt;
   }
   gds->uslength = static_cast<int32_t>(length);
@@ -391,14 +366,9 @@ int gribgetgds(const uint8_t* bytes, size_t available, grid_desc_sec* gds, char*
 int gribgetbms(const uint8_t* bytes, size_t available, bitmap_sec* bms, int gdsPresent, int64_t gridSize,
                char* errmsg) {
   constexpr const char* kName = "gribgetbms";
-  if (bytes == nullptr || bms == nullptr || available < static_cast<size_t>(kBmsMinLength)) {
-    WriteError(errmsg, "%s:  no BMS to read\n", kName);
-    return kGrib1Corrupt;
-  }
-  const int64_t length = Read24(bytes);
-  if (length < kBmsMinLength || length > static_cast<int64_t>(available)) {
-    WriteError(errmsg, "%s:  corrupt BMS length %ld (%ld bytes available)\n", kName, static_cast<long>(length),
-               static_cast<long>(available));
+  int64_t length = 0;
+  const SectionCheck check{kName, "BMS", static_cast<size_t>(kBmsMinLength), kBmsMinLength};
+  if (!ReadSectionLength(check, bytes, available, bms != nullptr, errmsg, &length)) {
     return kGrib1Corrupt;
   }
   bms->uslength = static_cast<int32_t>(length);
@@ -428,14 +398,9 @@ int gribgetbms(const uint8_t* bytes, size_t available, bitmap_sec* bms, int gdsP
 int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const bitmap_sec* bms, float** values,
                binary_data_head* bds, char* errmsg) {
   constexpr const char* kName = "gribgetbds";
-  if (bytes == nullptr || bds == nullptr || values == nullptr || available < static_cast<size_t>(kBdsMinLength)) {
-    WriteError(errmsg, "%s:  no BDS to read\n", kName);
-    return kGrib1Corrupt;
-  }
-  const int64_t length = Read24(bytes);
-  if (length < kBdsMinLength || length > static_cast<int64_t>(available)) {
-    WriteError(errmsg, "%s:  corrupt BDS length %ld (%ld bytes available)\n", kName, static_cast<long>(length),
-               static_cast<long>(available));
+  int64_t length = 0;
+  const SectionCheck check{kName, "BDS", static_cast<size_t>(kBdsMinLength), kBdsMinLength};
+  if (!ReadSectionLength(check, bytes, available, bds != nullptr && values != nullptr, errmsg, &length)) {
     return kGrib1Corrupt;
   }
   bds->length = static_cast<int32_t>(length);

@@ -101,18 +101,23 @@ struct grib1_mercator_grid {
   int32_t lat_inc = 0;      // Dj in metres, 32-34
 };
 
+// Octets 11-28, laid out alike by the Lambert family and polar
+// stereographic.
+struct grib1_conformal_head {
+  int32_t lLat1 = 0;          // 11-13
+  int32_t lLon1 = 0;          // 14-16
+  int32_t usRes_flag = 0;     // 17
+  int32_t lLon_orient = 0;    // LoV, 18-20
+  int32_t ulDx = 0;           // 21-23
+  int32_t ulDy = 0;           // 24-26
+  int32_t usProj_flag = 0;    // 27
+  int32_t usScan_mode = 0;    // 28
+};
+
 // Lambert conformal, Albers and oblique Lambert (types 3, 8, 13).
-struct grib1_lambert_grid {
+struct grib1_lambert_grid : grib1_conformal_head {
   int32_t iNx = 0;             // 7-8
   int32_t iNy = 0;             // 9-10
-  int32_t lLat1 = 0;           // 11-13
-  int32_t lLon1 = 0;           // 14-16
-  int32_t usRes_flag = 0;      // 17
-  int32_t lLon_orient = 0;     // LoV, 18-20
-  int32_t ulDx = 0;            // 21-23
-  int32_t ulDy = 0;            // 24-26
-  int32_t usProj_flag = 0;     // 27
-  int32_t usScan_mode = 0;     // 28
   int32_t lLat_cut1 = 0;       // Latin1, 29-31
   int32_t lLat_cut2 = 0;       // Latin2, 32-34
   int32_t lLat_southpole = 0;  // 35-37
@@ -120,17 +125,9 @@ struct grib1_lambert_grid {
 };
 
 // Polar stereographic (type 5).
-struct grib1_polar_grid {
-  int32_t usNx = 0;          // 7-8
-  int32_t usNy = 0;          // 9-10
-  int32_t lLat1 = 0;         // 11-13
-  int32_t lLon1 = 0;         // 14-16
-  int32_t usRes_flag = 0;    // 17
-  int32_t lLon_orient = 0;   // LoV, 18-20
-  int32_t ulDx = 0;          // 21-23
-  int32_t ulDy = 0;          // 24-26
-  int32_t usProj_flag = 0;   // 27
-  int32_t usScan_mode = 0;   // 28
+struct grib1_polar_grid : grib1_conformal_head {
+  int32_t usNx = 0;  // 7-8
+  int32_t usNy = 0;  // 9-10
 };
 
 // The grid description section. Only the member of usData_type's family is

@@ -1,7 +1,7 @@
 #include "parse/grib2/Grib2Unpack.h"
 
 #include "parse/GribBits.h"
-#include "parse/grib2/PackedBits.h"
+#include "parse/PackedBits.h"
 #include "parse/grib2/packing/CcsdsPacking.h"
 #include "parse/grib2/packing/ComplexPacking.h"
 #include "parse/grib2/packing/IeeePacking.h"

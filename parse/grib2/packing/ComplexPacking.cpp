@@ -1,6 +1,6 @@
 #include "parse/grib2/packing/ComplexPacking.h"
 
-#include "parse/grib2/PackedBits.h"
+#include "parse/PackedBits.h"
 
 #include <algorithm>
 #include <cstdio>

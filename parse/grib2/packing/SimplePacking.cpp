@@ -1,6 +1,6 @@
 #include "parse/grib2/packing/SimplePacking.h"
 
-#include "parse/grib2/PackedBits.h"
+#include "parse/PackedBits.h"
 
 #include <cmath>
 

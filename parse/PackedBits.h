@@ -1,5 +1,5 @@
-#ifndef ZARVO_PARSE_GRIB2_PACKED_BITS_H
-#define ZARVO_PARSE_GRIB2_PACKED_BITS_H
+#ifndef ZARVO_PARSE_PACKED_BITS_H
+#define ZARVO_PARSE_PACKED_BITS_H
 
 // Bulk reader for runs of equally wide packed values, the hot loop of every
 // bit-packed GRIB decoder. Each value is taken from one unaligned 64-bit
@@ -37,6 +37,27 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
   return __builtin_bswap64(word);
 }
 
+// A big-endian value of whole octets. Two and four octets are one load and a
+// byte swap, which the compiler turns into vector shuffles.
+template <unsigned Octets>
+inline uint32_t LoadOctets(const uint8_t* p) {
+  if constexpr (Octets == 2) {
+    uint16_t half;
+    std::memcpy(&half, p, sizeof half);
+    return __builtin_bswap16(half);
+  } else if constexpr (Octets == 4) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return __builtin_bswap32(word);
+  } else {
+    uint32_t value = 0;
+    for (unsigned b = 0; b < Octets; ++b) {
+      value = (value << 8) | p[b];
+    }
+    return value;
+  }
+}
+
 // Number of leading values whose 8-byte load stays inside the buffer.
 inline size_t WordSafeCount(size_t size, uint64_t bitOffset, unsigned width, size_t count) {
   if (size < 8) {
@@ -59,12 +80,7 @@ inline void UnpackFixedWidth(const uint8_t* data, size_t size, uint64_t bitOffse
       // loop for the compiler to pipeline. The caller checked the run fits.
       const uint8_t* base = data + (bitOffset >> 3);
       for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = base + i * (Width / 8);
-        uint32_t value = 0;
-        for (unsigned b = 0; b < Width / 8; ++b) {
-          value = (value << 8) | p[b];
-        }
-        sink(i, value);
+        sink(i, LoadOctets<Width / 8>(base + i * (Width / 8)));
       }
       return;
     }

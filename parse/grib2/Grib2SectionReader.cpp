@@ -28,6 +28,7 @@ constexpr uint32_t kMinSection5 = 11;
 constexpr uint32_t kMinSection6 = 6;
 constexpr uint32_t kMinSection7 = 5;
 constexpr size_t kValueAlignment = 32;
+constexpr uint16_t kLatLonGridTemplate = 0;
 
 double SignedField(const Grib2Bytes& section, size_t octet) {
   return static_cast<int32_t>(ReadUnsigned(section.data() + octet - 1, 4));
@@ -278,7 +279,21 @@ bool Grib2SectionReader::CheckRestOfMessage(Input& input, int64_t position, int6
 }
 
 bool Grib2SectionReader::ReadData() {
-  const uint64_t points = ReadUnsigned(sections_.section[3].data() + 6, 4);
+  const Grib2Bytes& s3 = sections_.section[3];
+  const uint64_t points = ReadUnsigned(s3.data() + 6, 4);
+  if (record_->gridDefinitionTemplateNumber == kLatLonGridTemplate) {
+    // The value array is sized by the announced point count; a lying count
+    // (a constant field needs no data octets to back it) would otherwise have
+    // a small message allocate and fill gigabytes.
+    const uint64_t ni = ReadUnsigned(s3.data() + 30, 4);
+    const uint64_t nj = ReadUnsigned(s3.data() + 34, 4);
+    const uint64_t gridPoints = ni * nj;  // both below 2^32: no overflow
+    if (gridPoints != points) {
+      return Fail("latitude/longitude grid of " + std::to_string(ni) + " x " + std::to_string(nj) + " = " +
+                  std::to_string(gridPoints) + " points, but the message announces " + std::to_string(points) +
+                  " data points");
+    }
+  }
   if (points > maxDataPoints_ || points > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     return Fail("message announces " + std::to_string(points) + " data points, more than supported");
   }

@@ -175,5 +175,44 @@ TEST(Grib2SectionReader, TooManyDataPointsFailBeforeAllocation) {
   EXPECT_FALSE(decoded.hadValues);
 }
 
+// A constant field needs no data octets, so only the grid can show that its
+// point count lies. Section 3 starts at octet 38 of the message: the count is
+// its octet 7, Ni its octet 31 and Nj its octet 35.
+TEST(Grib2SectionReader, LatLonGridMustHoldTheAnnouncedPoints) {
+  constexpr size_t kSection3 = 16 + 21;
+  struct Case {
+    const char* what;
+    uint32_t ni;
+    uint32_t nj;
+    uint32_t points;
+  };
+  const Case cases[] = {
+      {"small message claiming 1.36e9 points", 2, 2, 1360000000u},
+      {"fewer points than the grid", 3, 5, 14},
+      {"Ni x Nj wraps to the count in 32 bits", 65536, 65537, 65536},
+      {"Ni missing (a reduced grid)", 0xFFFFFFFFu, 2, 4},
+  };
+  for (const Case& c : cases) {
+    Bytes message = Message(Grid{}, PackedSection5(0, 4, 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {}));
+    Put(message, kSection3 + 7, c.points, 4);
+    Put(message, kSection3 + 31, c.ni, 4);
+    Put(message, kSection3 + 35, c.nj, 4);
+    const Decoded decoded = Decode(message);
+    EXPECT_FALSE(decoded.ok) << c.what;
+    EXPECT_FALSE(decoded.hadValues) << c.what;
+    EXPECT_NE(decoded.error.find("announces " + std::to_string(c.points) + " data points"), std::string::npos)
+        << c.what << ": " << decoded.error;
+    // The header alone still reads: only the value array depends on the count.
+    EXPECT_TRUE(Decode(message, false).ok) << c.what;
+  }
+  Grid honest;
+  honest.ni = 3;
+  honest.nj = 5;
+  const Decoded constant =
+      Decode(Message(honest, PackedSection5(0, 15, 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {})));
+  ASSERT_TRUE(constant.ok) << constant.error;
+  EXPECT_EQ(constant.values, std::vector<float>(15, 7.5f));
+}
+
 }  // namespace
 }  // namespace grib2test

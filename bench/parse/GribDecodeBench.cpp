@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "parse/grib1/Grib1Common.h"
 #include "parse/grib1/Grib1Sections.h"
 #include "parse/grib2/Grib2SectionReader.h"
@@ -145,43 +146,6 @@ void Eccodes(benchmark::State& state, std::string packing) {
   }
 }
 
-// Prints as usual and keeps the time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        // Only aggregates are reported with --benchmark_report_aggregates_only.
-        seconds_[run.run_name.function_name] = {run.real_accumulated_time / static_cast<double>(run.iterations)};
-      } else if (run.run_type == Run::RT_Iteration) {
-        seconds_[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-      }
-    }
-  }
-
-  void PrintRatios() const {
-    for (const char* packing : kPackings) {
-      const auto ours = seconds_.find(std::string("ours/") + packing);
-      const auto theirs = seconds_.find(std::string("ecCodes/") + packing);
-      if (ours == seconds_.end() || theirs == seconds_.end()) continue;
-      const double oursSeconds = Median(ours->second), theirSeconds = Median(theirs->second);
-      std::printf("ratio ours/ecCodes %-10s %.3f  (median ours %.3f ms, ecCodes %.3f ms per message)\n", packing,
-                  oursSeconds / theirSeconds, oursSeconds * 1e3, theirSeconds * 1e3);
-    }
-  }
-
- private:
-  static double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-  }
-
-  std::map<std::string, std::vector<double>> seconds_;  // per benchmark, one time per repetition
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,9 +157,12 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  zarvo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (const char* packing : kPackings) {
+    reporter.PrintRatio(std::string("ours/ecCodes ") + packing, std::string("ours/") + packing,
+                        std::string("ecCodes/") + packing, "ecCodes");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "render/Source/Internal/Implementation/ConvertCoordinateFactory.h"
 
 namespace {
@@ -57,34 +58,14 @@ void BM_Screen2GeoTrigonometry(benchmark::State& state) {
 BENCHMARK(BM_Screen2GeoTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen2GeoTrigonometry)->Unit(benchmark::kMillisecond);
 
-// Prints the time of each benchmark relative to the reference of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto reference = times_.find("BM_Screen2GeoTrigonometry");
-    const auto tables = times_.find("BM_Screen2GeoTables");
-    if (reference != times_.end() && tables != times_.end() && tables->second > 0.0) {
-      std::printf("ratio trigonometry / tables = %.2f\n", reference->second / tables->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zarvo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("tables / trigonometry", "BM_Screen2GeoTables", "BM_Screen2GeoTrigonometry",
+                      "trigonometry");
   benchmark::Shutdown();
   return 0;
 }

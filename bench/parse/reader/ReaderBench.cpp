@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "parse/isoline/IsolineContainer.h"
 #include "parse/registry/ObjectRegistry.h"
 #include "parse/index/IGribFile.h"
@@ -211,40 +212,6 @@ void IsolinesOurs(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(segments);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds_[run.run_name.function_name] = {seconds};
-      } else if (run.run_type == Run::RT_Iteration) {
-        seconds_[run.run_name.function_name].push_back(seconds);
-      }
-    }
-  }
-
-  void PrintRatio(const char* label, const std::string& ours, const std::string& theirs) const {
-    const auto a = seconds_.find(ours);
-    const auto b = seconds_.find(theirs);
-    if (a == seconds_.end() || b == seconds_.end()) return;
-    const double oursSeconds = Median(a->second), theirSeconds = Median(b->second);
-    std::printf("ratio %-34s %.3f  (ours %.4f ms, ecCodes %.4f ms)\n", label, oursSeconds / theirSeconds,
-                oursSeconds * 1e3, theirSeconds * 1e3);
-  }
-
- private:
-  static double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-  }
-
-  std::map<std::string, std::vector<double>> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,13 +225,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("isolines/ours", IsolinesOurs)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  zarvo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("open ours/ecCodes scan", "open/ours", "open/ecCodes_scan");
-  reporter.PrintRatio("open ours/ecCodes codes_index", "open/ours", "open/ecCodes_index");
-  reporter.PrintRatio("decode ours/ecCodes", "decode/ours", "decode/ecCodes");
-  reporter.PrintRatio("value ours/ecCodes nearest", "value/ours", "value/ecCodes_nearest");
-  reporter.PrintRatio("isolines ours/ecCodes decode", "isolines/ours", "decode/ecCodes");
+  reporter.PrintRatio("open ours/ecCodes scan", "open/ours", "open/ecCodes_scan", "ecCodes");
+  reporter.PrintRatio("open ours/ecCodes codes_index", "open/ours", "open/ecCodes_index", "ecCodes");
+  reporter.PrintRatio("decode ours/ecCodes", "decode/ours", "decode/ecCodes", "ecCodes");
+  reporter.PrintRatio("value ours/ecCodes nearest", "value/ours", "value/ecCodes_nearest", "ecCodes");
+  reporter.PrintRatio("isolines ours/ecCodes decode", "isolines/ours", "decode/ecCodes", "ecCodes");
   benchmark::Shutdown();
   return 0;
 }

@@ -46,7 +46,17 @@ function(zarvo_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    zarvo_record_labelled_target(${T_NAME} ${T_LABELS})
   endif()
+endfunction()
+
+# Remembers that `target` builds a test carrying these labels, so that the
+# sanitizer runs can build just what their labels need (targets-<label>.txt).
+# Tests added without zarvo_add_test call it themselves.
+function(zarvo_record_labelled_target target)
+  foreach(label IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY ZARVO_TARGETS_${label} ${target})
+  endforeach()
 endfunction()
 
 # zarvo_add_fuzzer(NAME name SOURCES ... [LIBS ...] [CORPUS dir])
@@ -63,10 +73,17 @@ function(zarvo_add_fuzzer)
   set_property(GLOBAL APPEND PROPERTY ZARVO_FUZZERS "$<TARGET_FILE:${F_NAME}>|${F_CORPUS}")
 endfunction()
 
-function(zarvo_write_fuzzer_list)
+# Writes fuzzers.txt (binary|seed corpus per line) and targets-asan.txt,
+# targets-tsan.txt (the test programs of each label) into the build tree.
+function(zarvo_write_build_lists)
   get_property(fuzzers GLOBAL PROPERTY ZARVO_FUZZERS)
   list(JOIN fuzzers "\n" text)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+  foreach(label IN ITEMS asan tsan)
+    get_property(targets GLOBAL PROPERTY ZARVO_TARGETS_${label})
+    list(JOIN targets "\n" text)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/targets-${label}.txt CONTENT "${text}\n")
+  endforeach()
 endfunction()
 
 # zarvo_add_benchmark(NAME name SOURCES ... [LIBS ...])

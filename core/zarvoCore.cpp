@@ -4,13 +4,13 @@
 
 #include "core/CoreFactoryRegistry.h"
 #include "core/IBinaryResource.h"
-#include "core/SharedHandle.h"
+#include "common/SharedHandle.h"
 
 namespace {
 
 using zarvo::core::CoreFactoryRegistry;
 using zarvo::core::IBinaryResource;
-using ResourceHandle = zarvo::core::SharedHandle<IBinaryResource>;
+using ResourceHandle = zarvo::SharedHandle<IBinaryResource>;
 
 BinaryResourceHandle Wrap(std::shared_ptr<IBinaryResource> resource) {
   if (!resource) {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "cloud/SDKEnvironment.h"
-#include "request/SharedHandle.h"
+#include "common/SharedHandle.h"
+
+using zarvo::ObjectOf;
+using zarvo::SharedHandle;
 
 struct ZarvoClientRecord : SharedHandle<zarvo::IClient> {};
 struct ZarvoCredentialsRecord : SharedHandle<zarvo::ICredentials> {};

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/CoreFactoryRegistry.h"
-#include "core/SharedHandle.h"
+#include "common/SharedHandle.h"
 #include "render/Source/zarvoRender.h"
 
 namespace {
@@ -114,7 +114,7 @@ TEST(ExternalContextDrawing, SurfacesDrawIntoFramebufferZero) {
   auto route = core.GetRouteFactory()->Create();
   route->Add(core.GetRoutePointFactory()->Create(10.0, -20.0));
   route->Add(core.GetRoutePointFactory()->Create(10.0, 20.0));
-  zarvo::core::SharedHandle<zarvo::core::IRoute> routeHandle{route};
+  zarvo::SharedHandle<zarvo::core::IRoute> routeHandle{route};
   glBindFramebuffer(GL_FRAMEBUFFER, callerFramebuffer);
   ASSERT_EQ(zarvoDrawSailRoute(surface, &routeHandle, Pack(255, 255, 255, 255), 2), 1);
   glBindFramebuffer(GL_FRAMEBUFFER, callerFramebuffer);

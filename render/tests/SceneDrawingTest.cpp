@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/CoreFactoryRegistry.h"
-#include "core/SharedHandle.h"
+#include "common/SharedHandle.h"
 #include "parse/zarvoParse.h"
 #include "render/Source/zarvoRender.h"
 #include "render/tests/TileStoreFixture.h"
@@ -144,7 +144,7 @@ TEST_F(SceneDrawingTest, TilesRoutesAndCirclesLandWhereTheirPositionsAre) {
   auto route = core.GetRouteFactory()->Create();
   route->Add(core.GetRoutePointFactory()->Create(-10.0, -20.0));
   route->Add(core.GetRoutePointFactory()->Create(10.0, 20.0));
-  zarvo::core::SharedHandle<zarvo::core::IRoute> routeHandle{route};
+  zarvo::SharedHandle<zarvo::core::IRoute> routeHandle{route};
   ASSERT_EQ(zarvoDrawSailRoute(surface, &routeHandle, Pack(255, 255, 255, 255), 3), 1);
   ASSERT_EQ(zarvoDrawShip(surface, 20.0, 60.0), 1);
   const std::vector<uint8_t> pixels = ReadSurface(surface);
@@ -275,7 +275,7 @@ TEST_F(SceneDrawingTest, RouteCollectionDrawsEachRouteOnItsOwn) {
     }
     collection->Add(route);
   }
-  zarvo::core::SharedHandle<zarvo::core::IRouteCollection> handle{collection};
+  zarvo::SharedHandle<zarvo::core::IRouteCollection> handle{collection};
   GeoConverterHandle converter = zarvoCreateGeoConverter(kWidth, kHeight, 512, 0.0, 0.0);
   int pointX[2][2] = {};
   int pointY[2][2] = {};
@@ -317,9 +317,9 @@ TEST_F(SceneDrawingTest, RouteCollectionDrawsEachRouteOnItsOwn) {
   // An empty collection draws nothing; a handle without a collection is refused.
   SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
   zarvoClearSurface(surface, Pack(0, 0, 0, 255));
-  zarvo::core::SharedHandle<zarvo::core::IRouteCollection> empty{core.GetRouteCollectionFactory()->Create()};
+  zarvo::SharedHandle<zarvo::core::IRouteCollection> empty{core.GetRouteCollectionFactory()->Create()};
   EXPECT_EQ(zarvoDrawRoutesCollection(surface, &empty, Pack(255, 255, 255, 255), 3), 1);
-  zarvo::core::SharedHandle<zarvo::core::IRouteCollection> none{};
+  zarvo::SharedHandle<zarvo::core::IRouteCollection> none{};
   EXPECT_EQ(zarvoDrawRoutesCollection(surface, &none, Pack(255, 255, 255, 255), 3), 0);
   EXPECT_EQ(zarvoDrawRoutesCollection(surface, nullptr, Pack(255, 255, 255, 255), 3), 0);
   const std::vector<uint8_t> pixels = ReadSurface(surface);

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "core/SharedHandle.h"
+#include "common/SharedHandle.h"
 #include "render/Source/Internal/Interfaces/Color.h"
 
 namespace zarvo::render {
@@ -25,7 +25,7 @@ Result Guarded(Result failure, Body&& body) noexcept {
 // the record cannot be allocated.
 template <class Interface>
 void* NewHandle(std::shared_ptr<Interface> object) {
-  auto* handle = new (std::nothrow) core::SharedHandle<Interface>();
+  auto* handle = new (std::nothrow) zarvo::SharedHandle<Interface>();
   if (handle != nullptr) {
     handle->object = std::move(object);
   }
@@ -38,7 +38,7 @@ std::shared_ptr<Interface> ObjectOf(void* handle) {
   if (handle == nullptr) {
     return nullptr;
   }
-  return static_cast<core::SharedHandle<Interface>*>(handle)->object;
+  return static_cast<zarvo::SharedHandle<Interface>*>(handle)->object;
 }
 
 // Frees the record; 0 for a null handle, and also for an empty record when
@@ -49,7 +49,7 @@ int DeleteHandle(void* handle, bool emptyIsFailure) {
   if (handle == nullptr) {
     return 0;
   }
-  auto* record = static_cast<core::SharedHandle<Interface>*>(handle);
+  auto* record = static_cast<zarvo::SharedHandle<Interface>*>(handle);
   const bool wasEmpty = !record->object;
   delete record;
   return emptyIsFailure && wasEmpty ? 0 : 1;

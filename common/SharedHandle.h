@@ -1,9 +1,9 @@
-#ifndef ZARVO_CORE_SHARED_HANDLE_H
-#define ZARVO_CORE_SHARED_HANDLE_H
+#ifndef ZARVO_COMMON_SHARED_HANDLE_H
+#define ZARVO_COMMON_SHARED_HANDLE_H
 
 #include <memory>
 
-namespace zarvo::core {
+namespace zarvo {
 
 // The record behind an opaque C handle: one shared reference to an interface
 // object. Other holders keep their own references, so closing a handle never
@@ -13,6 +13,12 @@ struct SharedHandle {
   std::shared_ptr<Interface> object;
 };
 
-}  // namespace zarvo::core
+// The object a handle holds; null for a null handle or an empty record.
+template <class Interface>
+Interface* ObjectOf(const SharedHandle<Interface>* handle) {
+  return handle ? handle->object.get() : nullptr;
+}
+
+}  // namespace zarvo
 
 #endif

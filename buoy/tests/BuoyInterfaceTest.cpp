@@ -1,5 +1,6 @@
 #include "buoy/zarvoBuoy.h"
 #include "buoy/tests/BuoyTestFiles.h"
+#include "common/testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,17 +69,14 @@ std::string ReadAll(const std::string& path) {
 
 // The trace lines are the only report of how far a failed open got.
 TEST(BuoyInterfaceTest, OpenTracesItsSteps) {
-  const std::string log = (std::filesystem::temp_directory_path() /
-                           ("zarvo_buoy_log_" + std::to_string(::getpid()) + ".txt"))
-                              .string();
-  std::filesystem::remove(log);
+  const zarvo::test_support::TemporaryFolder folder("zarvo-buoy-log");
+  const std::string log = folder.File("debug.log");
   setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
   const std::string missing = FixturePath("missing.kml");
   EXPECT_EQ(OpenPath(missing.c_str()), nullptr);
   EXPECT_NE(OpenPath(FixturePath("feed.kml").c_str()), nullptr);
   unsetenv("ZARVO_DEBUG_LOG");
   const std::string trace = ReadAll(log);
-  std::filesystem::remove(log);
   const std::vector<std::string> expected = {
       "zarvoOpenBuoyFile step 1 \n",
       "KMLFileFactory::Create enter \n",

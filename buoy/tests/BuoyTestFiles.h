@@ -1,12 +1,10 @@
 #ifndef ZARVO_BUOY_TESTS_BUOY_TEST_FILES_H
 #define ZARVO_BUOY_TESTS_BUOY_TEST_FILES_H
 
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include "common/testing/TemporaryFolder.h"
 
 namespace zarvo::buoy::test {
 
@@ -14,23 +12,18 @@ inline std::string FixturePath(const std::string& name) {
   return std::string(ZARVO_BUOY_FIXTURES) + "/" + name;
 }
 
-// A KML text written to a file of its own, removed again at scope end.
+// A KML text written to a file in a temporary folder of its own, removed
+// again at scope end.
 class TempKml {
  public:
-  explicit TempKml(const std::string& content) {
-    static std::atomic<int> counter{0};
-    path_ = (std::filesystem::temp_directory_path() /
-             ("zarvo_buoy_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".kml"))
-                .string();
+  explicit TempKml(const std::string& content) : folder_("zarvo-buoy"), path_(folder_.File("feed.kml")) {
     std::ofstream(path_, std::ios::binary) << content;
   }
-  ~TempKml() { std::filesystem::remove(path_); }
-  TempKml(const TempKml&) = delete;
-  TempKml& operator=(const TempKml&) = delete;
 
   const char* path() const { return path_.c_str(); }
 
  private:
+  zarvo::test_support::TemporaryFolder folder_;
   std::string path_;
 };
 

@@ -1,4 +1,5 @@
 #include "common/LogDebugMessage.h"
+#include "common/testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,11 @@ int64_t TicksAt(int hour, int minute, int second, int millisecond) {
 class LogSink : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("zarvo_log_" + std::to_string(::getpid()) + ".txt");
-    std::filesystem::remove(path_);
+    path_ = folder_.File("debug.log");
     setenv("ZARVO_DEBUG_LOG", path_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("ZARVO_DEBUG_LOG");
-    std::filesystem::remove(path_);
   }
   std::string Written() const {
     std::ifstream in(path_, std::ios::binary);
@@ -38,6 +36,7 @@ class LogSink : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  zarvo::test_support::TemporaryFolder folder_{"zarvo-log"};
   std::filesystem::path path_;
 };
 

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/testing/TemporaryFolder.h"
+
 namespace zarvo::core::test {
 
 constexpr std::int64_t kRows = 7501;
@@ -21,21 +23,7 @@ constexpr std::int64_t kFloatBytes = kRows * kColumns * 4;
 constexpr std::int64_t kAltimetryRow = 86400;
 
 // A temporary folder removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-core-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = zarvo::test_support::TemporaryFolder;
 
 // A file of a given size whose unwritten parts are holes (read as zeros).
 class SparseFile {

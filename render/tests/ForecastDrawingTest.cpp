@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/testing/TemporaryFolder.h"
 #include "core/zarvoCore.h"
 #include "parse/zarvoParse.h"
 #include "render/Source/zarvoRender.h"
@@ -491,8 +492,8 @@ TEST_F(ForecastDrawingTest, GridTooNarrowToDrawFails) {
 }
 
 TEST_F(ForecastDrawingTest, AbsentFieldIsNamedInTheDebugLog) {
-  const std::string log = ::testing::TempDir() + "render-forecast-debug.log";
-  std::remove(log.c_str());
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-forecast");
+  const std::string log = folder.File("debug.log");
   setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
   SurfaceHandle surface = NewSurface(kViews[0]);
   EXPECT_EQ(zarvoDrawDualMeteoData(surface, file_, 0x000000010067000AULL, ~uint64_t{0}, nullptr), 0);
@@ -501,7 +502,6 @@ TEST_F(ForecastDrawingTest, AbsentFieldIsNamedInTheDebugLog) {
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("!compound->hasMeteoId(meteoId1 = '0x000000010067000a')"), std::string::npos) << text;
-  std::remove(log.c_str());
 }
 
 TEST_F(ForecastDrawingTest, MissingFieldsAndHandlesDrawNothing) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/testing/TemporaryFolder.h"
 #include "GlTestSupport.h"
 
 namespace zarvo::render {
@@ -223,7 +224,8 @@ TEST_F(OpenGLSurfaceTest, ReadBackGivesTheUploadedRowsBottomFirst) {
   none.ReadPixels(untouched, untouchedSize);
   EXPECT_EQ(untouched, nullptr);
   EXPECT_EQ(untouchedSize, 77u);
-  EXPECT_FALSE(none.Save("/tmp/never-written.bmp", true));
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-surface");
+  EXPECT_FALSE(none.Save(folder.File("never-written.bmp").c_str(), true));
 }
 
 TEST_F(OpenGLSurfaceTest, OwnedSurfaceDeletesItsObjects) {
@@ -273,10 +275,9 @@ TEST_F(OpenGLSurfaceTest, SavedPictureReadsBackWithTheExpectedPixels) {
   constexpr int kWidth = 30;  // rows of 90 bytes: the BMP writer pads them
   constexpr int kHeight = 24;
   auto surface = MakeSurface(kWidth, kHeight, pattern);
-  const auto folder = std::filesystem::temp_directory_path() / "zarvo-render-tests";
-  std::filesystem::create_directories(folder);
-  const std::string upright = (folder / "upright.bmp").string();
-  const std::string asRead = (folder / "as-read.bmp").string();
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-surface");
+  const std::string upright = folder.File("upright.bmp");
+  const std::string asRead = folder.File("as-read.bmp");
   ASSERT_TRUE(surface->Save(upright.c_str(), true));
   ASSERT_TRUE(surface->Save(asRead.c_str(), false));
 

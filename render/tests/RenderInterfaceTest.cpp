@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/TemporaryFolder.h"
 #include "render/Source/zarvoRender.h"
 
 namespace {
@@ -99,7 +100,8 @@ TEST_F(RenderInterfaceTest, NullAndEmptyHandlesGiveFailureValues) {
   EXPECT_EQ(zarvoDrawDualMeteoData(nullptr, nullptr, 0, kNoId, nullptr), 0);
   EXPECT_EQ(zarvoDrawIsolines(nullptr, nullptr, 0x300000000ULL, nullptr, 100.0), 0);
   EXPECT_EQ(zarvoDrawTimeStamp(nullptr, nullptr, 0), 0);
-  EXPECT_EQ(zarvoExportSurfaceToFile(nullptr, "/tmp/never.bmp", 0), 0);
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-interface");
+  EXPECT_EQ(zarvoExportSurfaceToFile(nullptr, folder.File("never.bmp").c_str(), 0), 0);
   EXPECT_EQ(zarvoCreateSurface(0x80000000u, 10), nullptr) << "wider than 32-bit pixel counts";
 }
 
@@ -322,7 +324,8 @@ TEST_F(RenderInterfaceTest, ProxyOverTheCallersFramebufferCropAndExport) {
   ASSERT_EQ(zarvoAttachOpenglObjects(surface, framebuffers[0], textures[0]), 1);
   EXPECT_EQ(At(ReadSurface(surface, width, height), width, 10, 10), (Rgba{255, 0, 0, 255})) << "cropped copy";
 
-  const std::string path = ::testing::TempDir() + "render-interface-export.bmp";
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-interface");
+  const std::string path = folder.File("export.bmp");
   ASSERT_EQ(zarvoExportSurfaceToFile(surface, path.c_str(), 1), 1);
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
@@ -331,7 +334,6 @@ TEST_F(RenderInterfaceTest, ProxyOverTheCallersFramebufferCropAndExport) {
   std::fclose(file);
   EXPECT_EQ(magic[0], 'B');
   EXPECT_EQ(magic[1], 'M');
-  std::remove(path.c_str());
   EXPECT_EQ(zarvoDeleteSurface(surface), 1);
   glDeleteFramebuffers(2, framebuffers);
   glDeleteTextures(2, textures);

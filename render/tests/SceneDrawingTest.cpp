@@ -234,8 +234,9 @@ TEST_F(SceneDrawingTest, CombinedPictureMatchesTheReference) {
     }
     // Antialiased edges may round differently between drivers.
     EXPECT_LT(different, pixels.size() / 4 / 200) << different << " pixels differ";
-    if (different >= pixels.size() / 4 / 200) {
-      WritePng("scene.actual.png", pixels);
+    const char* pictures = std::getenv("ZARVO_TEST_PICTURES");
+    if (different >= pixels.size() / 4 / 200 && pictures != nullptr) {
+      WritePng(std::string(pictures) + "/scene.actual.png", pixels);
     }
   }
   zarvoDeleteLegendObject(legend);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/TemporaryFolder.h"
 #include "GlTestSupport.h"
 #include "render/Source/Internal/Implementation/DefaultFontPath.h"
 #include "render/Source/Internal/Implementation/Surfaces/TextRenderer.h"
@@ -190,9 +191,8 @@ TEST_F(TextRendererTest, DrawnInkStaysInsideTheLaidOutBoxes) {
   }
   EXPECT_NEAR(brightest, 128, 2);
 
-  const auto folder = std::filesystem::temp_directory_path() / "zarvo-render-tests";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(surface->Save((folder / "text.bmp").string().c_str(), true));
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-text");
+  EXPECT_TRUE(surface->Save(folder.File("text.bmp").c_str(), true));
 }
 
 // The Text program is shared: drawing with a renderer made before another one
@@ -220,9 +220,9 @@ TEST_F(TextRendererTest, TheProgramsBoldFontLoads) {
 }
 
 TEST_F(TextRendererTest, MissingFontIsLoggedAndDrawsNothing) {
-  const auto log = std::filesystem::temp_directory_path() / "zarvo-render-text-log.txt";
-  std::filesystem::remove(log);
-  setenv("ZARVO_DEBUG_LOG", log.string().c_str(), 1);
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-text");
+  const std::string log = folder.File("debug.log");
+  setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
   TextRenderer renderer(64, 64, "/nonexistent/font.ttf", true);
   unsetenv("ZARVO_DEBUG_LOG");
 

@@ -2,7 +2,6 @@
 #define ZARVO_RENDER_TESTS_TILE_STORE_FIXTURE_H
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testing/TemporaryFolder.h"
 #include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
 
 namespace zarvo::render::testing_support {
@@ -54,18 +54,11 @@ inline std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& png) {
 class TileStoreFixture {
  public:
   TileStoreFixture() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zarvo-tiles-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(folder_);
     const int64_t entries = tile_store::LevelStart(11);
     index_.assign(static_cast<size_t>(1 + 4 * entries), 0);
     for (int64_t i = 0; i < entries; ++i) SetRaw(1 + 4 * i, static_cast<int32_t>(0xFFFFFF00u));
     // Offsets 1 to 3 read as sample codes, so records start after four filler bytes.
     tiles_.assign(4, 0xAB);
-  }
-  ~TileStoreFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // Appends a record and points the tile's entry at it; returns its offset.
@@ -89,14 +82,10 @@ class TileStoreFixture {
       Write(tile_store::StorePath(prefix(), layer, tile_store::FileKind::Tiles), tiles_);
     }
   }
-  std::string prefix() const { return folder_.string() + "/"; }
+  std::string prefix() const { return folder_.Path().string() + "/"; }
   std::vector<uint8_t>& tiles() { return tiles_; }
 
  private:
-  static int& counter() {
-    static int value = 0;
-    return value;
-  }
   void SetRaw(int64_t offset, int32_t entry) {
     const auto u = static_cast<uint32_t>(entry);
     for (int i = 0; i < 4; ++i) index_[static_cast<size_t>(offset + i)] = static_cast<uint8_t>(u >> (8 * i));
@@ -106,7 +95,7 @@ class TileStoreFixture {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::filesystem::path folder_;
+  zarvo::test_support::TemporaryFolder folder_{"zarvo-tiles"};
   std::vector<uint8_t> index_;
   std::vector<uint8_t> tiles_;
 };

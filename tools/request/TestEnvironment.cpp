@@ -1,5 +1,7 @@
 #include "tools/request/TestEnvironment.h"
 
+#include "common/testing/TemporaryFolder.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -25,11 +27,10 @@ std::string bioText(BIO* bio) {
   return std::string(data, static_cast<size_t>(length));
 }
 
-std::string scratchFolder;
-
-void removeScratchFolder() {
-  std::error_code ignored;
-  if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
+// The process's own scratch folder, removed when the process ends.
+const zarvo::test_support::TemporaryFolder& ScratchFolder() {
+  static const zarvo::test_support::TemporaryFolder folder("zarvo-request");
+  return folder;
 }
 
 TestKeys makeKeys(const std::string& extraConfig) {
@@ -43,12 +44,7 @@ TestKeys makeKeys(const std::string& extraConfig) {
   keys.privatePem = bioText(privateBio.get());
   keys.publicPem = bioText(publicBio.get());
 
-  keys.folder = (std::filesystem::temp_directory_path() /
-                 ("zarvo-request-" + std::to_string(::getpid()))).string();
-  std::filesystem::remove_all(keys.folder);
-  std::filesystem::create_directories(keys.folder);
-  scratchFolder = keys.folder;
-  std::atexit(removeScratchFolder);
+  keys.folder = ScratchFolder().Path().string();
   const std::string keyPath = keys.folder + "/service-public.pem";
   std::ofstream(keyPath) << keys.publicPem;
   keys.configPath = keys.folder + "/skelvane.conf";

@@ -1,21 +1,47 @@
-# Checks that a shared library exports exactly its C interface.
-# Run as: cmake -DLIBRARY=<path> -DEXPECTED=<file of names, one a line> -P CheckExports.cmake
+# Checks that a shared library exports exactly its C interface: the names
+# listed in EXPECTED (one a line), the functions HEADER declares with its
+# *_API macro, or both.
+# Run as: cmake -DLIBRARY=<.so> [-DEXPECTED=<file>] [-DHEADER=<.h>] -P CheckExports.cmake
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
-set(names "")
+set(exported "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
-  list(APPEND names ${name})
+  list(APPEND exported ${name})
 endforeach()
-list(SORT names)
-file(STRINGS ${EXPECTED} expected)
-list(SORT expected)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
+list(SORT exported)
+
+# compare(what names): fails unless `names` equals the exported list.
+function(compare what names)
+  list(SORT names)
+  if(NOT names)
+    message(FATAL_ERROR "no names found in ${what}")
+  endif()
+  if(NOT exported STREQUAL names)
+    message(FATAL_ERROR "exports of ${LIBRARY} differ from ${what}\nexported: ${exported}\nexpected: ${names}")
+  endif()
+endfunction()
+
+if(NOT EXPECTED AND NOT HEADER)
+  message(FATAL_ERROR "give EXPECTED, HEADER or both")
 endif()
-list(LENGTH names count)
+if(EXPECTED)
+  file(STRINGS ${EXPECTED} listed)
+  compare(${EXPECTED} "${listed}")
+endif()
+if(HEADER)
+  file(READ ${HEADER} text)
+  string(REGEX MATCHALL "[A-Z_]+_API [A-Za-z0-9_ ]+[ *]+[A-Za-z0-9_]+\\(" declarations "${text}")
+  set(declared "")
+  foreach(declaration IN LISTS declarations)
+    string(REGEX REPLACE "^.*[ *]([A-Za-z0-9_]+)\\($" "\\1" name "${declaration}")
+    list(APPEND declared ${name})
+  endforeach()
+  compare(${HEADER} "${declared}")
+endif()
+list(LENGTH exported count)
 message(STATUS "${count} exported functions, as expected")

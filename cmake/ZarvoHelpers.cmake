@@ -116,12 +116,31 @@ function(zarvo_add_benchmark)
   zarvo_warnings(${B_NAME})
 endfunction()
 
-# zarvo_install_library(target header...) installs a shared library and its C header.
+# zarvo_install_library(target header...) gives a shared library its version
+# (libX.so -> libX.so.MAJOR -> libX.so.MAJOR.MINOR.PATCH) and installs it with
+# its C headers into the Skelvane package: find_package(Skelvane) gives the
+# target Skelvane::<target>, whose include folder is the installed one.
 function(zarvo_install_library target)
-  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  install(TARGETS ${target} EXPORT SkelvaneTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   if(ARGN)
     install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   endif()
+endfunction()
+
+# zarvo_install_package(): installs the CMake package files of every library
+# zarvo_install_library installed (lib/cmake/Skelvane).
+function(zarvo_install_package)
+  include(CMakePackageConfigHelpers)
+  set(destination ${CMAKE_INSTALL_LIBDIR}/cmake/Skelvane)
+  install(EXPORT SkelvaneTargets NAMESPACE Skelvane:: DESTINATION ${destination})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/SkelvaneConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/SkelvaneConfig.cmake INSTALL_DESTINATION ${destination})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/SkelvaneConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/SkelvaneConfig.cmake ${CMAKE_BINARY_DIR}/SkelvaneConfigVersion.cmake
+    DESTINATION ${destination})
 endfunction()
 
 # zarvo_export_symbols(target map): the shared library exports only what the
@@ -132,16 +151,17 @@ function(zarvo_export_symbols target map)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
-# zarvo_add_export_test(NAME name TARGET library EXPECTED file)
+# zarvo_add_export_test(NAME name TARGET library [EXPECTED file] [HEADER file])
 # Fails unless the shared library exports exactly the functions listed in the
-# file (one name a line). Sanitizer and fuzz builds add runtime symbols of
-# their own, so the check runs only in plain builds.
+# file (one name a line) and/or those its C header declares. Sanitizer and
+# fuzz builds add runtime symbols of their own, so the check runs only in
+# plain builds.
 function(zarvo_add_export_test)
-  cmake_parse_arguments(E "" "NAME;TARGET;EXPECTED" "" ${ARGN})
+  cmake_parse_arguments(E "" "NAME;TARGET;EXPECTED;HEADER" "" ${ARGN})
   if(NOT BUILD_TESTING OR ZARVO_SANITIZE OR ZARVO_TSAN OR ZARVO_FUZZ)
     return()
   endif()
   add_test(NAME ${E_NAME}
-    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_TARGET}> -DEXPECTED=${E_EXPECTED}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_TARGET}> -DEXPECTED=${E_EXPECTED} -DHEADER=${E_HEADER}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()

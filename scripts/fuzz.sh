@@ -10,7 +10,7 @@ JOBS=${JOBS:-$(nproc)}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DZARVO_FUZZ=ON -DZARVO_BUILD_APP=OFF
+  -DBUILD_TESTING=OFF -DZARVO_FUZZ=ON
 
 mapfile -t entries < <(grep -v '^$' "$BUILD_DIR/fuzzers.txt" || true)
 targets=()

@@ -8,7 +8,7 @@ BUILD_DIR=${BUILD_DIR:-build-asan}
 JOBS=${JOBS:-$(nproc)}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DZARVO_SANITIZE=ON -DZARVO_BUILD_APP=OFF
+  -DZARVO_SANITIZE=ON
 # Only the test programs of the label (and what they need) are built.
 mapfile -t targets < <(grep -v '^$' "$BUILD_DIR/targets-asan.txt" || true)
 if [ ${#targets[@]} -eq 0 ]; then

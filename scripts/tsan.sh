@@ -8,7 +8,7 @@ JOBS=${JOBS:-$(nproc)}
 
 # -O1 keeps the build quick and the races visible.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZARVO_TSAN=ON -DZARVO_BUILD_APP=OFF
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZARVO_TSAN=ON
 # Only the test programs of the label (and what they need) are built.
 mapfile -t targets < <(grep -v '^$' "$BUILD_DIR/targets-tsan.txt" || true)
 if [ ${#targets[@]} -eq 0 ]; then

@@ -1,5 +1,5 @@
-# Installs the build into a fresh temporary prefix, builds the consumer
-# project against it and runs it; the prefix is removed in any case.
+# Installs the build into a fresh temporary prefix (under TMPDIR), builds the
+# consumer project against it and runs it; the prefix is removed in any case.
 # -DBUILD_DIR=<build tree> -DCONSUMER=<consumer sources> -DGENERATOR=<generator> -DC_COMPILER=<cc>
 if(DEFINED ENV{TMPDIR})
   set(temporary $ENV{TMPDIR})

@@ -26,7 +26,7 @@ void ScaleRateToHourly(uint64_t meteoId, float* values, size_t count) {
     return;
   }
   for (size_t i = 0; i < count; ++i) {
-    if (!IsGribMissing(values[i])) {
+    if (!zarvo::IsMissingValue(values[i])) {
       values[i] *= kSecondsPerHour;
     }
   }
@@ -40,7 +40,7 @@ std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IF
   }
   zarvo::parse::Grib1Message message;
   std::string error;
-  if (!zarvo::parse::DecodeGrib1MessageAt(stream->File(), offset, kGribMissingValue, message, error)) {
+  if (!zarvo::parse::DecodeGrib1MessageAt(stream->File(), offset, zarvo::kMissingValue, message, error)) {
     return nullptr;
   }
   GribGrid grid;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/MissingValue.h"
+
 // What one GRIB edition 2 message says about its field: the grid of the
 // latitude/longitude layout, the reference time, the identifying product
 // fields and, when data were read, the unpacked values.
@@ -37,8 +39,5 @@ struct Grib2Record {
   uint16_t productDefinitionTemplateNumber = 0;
   uint16_t dataRepresentationTemplateNumber = 0;
 };
-
-// The value every point without data gets.
-constexpr float kGrib2MissingValue = 9.999e20f;
 
 #endif

@@ -53,7 +53,7 @@ float ieee_to_float(const uint8_t* p) {
 float ieee_to_float_missing(const uint8_t* p) {
   const uint32_t bits = read_uint4(p);
   if ((bits & 0x7F800000u) == 0x7F800000u) {
-    return kGrib2MissingValue;
+    return zarvo::kMissingValue;
   }
   return ieee_to_float(p);
 }
@@ -131,7 +131,7 @@ void FillConstantField(const DataSections& data, float value, float* values) {
   }
   for (uint32_t i = 0; i < data.points; ++i) {
     const bool defined = data.bitmap[i >> 3] & (0x80u >> (i & 7));
-    values[i] = defined ? value : kGrib2MissingValue;
+    values[i] = defined ? value : zarvo::kMissingValue;
   }
 }
 
@@ -149,16 +149,16 @@ void ExpandBitmapInPlace(const uint8_t* bitmap, uint32_t points, uint32_t define
       next += 8;
     } else if (octet == 0) {
       for (uint32_t k = 0; k < 8; ++k) {
-        values[i + k] = kGrib2MissingValue;
+        values[i + k] = zarvo::kMissingValue;
       }
     } else {
       for (uint32_t k = 0; k < 8; ++k) {
-        values[i + k] = (octet & (0x80u >> k)) ? values[next++] : kGrib2MissingValue;
+        values[i + k] = (octet & (0x80u >> k)) ? values[next++] : zarvo::kMissingValue;
       }
     }
   }
   for (; i < points; ++i) {
-    values[i] = (bitmap[i >> 3] & (0x80u >> (i & 7))) ? values[next++] : kGrib2MissingValue;
+    values[i] = (bitmap[i >> 3] & (0x80u >> (i & 7))) ? values[next++] : zarvo::kMissingValue;
   }
 }
 

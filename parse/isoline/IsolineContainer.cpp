@@ -105,7 +105,7 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
                           values[c + 1 + (r + 1) * columns], values[c + 1 + r * columns]};
       const float dmin = std::min(std::min(d[1], d[2]), std::min(d[3], d[4]));
       const float dmax = std::max(std::max(d[1], d[2]), std::max(d[3], d[4]));
-      if (lowest > dmax || dmin > highest || dmin < lowest || IsGribMissing(dmax)) {
+      if (lowest > dmax || dmin > highest || dmin < lowest || zarvo::IsMissingValue(dmax)) {
         continue;
       }
       Cell cell{};

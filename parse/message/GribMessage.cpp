@@ -106,15 +106,15 @@ float GribMessage::Interpolate(double row, double column) const {
   const int64_t row0 = static_cast<int64_t>(std::floor(row));
   const int64_t column0 = static_cast<int64_t>(std::floor(column));
   const float nearest = At(std::llround(row), std::llround(column));
-  if (IsGribMissing(nearest)) {
-    return kGribMissingValue;
+  if (zarvo::IsMissingValue(nearest)) {
+    return zarvo::kMissingValue;
   }
   float samples[4][4];
   bool anyMissing = false;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       samples[i][j] = At(row0 - 1 + i, column0 - 1 + j);
-      anyMissing = anyMissing || IsGribMissing(samples[i][j]);
+      anyMissing = anyMissing || zarvo::IsMissingValue(samples[i][j]);
     }
   }
   if (anyMissing) {
@@ -143,7 +143,7 @@ float GribMessage::InterpolateValidOnly(double row, double column) const {
     for (int j = 0; j < 2; ++j) {
       const float value = At(row0 + i, column0 + j);
       const double weight = (i ? ty : 1 - ty) * (j ? tx : 1 - tx);
-      if (!IsGribMissing(value) && weight > 0) {
+      if (!zarvo::IsMissingValue(value) && weight > 0) {
         sum += weight * value;
         weights += weight;
       }

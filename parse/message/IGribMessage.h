@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
+#include "common/MissingValue.h"
 #include "parse/zarvoParse.h"
-
-// The value a grid point without data holds, in every decoded grid.
-constexpr float kGribMissingValue = 9.999e20f;
 
 // One decoded field on a regular latitude/longitude grid, rows north to south.
 // The slot order is shared with the rendering engine: append, never reorder.
@@ -36,6 +34,5 @@ class IGribMessage {
   }
 };
 
-inline bool IsGribMissing(float value) { return value > 9.9989e20f && value < 9.9991e20f; }
 
 #endif

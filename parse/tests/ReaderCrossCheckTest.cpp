@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "common/MissingValue.h"
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/zarvoParse.h"
 
 namespace {
 
-constexpr double kMissing = 9.999e20;
+// ecCodes is asked to write the missing value the reader writes.
+constexpr double kMissing = zarvo::kMissingValue;
 
 constexpr uint64_t kPrecipitationRate = 0x107010000ull;
 

@@ -103,14 +103,14 @@ TEST(GribMessageGrid, InterpolationAtPointsEdgesAndOutside) {
 TEST(GribMessageGrid, MissingPointsNeverMixIntoValues) {
   // 4 x 4 grid of 10s with one missing point at row 1, column 1.
   std::vector<float> values(16, 10.0f);
-  values[5] = kGribMissingValue;
+  values[5] = zarvo::kMissingValue;
   values[15] = 20.0f;
   std::shared_ptr<IGribMessage> grid = Grid({3000, 3000, 0, 0}, 4, 4, 1000, values);
   float value = 0;
   ASSERT_EQ(grid->InterpolatedValue(2000, 1000, &value), 1);  // on the missing point
-  EXPECT_EQ(value, kGribMissingValue);
+  EXPECT_EQ(value, zarvo::kMissingValue);
   ASSERT_EQ(grid->InterpolatedValue(1900, 1400, &value), 1);  // nearest point is missing too
-  EXPECT_EQ(value, kGribMissingValue);
+  EXPECT_EQ(value, zarvo::kMissingValue);
   ASSERT_EQ(grid->InterpolatedValue(2600, 700, &value), 1);  // next to it: valid neighbours only
   EXPECT_FLOAT_EQ(value, 10.0f);
   ASSERT_EQ(grid->InterpolatedValue(1000, 2000, &value), 1);  // a point whose stencil touches it
@@ -292,7 +292,7 @@ TEST(Isolines, TwoByTwoCell) {
   std::shared_ptr<IGribMessage> flat = Grid({1000, 1000, 0, 0}, 2, 2, 1000, {5, 5, 5, 5});
   container.Calc(flat, 5, 10, 5, 0);
   EXPECT_TRUE(container.Isolines().empty());
-  std::shared_ptr<IGribMessage> holed = Grid({1000, 1000, 0, 0}, 2, 2, 1000, {1, 10, 1, kGribMissingValue});
+  std::shared_ptr<IGribMessage> holed = Grid({1000, 1000, 0, 0}, 2, 2, 1000, {1, 10, 1, zarvo::kMissingValue});
   container.Calc(holed, 1, 15, 1, 0);
   EXPECT_TRUE(container.Isolines().empty());
 }

@@ -103,7 +103,7 @@ TEST_F(DataSurfaceTest, PressureIsLookedUpInHectopascal) {
 }
 
 TEST_F(DataSurfaceTest, MissingValuesLeaveTheirCellsTransparent) {
-  auto message = Grid(kTemperature, [](int32_t r, int32_t c) { return r == 30 && c == 40 ? 9.999e20f : 25.0f; });
+  auto message = Grid(kTemperature, [](int32_t r, int32_t c) { return r == 30 && c == 40 ? kMissingValue : 25.0f; });
   DataSurface surface(nullptr, message, nullptr, StyleWith(1, {0.0f, 10.0f, 20.0f}), kWidth, kHeight, kRadius, 0.0,
                       0.0, false, false);
   surface.render();

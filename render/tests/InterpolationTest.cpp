@@ -162,7 +162,7 @@ TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {
 
 TEST(InterpolationTest, MissingValuesAreNotSmeared) {
   TestGrid grid{10, 10, 20000, 10000, 2000, 2000, std::vector<float>(100, 10.0f), {}};
-  grid.values[4 * 10 + 5] = kMissingGridValue;  // 12N, 20E
+  grid.values[4 * 10 + 5] = kMissingValue;  // 12N, 20E
   const View view;
   auto buffer = Interpolate(grid, view, 3);
   MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);

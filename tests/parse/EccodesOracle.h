@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace zarvo::test {
+#include "common/MissingValue.h"
 
-// The missing value our decoders write, and the one ecCodes is asked to use.
-constexpr double kMissingValue = 9.999e20;
+// ecCodes is asked to write the missing value our decoders write.
+namespace zarvo::test {
 
 struct OracleMessage {
   int64_t offset = 0;       // of "GRIB" in the file

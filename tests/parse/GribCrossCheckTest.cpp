@@ -29,15 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kOurMissing = 9.999e20f;
-
 // Compares our values with the reference; reports the first few differences.
 void ExpectSameValues(const float* ours, size_t count, const OracleMessage& reference, const std::string& label) {
   ASSERT_EQ(count, reference.values.size()) << label << ": number of values";
   size_t wrongMissing = 0, wrongValues = 0;
   std::ostringstream detail;
   for (size_t i = 0; i < count; ++i) {
-    const bool oursMissing = ours[i] == kOurMissing;
+    const bool oursMissing = ours[i] == kMissingValue;
     if (oursMissing != reference.missing[i]) {
       if (wrongMissing++ < 5) {
         detail << "\n  point " << i << ": ours " << ours[i] << ", ecCodes "
@@ -124,7 +122,7 @@ TEST_P(GribCrossCheck, Grib1MessagesMatchEccodes) {
     const std::string label = Label(GetParam(), i, m);
     ASSERT_TRUE(m.decodable) << label << ": ecCodes cannot decode it";
     parse::Grib1Message message;
-    ASSERT_TRUE(parse::DecodeGrib1MessageAt(file_.get(), m.offset, kOurMissing, message, error)) << label << ": " << error;
+    ASSERT_TRUE(parse::DecodeGrib1MessageAt(file_.get(), m.offset, kMissingValue, message, error)) << label << ": " << error;
     EXPECT_EQ(message.offset, m.offset) << label;
     EXPECT_EQ(message.length, m.length) << label;
     ExpectSameGrib1Header(message, m, label);

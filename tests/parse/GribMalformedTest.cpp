@@ -294,7 +294,7 @@ std::vector<Case> Grib1Cases(const Bytes& m, std::mt19937& random) {
 // as many as announced.
 float Touch(const float* values, size_t count) {
   float sum = 0.0f;
-  for (size_t i = 0; i < count; ++i) sum += values[i] == 9.999e20f ? 0.0f : values[i] * 1e-30f;
+  for (size_t i = 0; i < count; ++i) sum += values[i] == kMissingValue ? 0.0f : values[i] * 1e-30f;
   return sum;
 }
 
@@ -312,7 +312,7 @@ bool DecodeGrib1(Bytes bytes, const std::string& label) {
   std::string error;
   parse::FindGrib1Messages(file.get(), offsets, error);
   parse::Grib1Message message;
-  const bool ok = parse::DecodeGrib1MessageAt(file.get(), 0, 9.999e20f, message, error);
+  const bool ok = parse::DecodeGrib1MessageAt(file.get(), 0, kMissingValue, message, error);
   if (ok) {
     EXPECT_FALSE(message.values.empty()) << label << ": decoded without values";
     EXPECT_EQ(message.values.size(), static_cast<size_t>(message.bds.ulGrid_size)) << label;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/MissingValue.h"
 #include "parse/grib1/Grib1Message.h"
 
 using namespace zarvo::parse;
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     Grib1Message message;
-    DecodeGrib1MessageAt(stream, offset, 9.999e20f, message, error);
+    DecodeGrib1MessageAt(stream, offset, zarvo::kMissingValue, message, error);
   }
   // Mode 1 at an offset taken from the input.
   if (size >= 2) {

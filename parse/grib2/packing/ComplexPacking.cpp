@@ -202,7 +202,7 @@ void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const u
     if (width == 0) {
       const bool missing = IsMissingCode<Management>(layout.references[g], referenceAllOnes);
       for (uint32_t i = 0; i < take; ++i) {
-        out[i] = missing ? kGrib2MissingValue
+        out[i] = missing ? zarvo::kMissingValue
                          : static_cast<float>(static_cast<double>(static_cast<int64_t>(
                                                   Undifference<Order>(differencing, reference))) *
                                                   sink.scale +
@@ -213,7 +213,7 @@ void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const u
       const uint64_t allOnes = (uint64_t{1} << width) - 1;
       for (uint32_t i = 0; i < take; ++i) {
         if (IsMissingCode<Management>(raw[i], allOnes)) {
-          out[i] = kGrib2MissingValue;
+          out[i] = zarvo::kMissingValue;
           continue;
         }
         const uint64_t x = Undifference<Order>(differencing, reference + raw[i]);

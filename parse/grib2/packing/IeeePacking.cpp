@@ -12,7 +12,7 @@ constexpr unsigned kPrecisionDouble = 2;
 float DoubleToFloatMissing(const uint8_t* p) {
   const uint64_t bits = read_uint_n(p, 8);
   if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull) {
-    return kGrib2MissingValue;
+    return zarvo::kMissingValue;
   }
   double value;
   std::memcpy(&value, &bits, sizeof value);

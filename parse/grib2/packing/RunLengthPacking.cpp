@@ -47,7 +47,7 @@ class RunWriter {
       return;
     }
     while (next_ < points_ && !(bitmap_[next_ >> 3] & (0x80u >> (next_ & 7)))) {
-      values_[next_++] = kGrib2MissingValue;
+      values_[next_++] = zarvo::kMissingValue;
     }
   }
 
@@ -78,13 +78,13 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
   const uint64_t packedCount = (static_cast<uint64_t>(data.len7) * 8 - 40) / static_cast<unsigned>(p.bits);
   if (packedCount == 0 || p.maxValue == 0) {
     for (uint32_t i = 0; i < data.points; ++i) {
-      values[i] = kGrib2MissingValue;
+      values[i] = zarvo::kMissingValue;
     }
     return 0;
   }
 
   std::vector<float> levelValues(p.levels + 1);
-  levelValues[0] = kGrib2MissingValue;
+  levelValues[0] = zarvo::kMissingValue;
   const double levelScale = ipow(10.0, -p.decimalScale);
   for (uint32_t i = 1; i <= p.levels; ++i) {
     levelValues[i] = static_cast<float>(read_int2(data.sec5 + 17 + 2 * (i - 1)) * levelScale);

@@ -1,5 +1,6 @@
 #include "parse/grib2/packing/SimplePacking.h"
 
+#include "common/MissingValue.h"
 #include "parse/PackedBits.h"
 
 #include <cmath>
@@ -70,8 +71,6 @@ int UnpackSimpleValues(const DataSections& data, float* values, UnpackError& err
                      scale.reference, scale.binaryFactor, scale.decimalFactor, error);
 }
 
-bool IsMissing(float value) { return value > 9.9989e20f && value < 9.9991e20f; }
-
 }  // namespace
 
 int UnpackSimple(const DataSections& data, float* values, UnpackError& error) {
@@ -90,7 +89,7 @@ int UnpackSimpleLogarithm(const DataSections& data, float* values, UnpackError& 
   }
   const double parameter = ieee_to_float(data.sec5 + 20);
   for (uint32_t i = 0; i < data.points; ++i) {
-    if (!IsMissing(values[i])) {
+    if (!zarvo::IsMissingValue(values[i])) {
       values[i] = static_cast<float>(std::exp(static_cast<double>(values[i])) - parameter);
     }
   }

@@ -11,7 +11,7 @@
 namespace grib2test {
 namespace {
 
-constexpr float M = kGrib2MissingValue;
+constexpr float M = zarvo::kMissingValue;
 
 // ---- image makers ----
 

@@ -9,7 +9,7 @@
 namespace grib2test {
 namespace {
 
-constexpr float M = kGrib2MissingValue;
+constexpr float M = zarvo::kMissingValue;
 
 Grid Points(uint32_t n) {
   Grid grid;

@@ -101,7 +101,7 @@ void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow,
       const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
       const float u = grid.values[source];
       const float v = grid.secondValues ? grid.secondValues[source] : 0.0f;
-      const bool isMissing = IsMissingGridValue(u) || (grid.secondValues && IsMissingGridValue(v));
+      const bool isMissing = IsMissingValue(u) || (grid.secondValues && IsMissingValue(v));
       missing[target] = isMissing ? 1 : 0;
       values[target] = isMissing ? 0.0f : (grid.secondValues ? std::sqrt(u * u + v * v) : u);
     }

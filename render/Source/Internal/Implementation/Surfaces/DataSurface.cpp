@@ -176,7 +176,7 @@ void DataSurface::RenderGlyphs() {
       const auto row = static_cast<int32_t>(r);
       const auto column = static_cast<int32_t>(c);
       const float first = message_->Value(row, column);
-      if (IsMissingGridValue(first)) continue;
+      if (IsMissingValue(first)) continue;
       float angle = 0.0f;
       float speed = 0.0f;
       if (!secondMessage_) {
@@ -184,7 +184,7 @@ void DataSurface::RenderGlyphs() {
         angle = 180.0f - first;
       } else {
         const float second = secondMessage_->Value(row, column);
-        if (IsMissingGridValue(second)) continue;
+        if (IsMissingValue(second)) continue;
         // Wind along an axis has one zero component and still blows.
         if (std::fabs(first) < kCalm && std::fabs(second) < kCalm) continue;
         speed = std::sqrt(first * first + second * second);

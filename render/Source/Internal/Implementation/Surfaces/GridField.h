@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace zarvo::render {
+#include "common/MissingValue.h"
 
-// The value that marks a grid point without data in every decoded grid.
-constexpr float kMissingGridValue = 9.999e20f;
-inline bool IsMissingGridValue(float value) { return value > 9.9989e20f && value < 9.9991e20f; }
+namespace zarvo::render {
 
 // A regular latitude/longitude grid as the GRIB reader delivers it: Ni x Nj
 // values, rows north to south, edges and steps in thousandths of a degree.

@@ -2,6 +2,7 @@
 
 #include "buoy/BuoyFactoryRegistry.h"
 #include "common/LogDebugMessage.h"
+#include "common/Longitude.h"
 
 #include <pugixml.hpp>
 
@@ -117,26 +118,6 @@ int BuoyTypeFromIcon(const std::string& icon) {
     }
   }
   return kBuoyTypeFixedStation;
-}
-
-// fmod is exact, so this gives what subtracting (or adding) 360 until the
-// value lies in range gives, without looping for ever on huge values.
-double NormalizeLongitude(double longitude) {
-  if (!std::isfinite(longitude)) {
-    return longitude;
-  }
-  if (longitude > 180.0) {
-    longitude = std::fmod(longitude, 360.0);
-    if (longitude > 180.0) {
-      longitude -= 360.0;
-    }
-  } else if (longitude < -180.0) {
-    longitude = std::fmod(longitude, 360.0);
-    if (longitude < -180.0) {
-      longitude += 360.0;
-    }
-  }
-  return longitude;
 }
 
 std::string TsunamiImageAddress(const std::string& description) {

@@ -45,10 +45,6 @@ std::string CleanDescription(const std::string& description);
 // Buoy type code from the end of the station's icon reference.
 int BuoyTypeFromIcon(const std::string& icon);
 
-// Brings a longitude into -180 to 180, as repeated steps of 360 degrees would
-// (540 gives 180, 181 gives -179). Values that are not finite stay as they are.
-double NormalizeLongitude(double longitude);
-
 // A tsunami buoy's description carries an image; the placemark shows its
 // address instead. Gives the description unchanged when there is no image tag
 // with a non-empty quoted source.

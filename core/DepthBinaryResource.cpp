@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "common/LogDebugMessage.h"
+#include "common/Longitude.h"
 #include "core/FloodDirection.h"
 
 namespace zarvo::core {
 
 namespace {
 
-constexpr std::int32_t kFullCircle = 360000;
+constexpr std::int32_t kFullCircle = static_cast<std::int32_t>(kFullCircleThousandths);
 // Positions further out than this lie far off any raster and would not fit
 // the integer arithmetic.
 constexpr double kLargestAngle = 1.0e9;
@@ -22,14 +23,6 @@ bool ToThousandths(double degrees, std::int32_t& thousandths) {
   }
   thousandths = static_cast<std::int32_t>(scaled);
   return true;
-}
-
-std::int32_t WrapLongitude(std::int32_t longitude) {
-  std::int32_t wrapped = longitude % kFullCircle;
-  if (wrapped < 0) {
-    wrapped += kFullCircle;
-  }
-  return wrapped % kFullCircle;
 }
 
 }  // namespace
@@ -98,14 +91,14 @@ double DepthBinaryResource::GetFloodDirection(double latitude, double longitude)
   }
   const std::int64_t row = LatitudeNode(a);
   // Not rounded: the node at or west of the position.
-  const std::int32_t e = WrapLongitude(o);
+  const std::int32_t e = static_cast<std::int32_t>(WrapThousandths(o));
   const std::int32_t cellWidth = data_.Geometry().cellWidth;
   // Toward the nearer pole, so the southern hemisphere's slope is reversed.
   const std::int64_t poleward = a >= 0 ? data_.Geometry().cellHeight : -data_.Geometry().cellHeight;
 
   const double centre = NodeValue(row, e);
-  const double east = NodeValue(row, WrapLongitude(e + cellWidth));
-  const double west = NodeValue(row, WrapLongitude(e - cellWidth));
+  const double east = NodeValue(row, static_cast<std::int32_t>(WrapThousandths(e + cellWidth)));
+  const double west = NodeValue(row, static_cast<std::int32_t>(WrapThousandths(e - cellWidth)));
   const double ahead = NodeValue(row + poleward, e);
   const double behind = NodeValue(row - poleward, e);
 

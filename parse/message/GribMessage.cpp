@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+#include "common/Longitude.h"
 
-constexpr int64_t kFullCircle = 360000;
+namespace {
 
 // Catmull-Rom spline between p1 (t = 0) and p2 (t = 1).
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
@@ -38,10 +38,10 @@ GribMessage::GribMessage(uint64_t meteoId, const GribRegion& region, const Compo
       values_(values),
       ownedValues_(values) {
   const bool wraps = region_.west >= region_.east;
-  lonSpan_ = static_cast<int64_t>(region_.east) - region_.west + (wraps ? kFullCircle : 0);
+  lonSpan_ = static_cast<int64_t>(region_.east) - region_.west + (wraps ? zarvo::kFullCircleThousandths : 0);
   rowSpacing_ = Spacing(static_cast<int64_t>(region_.north) - region_.south, rows_, latStep_);
   columnSpacing_ = Spacing(lonSpan_, columns_, lonStep_);
-  closesCircle_ = columns_ > 1 && std::llround(columns_ * columnSpacing_) == kFullCircle;
+  closesCircle_ = columns_ > 1 && std::llround(columns_ * columnSpacing_) == zarvo::kFullCircleThousandths;
 }
 
 GribMessage::~GribMessage() { std::free(ownedValues_); }
@@ -55,13 +55,7 @@ bool GribMessage::GridPosition(int32_t latitude, int32_t longitude, double& row,
   }
   // Longitudes may come as -180..180 while the grid counts 0..360 or the
   // other way round: try the position a full circle away as well.
-  int64_t east = longitude - static_cast<int64_t>(region_.west);
-  while (east < 0) {
-    east += kFullCircle;
-  }
-  while (east >= kFullCircle) {
-    east -= kFullCircle;
-  }
+  const int64_t east = zarvo::WrapThousandths(longitude - static_cast<int64_t>(region_.west));
   if (east > lonSpan_ && !closesCircle_) {
     return false;
   }

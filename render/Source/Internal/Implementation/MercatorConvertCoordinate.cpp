@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/Longitude.h"
 #include "render/Source/Internal/Implementation/NumericConversion.h"
 
 namespace zarvo::render {
@@ -19,18 +20,6 @@ double MercatorOrdinate(double latitude) { return std::atanh(std::sin(latitude *
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-// Brings a longitude into -180..180 in one step, so that far-away columns
-// cannot make the adjustment loop for long.
-double NormalizeLongitude(double longitude) {
-  if (longitude > 180.0) {
-    longitude -= std::ceil((longitude - 180.0) / 360.0) * 360.0;
-  }
-  if (longitude < -180.0) {
-    longitude += std::ceil((-180.0 - longitude) / 360.0) * 360.0;
-  }
-  return longitude;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "buoy/KMLFile.h"
 
 #include "buoy/BuoyFactoryRegistry.h"
+#include "common/FileSize.h"
 #include "common/LogDebugMessage.h"
 #include "common/Longitude.h"
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 namespace zarvo::buoy {
@@ -68,26 +67,6 @@ std::shared_ptr<IPlacemark> ReadPlacemark(const pugi::xml_node& node,
   }
   return factory.Create(type, latitude, longitude, std::move(name), std::move(snippet),
                         std::move(description));
-}
-
-// Size of a readable regular file, or -1 when it cannot be opened. Folders
-// and devices open here too, but report sizes that mean nothing (a folder's
-// end lies at the largest offset), so only regular files count.
-int64_t FileSize(const char* path) {
-  struct stat status {};
-  if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return -1;
-  }
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return -1;
-  }
-  int64_t size = -1;
-  if (fseeko(file, 0, SEEK_END) == 0) {
-    size = static_cast<int64_t>(ftello(file));
-  }
-  std::fclose(file);
-  return size;
 }
 
 }  // namespace
@@ -207,7 +186,7 @@ std::shared_ptr<IKMLFile> KMLFileFactory::Create(const char* path) {
   }
   LogDebugMessage("KMLFileFactory::Create: access passed \n");
   LogDebugMessage("KMLFileFactory::Create: try open file \n");
-  if (FileSize(path) <= 0) {
+  if (RegularFileSize(path) <= 0) {
     return nullptr;
   }
   auto file = std::make_shared<KMLFile>();

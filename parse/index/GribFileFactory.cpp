@@ -1,33 +1,17 @@
 #include "parse/index/GribFileFactory.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 
+#include "common/FileSize.h"
 #include "common/LogDebugMessage.h"
 #include "parse/index/BaseGribFile.h"
 
 namespace {
 
 constexpr int64_t kSmallestGribFile = 40;
-
-// The file size, or -1 when the path cannot be opened as a regular file
-// (a folder opens for reading too, but holds no bytes to read).
-int64_t FileSize(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return -1;
-  }
-  int64_t size = -1;
-  struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && fseeko(file, 0, SEEK_END) == 0) {
-    size = static_cast<int64_t>(ftello(file));
-  }
-  std::fclose(file);
-  return size;
-}
 
 }  // namespace
 
@@ -41,7 +25,7 @@ std::shared_ptr<IGribFile> GribFileFactory::Create(const std::string& path) {
   }
   LogDebugMessage("GribFileFactory::Create: access passed \n");
   LogDebugMessage("GribFileFactory::Create: try open file \n");
-  const int64_t size = FileSize(path);
+  const int64_t size = zarvo::RegularFileSize(path.c_str());
   if (size < 0) {
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "parse/GribBits.h"
 #include "parse/codec/MeteoIdMapping.h"
 
 namespace {
@@ -59,13 +60,7 @@ int64_t AddOffset(int year, int month, int day, int hour, int minute, const Time
   return UtcSeconds(static_cast<int>(year + yearShift), newMonth, day, hour, minute, 0) + offset.seconds;
 }
 
-uint32_t ReadUnsigned(const uint8_t* p, int n) {
-  uint32_t value = 0;
-  for (int i = 0; i < n; ++i) {
-    value = (value << 8) | p[i];
-  }
-  return value;
-}
+using zarvo::parse::ReadUnsigned;
 
 // Octet (1-based) where the end of the overall time interval starts, for the
 // statistically processed product templates; 0 for the others.

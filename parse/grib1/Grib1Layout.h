@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "parse/GribBits.h"
+
 namespace zarvo::parse {
 struct GRIB_HDR;
 }
@@ -41,9 +43,7 @@ struct SectionLayout {
   int32_t bdsOffset = 0, bdsLength = 0;
 };
 
-inline uint32_t Read24(const uint8_t* p) {
-  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
-}
+inline uint32_t Read24(const uint8_t* p) { return static_cast<uint32_t>(ReadUnsigned(p, 3)); }
 
 // Lays out the sections of a message of `total` octets (the caller guarantees
 // `total` >= 51 bytes at `msg`): indicator, PDS, GDS when the PDS flag has

@@ -31,7 +31,7 @@ constexpr int kMaxDecimalScale = 37;
 
 int16_t To16(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
-uint32_t Read16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | uint32_t{p[1]}; }
+uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(ReadUnsigned(p, 2)); }
 
 // Level types whose octets 11 and 12 are two one-octet values.
 bool IsLayerLevelType(int levelType) {

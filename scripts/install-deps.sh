@@ -4,25 +4,26 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain and test frameworks
-  build-essential cmake ninja-build pkg-config git ca-certificates
-  clang libclang-rt-14-dev lld
+  # toolchain, test and benchmark frameworks, the X server of the GL tests
+  build-essential cmake ninja-build pkg-config ca-certificates
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 python3-numpy dpkg-dev
+  xvfb xauth python3 python3-numpy
+  # libFuzzer targets
+  clang libclang-rt-14-dev
   # GRIB decoding and its oracle / fixture makers
   zlib1g-dev libpng-dev libopenjp2-7-dev
   libeccodes-dev libeccodes-tools python3-eccodes cdo
   # depth mask maker
   gmt gmt-gshhg-high
   # rendering engine
-  libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils libfreetype-dev libglew-dev libglfw3-dev
+  libgl-dev libgl1-mesa-dri libglx-mesa0 libfreetype-dev libglew-dev libglfw3-dev
   libsoil-dev libglm-dev fonts-liberation fonts-lato
   # buoy reader
   libpugixml-dev
   # forecast-data service client
   gsoap libgsoap-dev libssl-dev openssl
-  # the program and its plug-ins
-  qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qtdeclarative5-private-dev
+  # the program and its plug-ins (dpkg-dev: apt-get source of Qt Location)
+  dpkg-dev qtbase5-dev qtbase5-private-dev qtdeclarative5-dev qtdeclarative5-private-dev
   qtdeclarative5-dev-tools qtquickcontrols2-5-dev qtlocation5-dev qtpositioning5-dev
   qt5keychain-dev libqt5opengl5-dev libqt5svg5-dev
   qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2 qml-module-qtquick-dialogs
@@ -31,11 +32,14 @@ PACKAGES=(
   qml-module-qt-labs-platform qml-module-qtquick-templates2
 )
 
+# One dpkg query for the whole list keeps the run quick when all is there.
+mapfile -t installed < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '$1 == "ii" { print $2 }')
+declare -A present=()
+for p in "${installed[@]}"; do present[$p]=1; done
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

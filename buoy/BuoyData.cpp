@@ -4,6 +4,8 @@
 #include <ctime>
 #include <regex>
 
+#include "common/CLocaleNumber.h"
+
 namespace zarvo::buoy {
 
 namespace {
@@ -101,7 +103,7 @@ bool SearchObservation(const std::string& line, std::smatch& match) {
 namespace {
 
 double GroupNumber(const std::smatch& match, int group) {
-  return match[group].matched ? std::atof(match[group].str().c_str()) : 0.0;
+  return match[group].matched ? ReadCLocaleDouble(match[group].str().c_str()) : 0.0;
 }
 
 int GroupInteger(const std::smatch& match, int group) {

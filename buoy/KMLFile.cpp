@@ -1,6 +1,7 @@
 #include "buoy/KMLFile.h"
 
 #include "buoy/BuoyFactoryRegistry.h"
+#include "common/CLocaleNumber.h"
 #include "common/FileSize.h"
 #include "common/LogDebugMessage.h"
 #include "common/Longitude.h"
@@ -59,8 +60,8 @@ std::shared_ptr<IPlacemark> ReadPlacemark(const pugi::xml_node& node,
   std::string name = node.child_value("name");
   std::string snippet = node.child_value("Snippet");
   std::string description = CleanDescription(node.child_value("description"));
-  const double longitude = NormalizeLongitude(std::atof(FirstNodeText(node, queries.longitude).c_str()));
-  const double latitude = std::atof(FirstNodeText(node, queries.latitude).c_str());
+  const double longitude = NormalizeLongitude(ReadCLocaleDouble(FirstNodeText(node, queries.longitude).c_str()));
+  const double latitude = ReadCLocaleDouble(FirstNodeText(node, queries.latitude).c_str());
   const int type = BuoyTypeFromIcon(FirstNodeText(node, queries.icon));
   if (type == kBuoyTypeTsunamiBuoy) {
     description = TsunamiImageAddress(description);

@@ -1,4 +1,5 @@
 #include "buoy/BuoyData.h"
+#include "common/tests/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,22 @@ TEST(BuoyDataTest, ObservationLinesByType) {
     EXPECT_EQ(parsed.type, c.type) << c.line;
     EXPECT_NEAR(parsed.value, c.value, 1e-12) << c.line;
     EXPECT_NEAR(parsed.value2, c.value2, 1e-12) << c.line;
+  }
+}
+
+TEST(BuoyDataTest, ValuesReadTheSameUnderACommaDecimalLocale) {
+  zarvo::test::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.active()) << zarvo::test::CommaDecimalLocale::kName << " is missing: run scripts/install-deps.sh";
+  const struct {
+    const char* line;
+    double value;
+  } cases[] = {{"Atmospheric Pressure: 30.06 in (1018.0 mb)", 30.06},
+               {"Tide (ft): -0.42 ft", -0.42},
+               {"Winds: SW (225&#176;) 12.3 kts", 12.3}};
+  for (const auto& c : cases) {
+    const Parsed parsed = ParseLine(c.line);
+    ASSERT_TRUE(parsed.ok) << c.line;
+    EXPECT_NEAR(parsed.value, c.value, 1e-12) << c.line;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "buoy/KMLFile.h"
 #include "buoy/PlacemarkIterator.h"
 #include "buoy/tests/BuoyTestFiles.h"
+#include "common/tests/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,20 @@ TEST(KMLFileTest, PlacemarksInFoldersAtAnyDepthComeInDocumentOrder) {
   EXPECT_DOUBLE_EQ(first->GetLatitude(), 34.724);
   EXPECT_DOUBLE_EQ(first->GetLongitude(), -72.317);
   EXPECT_EQ(first->GetType(), kBuoyTypeMooredBuoy);
+}
+
+// A desktop program takes its locale from the environment; a German one
+// reads "34.724" as 34 with the C library's own number reader.
+TEST(KMLFileTest, PositionsReadTheSameUnderACommaDecimalLocale) {
+  zarvo::test::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.active()) << zarvo::test::CommaDecimalLocale::kName
+                               << " is missing: run scripts/install-deps.sh";
+  const auto file = Open(FixturePath("feed.kml"));
+  ASSERT_NE(file, nullptr);
+  const auto first = file->GetPlacemark(0);
+  EXPECT_DOUBLE_EQ(first->GetLatitude(), 34.724);
+  EXPECT_DOUBLE_EQ(first->GetLongitude(), -72.317);
+  EXPECT_NEAR(file->GetPlacemark(file->FindByName("FWYF1"))->GetLongitude(), -80.1, 1e-9);
 }
 
 TEST(KMLFileTest, ReadsPositionTypeAndCleanedDescriptionOfEachPlacemark) {

@@ -30,6 +30,8 @@ PACKAGES=(
   qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtgraphicaleffects
   qml-module-qtlocation qml-module-qtpositioning qml-module-qttest qml-module-qt-labs-settings
   qml-module-qt-labs-platform qml-module-qtquick-templates2
+  # fonts of the program, its sample forecast and the end-to-end tests' screenshots and input
+  fonts-roboto-unhinted fonts-inter python-grib-doc imagemagick xdotool
 )
 
 # One dpkg query for the whole list keeps the run quick when all is there.

@@ -1,0 +1,132 @@
+#include "shell/AppState.h"
+
+#include <QFileInfo>
+
+#include "shell/ServiceRegistry.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr int kUserFiles = -1;
+constexpr int kTidalEntity = 9;
+constexpr int kNexRadEntity = 10;
+constexpr int kTidalResource = 9;
+constexpr int kNexRadResource = 26;
+
+}  // namespace
+
+QString resourceImagePath(int resourceId) {
+  const QString resolutions = QStringLiteral("qrc:/assets/resolutions/");
+  switch (resourceId) {
+    case 1: case 2: case 4: case 27:
+      return resolutions + QStringLiteral("12_Global-Forecast.imageset/12_Global-Forecast.png");
+    case 8: case 64: return resolutions + QStringLiteral("4_English-Channel.imageset/4_English-Channel.png");
+    case 9: return QStringLiteral("qrc:/assets/toolbar/disabled/tidal@2x.png");
+    case 16: return resolutions + QStringLiteral("2_East-Centre-USA.imageset/2_East-Centre-USA.png");
+    case 17: return resolutions + QStringLiteral("1_West-Centre-USA.imageset/1_West-Centre-USA.png");
+    case 18: return resolutions + QStringLiteral("0_Alaska_NMM.imageset/0_Alaska-NMM.png");
+    case 19: return resolutions + QStringLiteral("9_South-America.imageset/9_South-America.png");
+    case 20: return resolutions + QStringLiteral("6_South-Africa.imageset/6_South-Africa.png");
+    case 21: return resolutions + QStringLiteral("8_Australia-New-Zealand.imageset/8_Australia-New-Zealand.png");
+    case 22: return resolutions + QStringLiteral("7_East-Australia.imageset/7_East-Australia.png");
+    case 23: return resolutions + QStringLiteral("5_South-East-Australia.imageset/5_South-East-Australia.png");
+    case 24: return resolutions + QStringLiteral("11_Europe-North-Atlantic.imageset/11_Europe-North-Atlantic.png");
+    case 25: return resolutions + QStringLiteral("10_North-America.imageset/10_North-America.png");
+    case 26: return QStringLiteral("qrc:/assets/toolbar/disabled/nexrad@2x.png");
+    default: return {};
+  }
+}
+
+AppState::AppState()
+    : AppState(ServiceRegistry::instance().appSettings(), ServiceRegistry::instance().dataServiceSession(),
+               ServiceRegistry::instance().weatherCache()) {}
+
+AppState::AppState(std::shared_ptr<IAppSettings> settings, std::shared_ptr<IDataServiceSession> session,
+                   std::shared_ptr<IWeatherCache> cache)
+    : settings_(std::move(settings)), session_(std::move(session)), cache_(std::move(cache)) {
+  if (settings_) {
+    connect(settings_.get(), &IAppSettings::meteoEntityChanged, this, &AppState::onMeteoEntityChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::resolutionChanged, this, &AppState::onResourceChanged,
+            Qt::QueuedConnection);
+  }
+  if (session_)
+    connect(session_.get(), &IDataServiceSession::accountUpdated, this, &AppState::onAccountUpdated,
+            Qt::QueuedConnection);
+  if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &AppState::onCacheUpdated, Qt::QueuedConnection);
+  update();
+}
+
+void AppState::onResourceChanged(int) { update(); }
+void AppState::onMeteoEntityChanged(int) { update(); }
+void AppState::onAccountUpdated() { update(); }
+void AppState::onCacheUpdated() { update(); }
+
+void AppState::update() {
+  const int meteoEntity = settings_ ? settings_->meteoEntity() : 0;
+  const int resolution = settings_ ? settings_->resolution() : 1;
+  if (showUserFile(meteoEntity)) return;
+
+  int resourceId = resolution;
+  if (meteoEntity == kTidalEntity) resourceId = kTidalResource;
+  if (meteoEntity == kNexRadEntity) resourceId = kNexRadResource;
+  if (showCatalogueEntry(resourceId)) return;
+
+  setActiveResourceId(0);
+  setActiveResourceTitle(QStringLiteral("Global Forecast"));
+  setActiveResourceDetails(QStringLiteral("1.0\u00B0/100km,240 hours"));
+  setActiveResourceImagePath(QStringLiteral("qrc:/assets/resolutions/low@2x.png"));
+}
+
+bool AppState::showUserFile(int meteoEntity) {
+  if (!cache_ || !cache_->contains(meteoEntity, kUserFiles)) return false;
+  const QString path = cache_->filePath(meteoEntity, kUserFiles);
+  setActiveResourceTitle(tr("File:"));
+  setActiveResourceDetails(QFileInfo(path).completeBaseName());
+  setActiveResourceImagePath(QStringLiteral("qrc:/assets/toolbar/file.png"));
+  return true;
+}
+
+bool AppState::showCatalogueEntry(int resourceId) {
+  if (!session_) return false;
+  for (const auto& entry : session_->allEntries()) {
+    if (!entry || entry->id() != resourceId) continue;
+    const QStringList parts = entry->description().split(QLatin1Char(':'));
+    if (parts.size() < 2) continue;
+    QString details = parts.at(1);
+    details.replace(QStringLiteral("&deg;"), QStringLiteral("\u02DA"));
+    setActiveResourceId(resourceId);
+    setActiveResourceTitle(parts.at(0));
+    setActiveResourceDetails(details);
+    setActiveResourceImagePath(resourceImagePath(resourceId));
+    return true;
+  }
+  return false;
+}
+
+void AppState::setActiveResourceId(int value) {
+  if (activeResourceId_ == value) return;
+  activeResourceId_ = value;
+  Q_EMIT activeResourceIdChanged();
+}
+
+void AppState::setActiveResourceImagePath(const QString& value) {
+  if (activeResourceImagePath_ == value) return;
+  activeResourceImagePath_ = value;
+  Q_EMIT activeResourceImagePathChanged();
+}
+
+void AppState::setActiveResourceTitle(const QString& value) {
+  if (activeResourceTitle_ == value) return;
+  activeResourceTitle_ = value;
+  Q_EMIT activeResourceTitleChanged();
+}
+
+void AppState::setActiveResourceDetails(const QString& value) {
+  if (activeResourceDetails_ == value) return;
+  activeResourceDetails_ = value;
+  Q_EMIT activeResourceDetailsChanged();
+}
+
+}  // namespace skelvane

@@ -1,0 +1,58 @@
+#include "shell/QmlRegistration.h"
+
+#include <QtQml>
+
+#include "shell/AppState.h"
+#include "shell/MeteoButtonState.h"
+#include "shell/MeteoEntityId.h"
+#include "shell/PlatformId.h"
+#include "shell/ResourceFilter.h"
+#include "shell/UnitListElement.h"
+#include "shell/UnitListModel.h"
+#include "shell/UnitValueElement.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr int kMajor = 1;
+constexpr int kMinor = 0;
+
+template <typename T>
+int registerType(const char* uri, const char* name) {
+  return qmlRegisterType<T>(uri, kMajor, kMinor, name);
+}
+
+}  // namespace
+
+int registerBaseTypes() {
+  const char* uri = "com.zarvo.skelvane.base";
+  registerType<MeteoButtonState>(uri, "MeteoButtonState");
+  registerType<MeteoEntityId>(uri, "MeteoEntityId");
+  return registerType<PlatformId>(uri, "PlatformId");
+}
+
+int registerControllerTypes() {
+  const char* uri = "com.zarvo.skelvane.controllers";
+  return registerType<AppState>(uri, "AppState");
+}
+
+int registerViewTypes() {
+  // The map items and views register here as they are built; the module
+  // exists from the start so that documents can import it.
+  const char* uri = "com.zarvo.skelvane.views";
+  qmlRegisterModule(uri, kMajor, kMinor);
+  return -1;
+}
+
+int registerModelTypes() {
+  const char* uri = "com.zarvo.skelvane.qmlmodels";
+  registerType<ResourceFilter>(uri, "ResourceFilter");
+  registerType<UnitValueElement>(uri, "UnitValueElement");
+  registerType<UnitListElement>(uri, "UnitListElement");
+  const int last = registerType<UnitListModel>(uri, "UnitListModel");
+  qmlRegisterModule("com.zarvo.skelvane.qmlmodels.timeline", kMajor, kMinor);
+  return last;
+}
+
+}  // namespace skelvane

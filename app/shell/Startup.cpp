@@ -1,0 +1,145 @@
+#include "shell/Startup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QSslSocket>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QtDebug>
+
+#include "shell/AppConfig.h"
+#include "shell/CrashKit.h"
+#include "shell/CrashReportTransport.h"
+#include "shell/DataPaths.h"
+#include "shell/MessageHandler.h"
+#include "shell/QmlRegistration.h"
+#include "shell/ServiceRegistry.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr int kKeepDownloadsForever = 7;
+constexpr int kCrashUploadDelayMs = 100;
+
+void startCrashKit() {
+  sentry_options_t* options = sentry_options_new();
+  const QString database = userDataPath(QStringLiteral("sentry"), QString());
+  sentry_options_set_database_path(options, QFile::encodeName(database).constData());
+  sentry_options_set_transport(options, sentry_transport_new(crashKitTransportSend));
+  sentry_options_set_logger(options, crashKitLogger, nullptr);
+  const QByteArray dsn = AppConfig::crashReportDsn().toUtf8();
+  if (!dsn.isEmpty()) sentry_options_set_dsn(options, dsn.constData());
+  sentry_options_set_debug(options, 1);
+  sentry_options_set_release(options, SKELVANE_VERSION);
+  sentry_init(options);
+}
+
+void addApplicationFonts() {
+  QDirIterator fonts(QStringLiteral(":/assets/fonts/"), QDirIterator::Subdirectories);
+  while (fonts.hasNext()) QFontDatabase::addApplicationFont(fonts.next());
+  QFont font(QStringLiteral("Roboto"));
+  font.setPixelSize(14);
+  QGuiApplication::setFont(font);
+}
+
+QString commandLineFile(int argc, char** argv) {
+  if (argc < 2) return {};
+  const QString path = QFile::decodeName(argv[1]);
+  return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace
+
+CrashKitCloseGuard::~CrashKitCloseGuard() {
+  if (!armed_) return;
+  qDebug() << "sentry_close";
+  sentry_close();
+}
+
+void configureGraphics() {
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+  QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+  QSurfaceFormat format;
+  format.setVersion(4, 3);
+  format.setStencilBufferSize(8);
+  format.setDepthBufferSize(32);
+  QSurfaceFormat::setDefaultFormat(format);
+}
+
+void startDownloadsCleanup(std::shared_ptr<std::thread>& holder) {
+  const auto settings = ServiceRegistry::instance().appSettings();
+  if (!settings) return;
+  const int days = settings->gribFilesDuration();
+  if (days >= kKeepDownloadsForever) return;
+  holder.reset();
+  const QString folder = downloadsPath(QString());
+  holder = std::make_shared<std::thread>(deleteOldDownloads, folder, days);
+}
+
+void deleteOldDownloads(const QString& folder, int days) {
+  const QDateTime threshold = QDateTime::currentDateTime().addDays(-days);
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoFilter, QDir::Time)) {
+    if (!entry.isFile() || entry.isSymLink()) continue;
+    // Not every file system keeps a birth time; the last change stands in.
+    const QDateTime created = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
+    if (created < threshold) QFile::remove(entry.absoluteFilePath());
+  }
+}
+
+int runSkelvane(int argc, char** argv, const StartupOptions& options) {
+  qInstallMessageHandler(messageHandler);
+  startCrashKit();
+  CrashKitCloseGuard crashKitGuard;
+  auto cleanup = std::make_shared<std::thread>();
+
+  configureGraphics();
+  int result = 0;
+  {
+    QGuiApplication application(argc, argv);
+    // The settings (and with them the credential store, which may ask the
+    // desktop's secret service over D-Bus) are made once the application
+    // object exists.
+    startDownloadsCleanup(cleanup);
+    qDebug() << "OpenSSL support status:" << QSslSocket::supportsSsl();
+    addApplicationFonts();
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
+    const QString path = commandLineFile(argc, argv);
+
+    registerBaseTypes();
+    registerControllerTypes();
+    registerViewTypes();
+    registerModelTypes();
+
+    QQmlApplicationEngine engine;
+    const QUrl url = options.mainDocument;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &application,
+        [&engine, url, path](QObject* object, const QUrl& objectUrl) {
+          if (!object && objectUrl == url) {
+            QCoreApplication::exit(-1);
+            return;
+          }
+          if (engine.rootObjects().isEmpty() || path.isEmpty()) return;
+          QMetaObject::invokeMethod(engine.rootObjects().first(), "openWeatherFile", Q_ARG(QVariant, path));
+        },
+        Qt::QueuedConnection);
+    engine.load(url);
+    if (options.afterLoad) options.afterLoad(engine);
+    QTimer::singleShot(kCrashUploadDelayMs, [] { uploadCrashReports(); });
+    result = application.exec();
+  }
+  if (cleanup && cleanup->joinable()) cleanup->join();
+  cleanup.reset();
+  return result;
+}
+
+}  // namespace skelvane

@@ -1,0 +1,81 @@
+#pragma once
+
+// Small stand-ins for the components the registry hands out, for tests of
+// the shell alone.
+#include <QMap>
+#include <QPair>
+
+#include "shell/ServiceRegistry.h"
+
+namespace skelvane::test {
+
+struct FakeAssistant : IMeteoEntityAssistant {};
+struct FakeAssistantFactory : IMeteoEntityAssistantFactory {
+  std::shared_ptr<IMeteoEntityAssistant> create() override {
+    ++made;
+    return std::make_shared<FakeAssistant>();
+  }
+  int made = 0;
+};
+
+struct FakeEntry : IResourceEntity {
+  FakeEntry(int id, QString description) : id_(id), description_(std::move(description)) {}
+  int id() const override { return id_; }
+  QString description() const override { return description_; }
+  int id_;
+  QString description_;
+};
+
+struct FakeSession : IDataServiceSession {
+  std::vector<std::shared_ptr<IResourceEntity>> allEntries() const override { return entries; }
+  std::shared_ptr<IResourceEntity> entryById(int resourceId) const override {
+    for (const auto& entry : entries)
+      if (entry->id() == resourceId) return entry;
+    return nullptr;
+  }
+  std::vector<std::shared_ptr<IResourceEntity>> entries;
+  std::shared_ptr<IMeteoEntityAssistant> assistant;
+};
+struct FakeSessionFactory : IDataServiceSessionFactory {
+  std::shared_ptr<IDataServiceSession> create(std::shared_ptr<IMeteoEntityAssistant> assistant) override {
+    auto session = std::make_shared<FakeSession>();
+    session->assistant = std::move(assistant);
+    return session;
+  }
+};
+
+struct FakeLoader : IWeatherLoader {
+  void setUserAgent(const QString& text) override { userAgent = text; }
+  QString userAgent;
+  std::shared_ptr<IDataServiceSession> session;
+};
+struct FakeLoaderFactory : IDataLoaderFactory {
+  std::shared_ptr<IWeatherLoader> create(std::shared_ptr<IDataServiceSession> session,
+                                         std::shared_ptr<IMeteoEntityAssistant>) override {
+    auto loader = std::make_shared<FakeLoader>();
+    loader->session = std::move(session);
+    return loader;
+  }
+};
+
+struct FakeCache : IWeatherCache {
+  bool contains(int meteoEntity, int resourceId) const override { return files.contains({meteoEntity, resourceId}); }
+  QString filePath(int meteoEntity, int resourceId) const override { return files.value({meteoEntity, resourceId}); }
+  QMap<QPair<int, int>, QString> files;
+};
+struct FakeCacheFactory : IWeatherCacheFactory {
+  std::shared_ptr<IWeatherCache> create(std::shared_ptr<IMeteoEntityAssistant>) override {
+    return std::make_shared<FakeCache>();
+  }
+};
+
+struct FakeWeatherFileFactory : IWeatherFileFactory {
+  std::shared_ptr<IWeatherFile> create() override { return nullptr; }
+};
+
+struct FakeDepthData : IDepthData {};
+struct FakeDepthDataFactory : IDepthDataFactory {
+  std::shared_ptr<IDepthData> create() override { return std::make_shared<FakeDepthData>(); }
+};
+
+}  // namespace skelvane::test

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <thread>
+#include <vector>
+
+#include "ShellTestEnvironment.h"
+#include "shell/DataPaths.h"
+#include "shell/MessageHandler.h"
+
+namespace skelvane {
+namespace {
+
+QString root() { return test::testHome() + QStringLiteral("/Downloads/zarvo.com/Skelvane/"); }
+
+TEST(DataPathsTest, UserDataPathMakesTheContainingFolder) {
+  QDir(root()).removeRecursively();
+  EXPECT_EQ(userDataPath(QStringLiteral("sentry"), QString()), root() + QStringLiteral("sentry"));
+  EXPECT_TRUE(QFileInfo(root()).isDir());
+  EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("sentry")));
+
+  EXPECT_EQ(downloadsPath(QString()), root() + QStringLiteral("downloads/"));
+  EXPECT_TRUE(QFileInfo(root() + QStringLiteral("downloads")).isDir());
+  EXPECT_EQ(favouritesPath(QStringLiteral("a.json")), root() + QStringLiteral("favourites/a.json"));
+  EXPECT_TRUE(QFileInfo(root() + QStringLiteral("favourites")).isDir());
+  EXPECT_EQ(buoyDataPath(QString()), root() + QStringLiteral("buoy/"));
+  EXPECT_EQ(userDataPath(QStringLiteral("/logs/2026/01/"), QStringLiteral("log_05.txt")),
+            root() + QStringLiteral("logs/2026/01/log_05.txt"));
+  EXPECT_TRUE(QFileInfo(root() + QStringLiteral("logs/2026/01")).isDir());
+  EXPECT_EQ(userDataPath(QStringLiteral("meteogramm"), QString()), root() + QStringLiteral("meteogramm"));
+}
+
+TEST(DataPathsTest, ApplicationDataFolderFollowsTheOverrideThenTheProgramFolder) {
+  EXPECT_EQ(dataFolderPath(QStringLiteral("tiles/")), dataFilePath(QStringLiteral("tiles/")));
+  qputenv("SKELVANE_DATA_DIR", "/opt/skelvane-data");
+  EXPECT_EQ(dataFilePath(QStringLiteral("meteoentities.json")), QStringLiteral("/opt/skelvane-data/meteoentities.json"));
+  qunsetenv("SKELVANE_DATA_DIR");
+  const QString program = QCoreApplication::applicationDirPath();
+  const QString expected = QFileInfo(program + QStringLiteral("/data")).isDir()
+                               ? program + QStringLiteral("/data/")
+                               : QDir::cleanPath(program + QStringLiteral("/../share/skelvane/data")) + QLatin1Char('/');
+  EXPECT_EQ(applicationDataFolder(), expected);
+  EXPECT_FALSE(QFileInfo::exists(dataFilePath(QStringLiteral("no-such-file"))));
+}
+
+QMessageLogContext context(const char* file, int line, const char* function) {
+  return QMessageLogContext(file, line, function, nullptr);
+}
+
+TEST(LogLineTest, TypeWordTimeMessageAndSource) {
+  const QDateTime time(QDate(2026, 3, 4), QTime(7, 8, 9));
+  struct Case {
+    QtMsgType type;
+    const char* word;
+  };
+  for (const Case& c : {Case{QtDebugMsg, "Debug"}, Case{QtInfoMsg, "Info"}, Case{QtWarningMsg, "Warning"},
+                        Case{QtCriticalMsg, "Critical"}, Case{QtFatalMsg, "Fatal"}}) {
+    EXPECT_EQ(formatLogLine(c.type, context("main.cpp", 42, "int main()"), QStringLiteral("hello"), time),
+              QString::fromLatin1(c.word) + QStringLiteral("[07:08:09]: hello (main.cpp:42, int main())\n"));
+  }
+  // A message of the crash kit has no source.
+  EXPECT_EQ(formatLogLine(QtCriticalMsg, QMessageLogContext(), QStringLiteral("kit"), time),
+            QStringLiteral("Critical[07:08:09]: kit (:0, )\n"));
+  // A function without a file is not shown.
+  EXPECT_EQ(formatLogLine(QtDebugMsg, context(nullptr, 3, "f()"), QStringLiteral("x"), time),
+            QStringLiteral("Debug[07:08:09]: x (:3, )\n"));
+}
+
+TEST(LogLineTest, PlaceMarkersInTheMessageStayAsTheyAre) {
+  const QDateTime time(QDate(2026, 3, 4), QTime(7, 8, 9));
+  const QString message = QStringLiteral("file %1 at %2%% of %3, %4 and %9 left");
+  EXPECT_EQ(formatLogLine(QtWarningMsg, context("a.cpp", 1, "g()"), message, time),
+            QStringLiteral("Warning[07:08:09]: ") + message + QStringLiteral(" (a.cpp:1, g())\n"));
+}
+
+TEST(LogFileTest, LinesOfManyThreadsNeverInterleave) {
+  const QString path = logFilePath(QDateTime::currentDateTime());
+  QFile::remove(path);
+  const QRegularExpression month(QStringLiteral("/logs/\\d{4}/\\d{2}/log_\\d{2}\\.txt$"));
+  EXPECT_TRUE(month.match(path).hasMatch()) << path.toStdString();
+
+  constexpr int kThreads = 8;
+  constexpr int kLines = 150;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i)
+        messageHandler(QtInfoMsg, context("worker.cpp", t, "work()"),
+                       QStringLiteral("thread %1 line %2 %3").arg(t).arg(i).arg(QString(200, QLatin1Char('x'))));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  const QList<QByteArray> lines = test::readFile(path).split('\n');
+  const QRegularExpression line(
+      QStringLiteral("^Info\\[\\d\\d:\\d\\d:\\d\\d\\]: thread (\\d) line (\\d+) x{200} \\(worker\\.cpp:\\1, work\\(\\)\\)$"));
+  int matched = 0;
+  for (const QByteArray& text : lines) {
+    if (text.isEmpty()) continue;
+    EXPECT_TRUE(line.match(QString::fromUtf8(text)).hasMatch()) << text.constData();
+    ++matched;
+  }
+  EXPECT_EQ(matched, kThreads * kLines);
+}
+
+}  // namespace
+}  // namespace skelvane

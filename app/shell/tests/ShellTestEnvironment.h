@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace skelvane::test {
+
+// Points HOME, the XDG folders and SKELVANE_CONFIG at a fresh temporary
+// folder (removed at exit) and hides the session bus, so that no test touches
+// the user's files or secret service. Call before the application object.
+QString isolateUserFolders();
+
+// The temporary home of isolateUserFolders.
+QString testHome();
+
+// Writes `text` to the file (making its folder).
+void writeFile(const QString& path, const QByteArray& text);
+QByteArray readFile(const QString& path);
+
+}  // namespace skelvane::test

@@ -1,0 +1,142 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
+import QtLocation 5.15
+import QtPositioning 5.15
+import com.zarvo.skelvane.base 1.0
+import com.zarvo.skelvane.controllers 1.0
+
+ApplicationWindow {
+    id: window
+
+    property bool isCommandLineMode: false
+    property string weatherFilePath: ""
+
+    readonly property color chromeColor: "#0b2a44"
+    readonly property color panelColor: "#f2f5f8"
+    readonly property color seaColor: "#cfe3ef"
+
+    // Called by the program with the file named on the command line.
+    function openWeatherFile(path) {
+        isCommandLineMode = true
+        weatherFilePath = path
+        console.info("Weather file from the command line:", path)
+    }
+
+    width: 1280
+    height: 800
+    minimumWidth: 800
+    minimumHeight: 500
+    visible: true
+    title: weatherFilePath.length > 0 ? "Skelvane - " + fileName(weatherFilePath) : "Skelvane"
+
+    function fileName(path) {
+        return path.substring(path.lastIndexOf("/") + 1)
+    }
+
+    AppState {
+        id: appState
+    }
+
+    Shortcut {
+        sequence: StandardKey.Quit
+        onActivated: window.close()
+    }
+
+    header: Rectangle {
+        objectName: "toolbar"
+        height: 56
+        color: window.chromeColor
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 16
+
+            Label {
+                text: "Skelvane"
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Label {
+                text: appState.activeResourceTitle + "  " + appState.activeResourceDetails
+                color: "#9fc3e0"
+                font.pixelSize: 14
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "fileLabel"
+                text: window.weatherFilePath.length > 0 ? window.fileName(window.weatherFilePath) : qsTr("No forecast file")
+                color: "white"
+                font.pixelSize: 14
+            }
+        }
+    }
+
+    footer: Rectangle {
+        objectName: "timeline"
+        height: 64
+        color: window.chromeColor
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "dataPanel"
+            Layout.preferredWidth: 280
+            Layout.fillHeight: true
+            color: window.panelColor
+
+            Label {
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 16
+                text: qsTr("Forecasts")
+                color: window.chromeColor
+                font.pixelSize: 18
+            }
+        }
+
+        Map {
+            id: map
+            objectName: "map"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            plugin: Plugin { name: "itemsoverlay" }
+            color: window.seaColor
+            center: QtPositioning.coordinate(30, 0)
+            zoomLevel: 2
+
+            // A graticule every 30 degrees until the chart tiles are drawn.
+            Instantiator {
+                model: 13
+                delegate: MapPolyline {
+                    line.width: 1
+                    line.color: "#7ea6c0"
+                    path: [QtPositioning.coordinate(-80, -180 + index * 30),
+                           QtPositioning.coordinate(0, -180 + index * 30),
+                           QtPositioning.coordinate(80, -180 + index * 30)]
+                }
+                onObjectAdded: map.addMapItem(object)
+            }
+            Instantiator {
+                model: 11
+                delegate: MapPolyline {
+                    line.width: 1
+                    line.color: "#7ea6c0"
+                    path: [QtPositioning.coordinate(-75 + index * 15, -180),
+                           QtPositioning.coordinate(-75 + index * 15, -90),
+                           QtPositioning.coordinate(-75 + index * 15, 0),
+                           QtPositioning.coordinate(-75 + index * 15, 90),
+                           QtPositioning.coordinate(-75 + index * 15, 179.999)]
+                }
+                onObjectAdded: map.addMapItem(object)
+            }
+        }
+    }
+}

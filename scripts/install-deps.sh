@@ -20,6 +20,8 @@ PACKAGES=(
   libsoil-dev libglm-dev fonts-liberation fonts-lato
   # buoy reader
   libpugixml-dev
+  # sail routing: GeographicLib as the geodesy oracle and benchmark reference
+  libgeographiclib-dev geographiclib-tools
   # forecast-data service client
   gsoap libgsoap-dev libssl-dev openssl
   # the program and its plug-ins (dpkg-dev: apt-get source of Qt Location)

@@ -1,0 +1,36 @@
+#ifndef ZARVO_SAILROUTING_WIND_OPERATOR_H
+#define ZARVO_SAILROUTING_WIND_OPERATOR_H
+
+#include <string>
+
+#include "sailrouting/BoatPolar.h"
+#include "sailrouting/IOperator.h"
+
+namespace zarvo::sail_routing {
+
+// An angle in degrees brought into [-180, 180), in single precision.
+float normalizeAngle(float degrees);
+
+// The boat's speed for a wind map's record with the heading appended: wind
+// speed (m/s), the direction the wind comes from and the heading (degrees).
+class WindOperator : public IOperator {
+ public:
+  // Reads the polar file; a file that cannot be read leaves the polar empty
+  // (then nothing is passable and every speed is 0).
+  explicit WindOperator(const std::string& polarPath);
+  explicit WindOperator(BoatPolar polar) : polar_(std::move(polar)) {}
+
+  // Passable when the true wind angle is within the polar's angles and the
+  // polar has a wind-speed column above the wind speed.
+  bool IsPassable(const std::shared_ptr<IData>& data) const override;
+  double Value(const std::shared_ptr<IData>& data) const override;
+
+  const BoatPolar& Polar() const { return polar_; }
+
+ private:
+  BoatPolar polar_;
+};
+
+}  // namespace zarvo::sail_routing
+
+#endif

@@ -380,6 +380,11 @@ int gribgetbms(const uint8_t* bytes, size_t available, bitmap_sec* bms, int gdsP
     return 0;
   }
   const int64_t bitCount = length * 8 - bms->usUnused_bits - 48;
+  if (bitCount > kGribMaxDataPoints) {
+    WriteError(errmsg, "%s:  bitmap of %ld points, more than the %ld points a field may hold\n", kName,
+               static_cast<long>(bitCount), static_cast<long>(kGribMaxDataPoints));
+    return 4;
+  }
   if (bitCount < 0) {
     WriteError(errmsg, "%s:  corrupt BMS, %d unused bits in a bitmap of %ld octets\n", kName, bms->usUnused_bits,
                static_cast<long>(length - kBmsMinLength));
@@ -429,7 +434,7 @@ int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const b
                   static_cast<long>(bds->ulGrid_size), static_cast<double>(constant));
       bds->ulGrid_size = 1;
     }
-    Grib1Values filled(bds->ulGrid_size <= kGrib1MaxConstantPoints
+    Grib1Values filled(bds->ulGrid_size <= kGribMaxDataPoints
                            ? AllocateGrib1Values(static_cast<size_t>(bds->ulGrid_size))
                            : nullptr);
     if (!filled) {
@@ -456,6 +461,11 @@ int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const b
     return kGrib1Corrupt;
   }
   const int64_t count = dataBits / bds->usBit_pack_num;
+  if (count > kGribMaxDataPoints) {
+    WriteError(errmsg, "%s:  %ld packed values, more than the %ld points a field may hold\n", kName,
+               static_cast<long>(count), static_cast<long>(kGribMaxDataPoints));
+    return 4;
+  }
   if (bms != nullptr && bms->uslength >= 7) {
     if (count != bms->ulbits_set) {
       WriteError(errmsg, "%s:  BMS present, #datapts calculated (%d) not same as BMS's set bits (%d)\n", kName,

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "parse/GribLimits.h"
 #include "parse/grib1/Grib1Common.h"
 
 namespace zarvo::parse {
@@ -184,7 +185,8 @@ int gribgetgds(const uint8_t* bytes, size_t available, grid_desc_sec* gds, char*
 
 // Parses the BMS at `bytes` and counts its set bits. `gdsPresent` non-zero:
 // the bit count must equal `gridSize` (result 1). kGrib1Corrupt when the
-// length is below 6 or above `available`, or the unused bits exceed the bitmap.
+// length is below 6 or above `available`, or the unused bits exceed the bitmap;
+// 4 for a bitmap of more than kGribMaxDataPoints points.
 int gribgetbms(const uint8_t* bytes, size_t available, bitmap_sec* bms, int gdsPresent, int64_t gridSize,
                char* errmsg);
 
@@ -192,16 +194,12 @@ int gribgetbms(const uint8_t* bytes, size_t available, bitmap_sec* bms, int gdsP
 // array (*values, owned by the caller, std::free). bds->ulGrid_size must hold
 // the GDS grid size (0 without GDS) on entry. Results: 0; 1 packing other than
 // simple grid-point packing; 2 value count differs from the BMS's set bits;
-// 3 differs from the grid size; 4 allocation failure (constant fields above
-// 2^26 points count as such); kGrib1Corrupt length below 11 or above
+// 3 differs from the grid size; 4 allocation failure (fields above
+// kGribMaxDataPoints count as such); kGrib1Corrupt length below 11 or above
 // `available`, more unused bits than data, more than 32 bits per value, or a
 // decimal scale factor outside -37..37. On failure *values is unchanged.
 int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const bitmap_sec* bms, float** values,
                binary_data_head* bds, char* errmsg);
-
-// Largest constant-field grid gribgetbds fills (a constant field's size comes
-// only from the GDS).
-constexpr int64_t kGrib1MaxConstantPoints = int64_t{1} << 26;
 
 // Decodes the message of `size` bytes at `msg` ("GRIB" .. "7777"; size may
 // exceed the message's total length). The records should be zero-filled by
@@ -210,8 +208,9 @@ constexpr int64_t kGrib1MaxConstantPoints = int64_t{1} << 26;
 // array the caller frees with std::free. Results: 0; 2 no "7777" at the end;
 // 3 not edition 1; kGrib1Corrupt no "GRIB" at the start, a total length below
 // 51 or above `size`, or sections that do not fit; otherwise the code of the
-// failing section parser. Errors of the section parsers are chained with
-// "grib_dec". On failure *values stays null.
+// failing section parser (4 when the bitmap or the data announce more than
+// kGribMaxDataPoints points: nothing is allocated then). Errors of the
+// section parsers are chained with "grib_dec". On failure *values stays null.
 int grib_dec(const uint8_t* msg, size_t size, product_def_sec* pds, grid_desc_sec* gds, binary_data_head* bds,
              bitmap_sec* bms, float** values, char* errmsg);
 

@@ -1,7 +1,9 @@
 #include "parse/grib2/Grib2SectionReader.h"
 
 #include "parse/GribBits.h"
+#include "parse/GribLimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -102,7 +104,8 @@ class Grib2SectionReader::Input {
 };
 
 Grib2SectionReader::Grib2SectionReader()
-    : record_(std::make_unique<Grib2Record>()), maxDataPoints_(std::numeric_limits<uint32_t>::max()) {}
+    : record_(std::make_unique<Grib2Record>()),
+      maxDataPoints_(static_cast<uint64_t>(zarvo::parse::kGribMaxDataPoints)) {}
 
 Grib2SectionReader::~Grib2SectionReader() { std::free(record_->values); }
 
@@ -294,8 +297,10 @@ bool Grib2SectionReader::ReadData() {
                   " data points");
     }
   }
-  if (points > maxDataPoints_ || points > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-    return Fail("message announces " + std::to_string(points) + " data points, more than supported");
+  if (points > maxDataPoints_ || points > static_cast<uint64_t>(zarvo::parse::kGribMaxDataPoints)) {
+    return Fail("message announces " + std::to_string(points) + " data points, more than the " +
+                std::to_string(std::min<uint64_t>(maxDataPoints_, zarvo::parse::kGribMaxDataPoints)) +
+                " a field may hold");
   }
   const size_t bytes = ((static_cast<size_t>(points) * sizeof(float) + kValueAlignment - 1) / kValueAlignment) *
                        kValueAlignment;

@@ -42,7 +42,8 @@ class Grib2SectionReader {
   const Grib2SectionTable& Sections() const;
 
   // Messages announcing more data points than this fail before the value
-  // array is allocated (default: every count a message can announce).
+  // array is allocated. The default, and the most a caller may allow, is
+  // kGribMaxDataPoints (parse/GribLimits.h), the cap of both editions.
   void SetMaxDataPoints(uint64_t maxPoints);
 
  private:

@@ -1,6 +1,7 @@
 #include "parse/grib2/Grib2Unpack.h"
 
 #include "parse/GribBits.h"
+#include "parse/GribLimits.h"
 #include "parse/PackedBits.h"
 #include "parse/grib2/packing/CcsdsPacking.h"
 #include "parse/grib2/packing/ComplexPacking.h"
@@ -233,6 +234,10 @@ int UnpackSections(const Grib2SectionTable& table, float* values, UnpackError& e
     return 1;
   }
   data.points = read_uint4(sec3 + 6);
+  if (data.points > static_cast<uint64_t>(kGribMaxDataPoints)) {
+    return error.Fail("section 3 announces " + std::to_string(data.points) + " data points, more than the " +
+                      std::to_string(kGribMaxDataPoints) + " a field may hold");
+  }
   const uint32_t packing = read_uint2(data.sec5 + 9);
   data.bitmapIndicator = data.sec6[5];
   if (data.bitmapIndicator != 0 && data.bitmapIndicator != 254 && data.bitmapIndicator != 255) {

@@ -276,6 +276,34 @@ TEST(Grib1Malformed, HugeConstantFieldIsRefused) {
   EXPECT_EQ(text, "grib_dec: gribgetbds: failed to create array[-131071] for grid to hold Constant data");
 }
 
+// A bitmap or packed data announcing more points than a field may hold is
+// refused before anything is allocated, even when its octets are all there.
+TEST(Grib1Malformed, BitmapsAndDataAboveThePointCapAreRefused) {
+  constexpr size_t kOctets = (size_t{1} << 23) + 1;  // 2^26 + 8 bits
+  Bytes bitmap(6 + kOctets, 0xFF);
+  bitmap[0] = static_cast<uint8_t>((6 + kOctets) >> 16);
+  bitmap[1] = static_cast<uint8_t>((6 + kOctets) >> 8);
+  bitmap[2] = static_cast<uint8_t>(6 + kOctets);
+  bitmap[3] = 0;  // no unused bits
+  bitmap[4] = bitmap[5] = 0;
+  bitmap_sec bms{};
+  char errmsg[kGrib1ErrorSize] = {};
+  EXPECT_EQ(gribgetbms(bitmap.data(), bitmap.size(), &bms, 0, 0, errmsg), 4) << errmsg;
+
+  Bytes data(11 + kOctets, 0x55);
+  data[0] = static_cast<uint8_t>((11 + kOctets) >> 16);
+  data[1] = static_cast<uint8_t>((11 + kOctets) >> 8);
+  data[2] = static_cast<uint8_t>(11 + kOctets);
+  data[3] = 0;              // simple packing, no unused bits
+  data[4] = data[5] = 0;    // binary scale
+  data[6] = data[7] = data[8] = data[9] = 0;  // reference 0
+  data[10] = 1;             // one bit per value
+  binary_data_head bds{};
+  float* values = nullptr;
+  EXPECT_EQ(gribgetbds(data.data(), data.size(), 0, nullptr, &values, &bds, errmsg), 4) << errmsg;
+  EXPECT_EQ(values, nullptr);
+}
+
 TEST(Grib1Malformed, ExtremeBinaryScaleGivesNoTrap) {
   Grib1Spec spec;
   spec.packed = {0, 1, 2, 3};

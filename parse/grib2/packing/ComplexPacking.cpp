@@ -54,61 +54,91 @@ bool ReadParameters(const DataSections& data, ComplexParameters& p, UnpackError&
   return true;
 }
 
-// The group tables and the bit position where the packed values begin.
-struct GroupLayout {
-  std::vector<uint32_t> references;
-  std::vector<uint32_t> widths;
-  std::vector<uint32_t> lengths;
-  uint64_t valuesBit = 0;
-  uint32_t longestGroup = 0;
+// One table of group fields. A field packed in 0 bits is 0 for every group
+// and gets no table: only fields whose bits are present in section 7 take
+// memory, so a short message cannot size a table by its group count alone.
+class GroupField {
+ public:
+  uint32_t operator[](uint32_t group) const { return entries_.empty() ? 0 : entries_[group]; }
+  bool Read(const uint8_t* packed, size_t size, uint64_t& bit, unsigned width, uint32_t count) {
+    if (width > 32 || !PackedRunFits(size, bit, width, count)) {
+      return false;
+    }
+    if (width > 0) {
+      entries_.resize(count);
+      UnpackValues(packed, size, bit, width, count, entries_.data());
+    }
+    bit = NextOctet(bit + static_cast<uint64_t>(width) * count);
+    return true;
+  }
+
+ private:
+  static uint64_t NextOctet(uint64_t bit) { return (bit + 7) & ~uint64_t{7}; }
+  std::vector<uint32_t> entries_;
 };
 
-uint64_t NextOctet(uint64_t bit) { return (bit + 7) & ~uint64_t{7}; }
+// The group tables and the bit position where the packed values begin.
+struct GroupLayout {
+  GroupField references;
+  GroupField widthOffsets;
+  GroupField lengthSteps;
+  uint32_t widthReference = 0;
+  uint32_t lengthReference = 0;
+  uint32_t lengthIncrement = 0;
+  uint32_t lastGroupLength = 0;
+  uint32_t groups = 0;
+  uint64_t valuesBit = 0;
+  uint32_t longestPackedGroup = 0;  // among the groups with packed values
 
-bool ReadGroupField(const uint8_t* packed, size_t size, uint64_t& bit, unsigned width, uint32_t count,
-                    std::vector<uint32_t>& out, const char* name, UnpackError& error) {
-  if (width > 32 || !PackedRunFits(size, bit, width, count)) {
-    error.Fail(std::string("section 7 is too short for the group ") + name);
-    return false;
+  uint32_t Width(uint32_t g) const { return widthOffsets[g] + widthReference; }
+  uint64_t Length(uint32_t g) const {
+    return g + 1 == groups ? lastGroupLength
+                           : lengthReference + static_cast<uint64_t>(lengthIncrement) * lengthSteps[g];
   }
-  out.resize(count);
-  UnpackValues(packed, size, bit, width, count, out.data());
-  bit = NextOctet(bit + static_cast<uint64_t>(width) * count);
-  return true;
-}
+};
 
 bool ReadGroups(const ComplexParameters& p, const uint8_t* packed, size_t size, uint64_t startBit,
                 GroupLayout& layout, UnpackError& error) {
   uint64_t bit = startBit;
-  if (!ReadGroupField(packed, size, bit, static_cast<unsigned>(p.scale.bits), p.groups, layout.references,
-                      "references", error) ||
-      !ReadGroupField(packed, size, bit, p.widthBits, p.groups, layout.widths, "widths", error) ||
-      !ReadGroupField(packed, size, bit, p.lengthBits, p.groups, layout.lengths, "lengths", error)) {
-    return false;
+  const struct {
+    GroupField& field;
+    unsigned width;
+    const char* name;
+  } fields[] = {{layout.references, static_cast<unsigned>(p.scale.bits), "references"},
+                {layout.widthOffsets, p.widthBits, "widths"},
+                {layout.lengthSteps, p.lengthBits, "lengths"}};
+  for (const auto& field : fields) {
+    if (!field.field.Read(packed, size, bit, field.width, p.groups)) {
+      error.Fail(std::string("section 7 is too short for the group ") + field.name);
+      return false;
+    }
   }
+  layout.widthReference = p.widthReference;
+  layout.lengthReference = p.lengthReference;
+  layout.lengthIncrement = p.lengthIncrement;
+  layout.lastGroupLength = p.lastGroupLength;
+  layout.groups = p.groups;
   layout.valuesBit = bit;
   uint64_t pointSum = 0;
   uint64_t bitSum = 0;
   uint32_t oldBitSum = 0;  // the historical 32-bit count, kept for its message
   for (uint32_t g = 0; g < p.groups; ++g) {
-    const uint32_t width = layout.widths[g] + p.widthReference;
+    const uint32_t width = layout.Width(g);
     if (width > kMaxGroupWidth) {
       error.Fail("group width " + std::to_string(width) + " is above 31 bits");
       return false;
     }
-    layout.widths[g] = width;
-    const uint64_t length = g + 1 == p.groups
-                                ? p.lastGroupLength
-                                : p.lengthReference + static_cast<uint64_t>(p.lengthIncrement) * layout.lengths[g];
+    const uint64_t length = layout.Length(g);
     if (length > p.packedValues) {
       error.Fail("group length " + std::to_string(length) + " exceeds the number of packed values");
       return false;
     }
-    layout.lengths[g] = static_cast<uint32_t>(length);
-    layout.longestGroup = std::max(layout.longestGroup, layout.lengths[g]);
+    if (width > 0) {
+      layout.longestPackedGroup = std::max(layout.longestPackedGroup, static_cast<uint32_t>(length));
+    }
     pointSum += length;
     bitSum += length * width;
-    oldBitSum += layout.lengths[g] * width;
+    oldBitSum += static_cast<uint32_t>(length) * width;
   }
   if (pointSum != p.packedValues) {
     std::printf("bad complex packing: n points %u", static_cast<unsigned>(pointSum));
@@ -188,19 +218,20 @@ struct ValueSink {
 template <unsigned Order, unsigned Management>
 void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const uint8_t* packed, size_t size,
                   uint32_t needed, ValueSink& sink) {
-  std::vector<uint32_t> raw(std::min(layout.longestGroup, needed));
+  std::vector<uint32_t> raw(std::min(layout.longestPackedGroup, needed));
   // A local copy keeps the running sums in registers across the calls.
   Differencing differencing = sink.differencing;
   const uint64_t referenceAllOnes = (uint64_t{1} << p.scale.bits) - 1;
   uint64_t bit = layout.valuesBit;
   uint32_t next = 0;
   for (uint32_t g = 0; g < p.groups && next < needed; ++g) {
-    const uint32_t width = layout.widths[g];
-    const uint32_t take = std::min(layout.lengths[g], needed - next);
+    const uint32_t width = layout.Width(g);
+    const uint32_t length = static_cast<uint32_t>(layout.Length(g));
+    const uint32_t take = std::min(length, needed - next);
     const uint64_t reference = layout.references[g];
     float* out = sink.out + next;
     if (width == 0) {
-      const bool missing = IsMissingCode<Management>(layout.references[g], referenceAllOnes);
+      const bool missing = IsMissingCode<Management>(static_cast<uint32_t>(reference), referenceAllOnes);
       for (uint32_t i = 0; i < take; ++i) {
         out[i] = missing ? zarvo::kMissingValue
                          : static_cast<float>(static_cast<double>(static_cast<int64_t>(
@@ -220,7 +251,7 @@ void DecodeGroups(const ComplexParameters& p, const GroupLayout& layout, const u
         out[i] = static_cast<float>(static_cast<double>(static_cast<int64_t>(x)) * sink.scale + sink.offset);
       }
     }
-    bit += static_cast<uint64_t>(width) * layout.lengths[g];
+    bit += static_cast<uint64_t>(width) * length;
     next += take;
   }
   sink.differencing = differencing;

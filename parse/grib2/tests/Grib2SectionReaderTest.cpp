@@ -175,6 +175,46 @@ TEST(Grib2SectionReader, TooManyDataPointsFailBeforeAllocation) {
   EXPECT_FALSE(decoded.hadValues);
 }
 
+// A constant field needs no data octets: only the point cap keeps a message of
+// a few hundred octets from asking for gigabytes.
+TEST(Grib2SectionReader, DefaultReaderCapsThePointCount) {
+  struct Case {
+    const char* what;
+    uint32_t ni;
+    uint32_t nj;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"46340 x 46340 (8.6 GB of values)", 46340, 46340, false},
+      {"just above the cap", 8193, 8192, false},
+      {"global 1/12 degree", 4320, 2161, true},
+  };
+  for (const Case& c : cases) {
+    Grid grid;
+    grid.ni = c.ni;
+    grid.nj = c.nj;
+    const Bytes message = Message(grid, PackedSection5(0, grid.points(), 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {}));
+    ASSERT_LT(message.size(), 200u) << c.what;
+    const Decoded decoded = Decode(message);
+    EXPECT_EQ(decoded.ok, c.fits) << c.what << ": " << decoded.error;
+    EXPECT_EQ(decoded.hadValues, c.fits) << c.what;
+    if (!c.fits) {
+      EXPECT_NE(decoded.error.find("a field may hold"), std::string::npos) << c.what << ": " << decoded.error;
+    } else {
+      EXPECT_EQ(decoded.values.size(), static_cast<size_t>(grid.points()));
+    }
+  }
+  // A caller may lower the cap, never raise it.
+  Grib2SectionReader reader;
+  reader.SetMaxDataPoints(uint64_t{1} << 40);
+  Grid huge;
+  huge.ni = 46340;
+  huge.nj = 46340;
+  EXPECT_FALSE(Decode(Message(huge, PackedSection5(0, huge.points(), 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {})),
+                      true, 0, &reader)
+                   .ok);
+}
+
 // A constant field needs no data octets, so only the grid can show that its
 // point count lies. Section 3 starts at octet 38 of the message: the count is
 // its octet 7, Ni its octet 31 and Nj its octet 35.

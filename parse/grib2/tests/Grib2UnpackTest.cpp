@@ -3,8 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
+
+// The largest single block this program asked of operator new since the last
+// reset: the decoders' tables come from there.
+namespace {
+std::atomic<size_t> largestAllocation{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  size_t seen = largestAllocation.load();
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) {
+    return block;
+  }
+  throw std::bad_alloc();
+}
+// GCC pairs operator new with free by name only; these two do belong together.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace grib2test {
 namespace {
@@ -299,6 +328,35 @@ TEST(Grib2Complex, InconsistentLayoutsFail) {
   }
   // Fewer packed values than points with data.
   EXPECT_FALSE(base.Decode(5).ok);
+}
+
+// Group fields packed in 0 bits hold no data: a short message announcing
+// millions of such groups must not make the decoder allocate a table for them.
+TEST(Grib2Complex, GroupTablesComeOnlyFromBitsPresent) {
+  constexpr uint32_t kPoints = 4u << 20;
+  Bytes s5 = PackedSection5(2, kPoints, 3.0f, 0, 0, 0, 47);
+  s5[21] = 1;                 // general group splitting
+  Put(s5, 32, kPoints, 4);    // one group per point
+  s5[35] = 0;                 // width reference
+  s5[36] = 0;                 // widths in 0 bits
+  Put(s5, 38, 1, 4);          // every group one value long
+  s5[41] = 0;
+  Put(s5, 43, 1, 4);          // the last group too
+  s5[46] = 0;                 // lengths in 0 bits
+  const Bytes message = Message(Points(kPoints), s5, NoBitmap(), SectionWith(7, {}));
+  ASSERT_LT(message.size(), 256u);
+  FILE* stream = fmemopen(const_cast<uint8_t*>(message.data()), message.size(), "rb");
+  ASSERT_NE(stream, nullptr);
+  Grib2SectionReader reader;
+  int64_t length = 0;
+  largestAllocation = 0;
+  reader.Read(stream, 0, length, true);
+  const size_t largest = largestAllocation.load();
+  std::fclose(stream);
+  ASSERT_TRUE(reader.Ok()) << reader.Error();
+  const float* values = reader.GetRecord()->values;
+  EXPECT_EQ(std::vector<float>(values, values + kPoints), std::vector<float>(kPoints, 3.0f));
+  EXPECT_LT(largest, size_t{1} << 20) << "a group table was sized by the group count alone";
 }
 
 // ---- run-length packing (5.200) ----

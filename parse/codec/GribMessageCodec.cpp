@@ -34,8 +34,9 @@ void ScaleRateToHourly(uint64_t meteoId, float* values, size_t count) {
 
 }  // namespace
 
-std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) {
-  if (!stream || stream->File() == nullptr || !messages_) {
+std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset,
+                                                        int32_t field) {
+  if (!stream || stream->File() == nullptr || !messages_ || field != 0) {
     return nullptr;
   }
   zarvo::parse::Grib1Message message;
@@ -62,13 +63,14 @@ std::shared_ptr<IGribMessage> Grib1MessageCodec::Decode(const std::shared_ptr<IF
   return result;
 }
 
-std::shared_ptr<IGribMessage> Grib2MessageCodec::Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) {
+std::shared_ptr<IGribMessage> Grib2MessageCodec::Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset,
+                                                        int32_t field) {
   if (!stream || stream->File() == nullptr || !messages_) {
     return nullptr;
   }
   Grib2SectionReader reader;
   int64_t length = 0;
-  reader.Read(stream->File(), offset, length, true);
+  reader.Read(stream->File(), offset, length, true, field);
   Grib2Record* record = reader.GetRecord();
   if (!reader.Ok() || record == nullptr || record->values == nullptr) {
     return nullptr;

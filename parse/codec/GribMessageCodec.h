@@ -8,30 +8,34 @@
 #include "parse/message/IGribMessage.h"
 #include "parse/registry/IFactories.h"
 
-// Decodes the message whose "GRIB" marker is at `offset` into a grid with
-// rows north to south; empty on any failure.
+// Decodes field `field` of the message whose "GRIB" marker is at `offset`
+// into a grid with rows north to south; empty on any failure.
 class IGribMessageCodec {
  public:
   virtual ~IGribMessageCodec() = default;
-  virtual std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) = 0;
+  virtual std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset,
+                                               int32_t field = 0) = 0;
 };
 
-// GRIB edition 1. Points outside the bitmap hold the missing value, as in
+// GRIB edition 1 (one field per message: only field 0 exists). Points outside the bitmap hold the missing value, as in
 // GRIB2 grids; precipitation rates (kg m-2 s-1) become mm/h.
 class Grib1MessageCodec : public IGribMessageCodec {
  public:
   explicit Grib1MessageCodec(std::shared_ptr<IGribMessageFactory> messages) : messages_(std::move(messages)) {}
-  std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) override;
+  std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset,
+                                       int32_t field = 0) override;
 
  private:
   std::shared_ptr<IGribMessageFactory> messages_;
 };
 
-// GRIB edition 2; values keep the unit of the file.
+// GRIB edition 2, any field of a multi-field message; values keep the unit
+// of the file.
 class Grib2MessageCodec : public IGribMessageCodec {
  public:
   explicit Grib2MessageCodec(std::shared_ptr<IGribMessageFactory> messages) : messages_(std::move(messages)) {}
-  std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset) override;
+  std::shared_ptr<IGribMessage> Decode(const std::shared_ptr<IFileStream>& stream, int64_t offset,
+                                       int32_t field = 0) override;
 
  private:
   std::shared_ptr<IGribMessageFactory> messages_;

@@ -30,6 +30,8 @@ constexpr uint32_t kMinSection5 = 11;
 constexpr uint32_t kMinSection6 = 6;
 constexpr uint32_t kMinSection7 = 5;
 constexpr size_t kValueAlignment = 32;
+constexpr uint8_t kBitmapFollows = 0;
+constexpr uint8_t kBitmapSentEarlier = 254;
 constexpr uint16_t kLatLonGridTemplate = 0;
 
 double SignedField(const Grib2Bytes& section, size_t octet) {
@@ -110,6 +112,7 @@ Grib2SectionReader::Grib2SectionReader()
 Grib2SectionReader::~Grib2SectionReader() { std::free(record_->values); }
 
 Grib2Record* Grib2SectionReader::GetRecord() { return record_.get(); }
+const std::vector<Grib2FieldHead>& Grib2SectionReader::Fields() const { return fields_; }
 bool Grib2SectionReader::Ok() const { return ok_; }
 const std::string& Grib2SectionReader::Error() const { return error_; }
 const Grib2SectionTable& Grib2SectionReader::Sections() const { return sections_; }
@@ -125,6 +128,9 @@ void Grib2SectionReader::Reset() {
   for (Grib2Bytes& section : sections_.section) {
     section.clear();
   }
+  fields_.clear();
+  bitmapPosition_ = -1;
+  bitmapLength_ = 0;
   ok_ = false;
   error_.clear();
 }
@@ -136,7 +142,7 @@ bool Grib2SectionReader::Fail(std::string text) {
   return false;
 }
 
-int64_t Grib2SectionReader::Read(FILE* stream, int64_t offset, int64_t& length, bool withData) {
+int64_t Grib2SectionReader::Read(FILE* stream, int64_t offset, int64_t& length, bool withData, int32_t field) {
   Reset();
   length = 0;
   Input input(stream);
@@ -160,19 +166,22 @@ int64_t Grib2SectionReader::Read(FILE* stream, int64_t offset, int64_t& length, 
   record_->discipline = section0[6];
   length = messageLength_;
   try {
-    ok_ = ReadSections(input, offset, withData) && (!withData || ReadData());
+    ok_ = ReadSections(input, offset, withData, field) && (!withData || ReadData());
   } catch (const std::bad_alloc&) {
     ok_ = Fail("out of memory");
   }
   return messageLength_;
 }
 
-bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withData) {
+bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withData, int32_t field) {
   if (messageLength_ < kSection0Length + kEndSectionLength) {
     return Fail("message length " + std::to_string(messageLength_) + " is too short");
   }
   if (offset > input.Size() - messageLength_) {
     return Fail("message of " + std::to_string(messageLength_) + " octets runs past the end of the file");
+  }
+  if (field < 0) {
+    return Fail("field " + std::to_string(field) + " does not exist");
   }
   const int64_t end = offset + messageLength_ - kEndSectionLength;
   uint8_t endSection[kEndSectionLength];
@@ -181,39 +190,102 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
   }
 
   int64_t position = offset + kSection0Length;
-  auto take = [&](int number, uint32_t minimum, size_t keep) {
-    return TakeSection(input, position, end, number, minimum, keep);
-  };
-
-  if (!take(1, kMinSection1, kSection1Head)) {
+  if (!TakeSection(input, position, end, 1, kMinSection1, kSection1Head)) {
     return false;
   }
   FillReferenceTime(sections_.section[1], *record_);
 
-  if (!take(3, kMinSection3, kSection3Head)) {
-    return false;
+  // Without data every field is walked (the index lists them all) and the
+  // chosen one's sections are put back at the end; with data the walk stops
+  // at the chosen field, whose sections 5 to 7 are read whole.
+  Grib2SectionTable chosen;
+  for (int32_t index = 0;; ++index) {
+    if (index == kMaxFieldsPerMessage) {
+      return Fail("message holds more than " + std::to_string(kMaxFieldsPerMessage) + " fields");
+    }
+    const bool isChosen = index == field;
+    if (!TakeField(input, position, end, index == 0, isChosen && withData)) {
+      return false;
+    }
+    fields_.push_back({*record_, sections_.section[3], sections_.section[4]});
+    fields_.back().section3.resize(std::min(fields_.back().section3.size(), kSection3Head));
+    fields_.back().section4.resize(std::min(fields_.back().section4.size(), kSection4Head));
+    if (isChosen) {
+      if (withData) {
+        return sections_.section[6][5] != kBitmapSentEarlier || TakeEarlierBitmap(input);
+      }
+      chosen = sections_;
+    }
+    if (position == end) {
+      break;
+    }
+    uint8_t next = 0;
+    if (!NextSectionNumber(input, position, end, next) || next < 2 || next > 4) {
+      return Fail("section 7 is followed by octets that form no section");
+    }
   }
-  FillGrid(sections_.section[3], *record_);
+  if (static_cast<size_t>(field) >= fields_.size()) {
+    return Fail("message holds " + std::to_string(fields_.size()) + " fields, not a field " + std::to_string(field));
+  }
+  sections_ = std::move(chosen);
+  *record_ = fields_[static_cast<size_t>(field)].record;
+  return true;
+}
 
+// One field from `position`: a section 3 (the first field's, or a repeated
+// one, possibly after a local use section), then sections 4 to 7. `whole`
+// keeps sections 5 to 7 whole, otherwise their heads.
+bool Grib2SectionReader::TakeField(Input& input, int64_t& position, int64_t end, bool first, bool whole) {
+  auto take = [&](int number, uint32_t minimum, size_t keep) {
+    return TakeSection(input, position, end, number, minimum, keep);
+  };
+  uint8_t next = 3;
+  if (!first && !NextSectionNumber(input, position, end, next)) {
+    return Fail("section 4 is missing");
+  }
+  if (next == 2 || next == 3) {
+    if (!take(3, kMinSection3, kSection3Head)) {
+      return false;
+    }
+    FillGrid(sections_.section[3], *record_);
+  }
   if (!take(4, kMinSection4, kSection4Head)) {
     return false;
   }
   FillProduct(sections_.section[4], *record_);
 
-  if (!take(5, kMinSection5, withData ? 0 : kSection5Head)) {
+  if (!take(5, kMinSection5, whole ? 0 : kSection5Head)) {
     return false;
   }
   record_->dataRepresentationTemplateNumber =
       static_cast<uint16_t>(ReadUnsigned(sections_.section[5].data() + 9, 2));
-  if (!take(6, kMinSection6, withData ? 0 : kMinSection6)) {
+  const int64_t section6At = position;
+  if (!take(6, kMinSection6, whole ? 0 : kMinSection6)) {
     return false;
+  }
+  if (sections_.section[6][5] == kBitmapFollows) {
+    bitmapPosition_ = section6At;
+    bitmapLength_ = static_cast<uint32_t>(sectionLength_[6]);
   }
   // Without data only the head of section 7 is looked at, to know the
   // message is whole.
-  if (!take(7, kMinSection7, withData ? 0 : kSectionHeadLength)) {
-    return false;
+  return take(7, kMinSection7, whole ? 0 : kSectionHeadLength);
+}
+
+// A field whose bitmap indicator is 254 uses the last bitmap sent before it
+// in the message: that section 6 is read whole in place of its own.
+bool Grib2SectionReader::TakeEarlierBitmap(Input& input) {
+  if (bitmapPosition_ < 0) {
+    return Fail("bitmap indicator 254, but no bitmap was sent earlier in the message");
   }
-  return CheckRestOfMessage(input, position, end);
+  Grib2Bytes& kept = sections_.section[6];
+  kept.resize(bitmapLength_);
+  if (!input.ReadAt(bitmapPosition_, kept.data(), kept.size())) {
+    kept.clear();
+    return Fail("the earlier bitmap cannot be read");
+  }
+  sectionLength_[6] = bitmapLength_;
+  return true;
 }
 
 // Reads the head of the section at `position`, which must be `number` and at
@@ -264,20 +336,17 @@ bool Grib2SectionReader::TakeSection(Input& input, int64_t& position, int64_t en
   return true;
 }
 
-// Section 7 ends at the end section, or the message goes on with the
-// sections of a further field (from section 2, 3 or 4), which are not read.
-bool Grib2SectionReader::CheckRestOfMessage(Input& input, int64_t position, int64_t end) {
-  if (position == end) {
-    return true;
-  }
+// The number of the section at `position`, whose length must fit the message.
+bool Grib2SectionReader::NextSectionNumber(Input& input, int64_t position, int64_t end, uint8_t& number) {
   uint8_t head[kSectionHeadLength];
   if (end - position < static_cast<int64_t>(kSectionHeadLength) || !input.ReadAt(position, head, sizeof head)) {
-    return Fail("section 7 does not end where the message does");
+    return false;
   }
-  const uint32_t nextLength = static_cast<uint32_t>(ReadUnsigned(head, 4));
-  if (head[4] < 2 || head[4] > 4 || nextLength < kSectionHeadLength || nextLength > end - position) {
-    return Fail("section 7 is followed by octets that form no section");
+  const uint32_t length = static_cast<uint32_t>(ReadUnsigned(head, 4));
+  if (length < kSectionHeadLength || length > end - position) {
+    return false;
   }
+  number = head[4];
   return true;
 }
 

@@ -102,7 +102,7 @@ std::shared_ptr<IGribMessage> BaseGribFile::DecodeWithStream(const std::shared_p
   }
   const int32_t edition = static_cast<int32_t>(entry.edition);
   std::shared_ptr<IGribMessageCodec> codec = codecs_->Create(edition);
-  return codec ? codec->Decode(stream, entry.offset) : nullptr;
+  return codec ? codec->Decode(stream, entry.offset, entry.field) : nullptr;
 }
 
 std::shared_ptr<IGribMessage> BaseGribFile::DecodeMessage(const GribIndexEntry& entry) {
@@ -176,7 +176,7 @@ size_t BaseGribFile::InsertionPoint(int64_t validTime, uint64_t meteoId) const {
 }
 
 void BaseGribFile::Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region,
-                       int64_t edition) {
+                       int64_t edition, int32_t field) {
   Lock indexLock(indexLock_);
   if (std::find(meteoIds_.begin(), meteoIds_.end(), meteoId) == meteoIds_.end()) {
     meteoIds_.push_back(meteoId);
@@ -187,5 +187,6 @@ void BaseGribFile::Add(int64_t offset, int64_t validTime, uint64_t meteoId, cons
   entry.offset = offset;
   entry.meteoId = meteoId;
   entry.region = region;
+  entry.field = field;
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(validTime, meteoId)), entry);
 }

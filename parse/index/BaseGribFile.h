@@ -37,7 +37,8 @@ class BaseGribFile : public IGribFile,
   int32_t CompoundIndexAt(int64_t time) const override;
   std::shared_ptr<ICompound> GetCompound(int32_t index) override;
 
-  void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region, int64_t edition) override;
+  void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region, int64_t edition,
+           int32_t field = 0) override;
 
   // Seconds between the first two compounds, 0 with fewer than two.
   int32_t TimeStep() const { return timeStep_; }

@@ -12,6 +12,7 @@ struct GribIndexEntry {
   int64_t offset = 0;     // of the "GRIB" marker
   uint64_t meteoId = 0;
   GribRegion region{};
+  int32_t field = 0;      // the field within a GRIB2 message of several fields
 };
 
 // The entries of one valid time: a contiguous run of the index.
@@ -25,8 +26,9 @@ struct CompoundGroup {
 class IGribMessageIndex {
  public:
   virtual ~IGribMessageIndex() = default;
-  virtual void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region,
-                   int64_t edition) = 0;
+  // `field`: which field of the message (0 unless a GRIB2 message holds several).
+  virtual void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region, int64_t edition,
+                   int32_t field = 0) = 0;
 };
 
 #endif

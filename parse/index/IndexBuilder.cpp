@@ -148,20 +148,23 @@ class Scanner {
     if (length <= 0 || length > fileLength_ - marker) {
       return 0;
     }
-    const Grib2Record* record = reader_.GetRecord();
-    if (!reader_.Ok() || record == nullptr) {
+    if (!reader_.Ok()) {
       Skip(marker, reader_.Error());
       return length;
     }
-    GribGrid grid;
-    std::string reason;
-    const auto& sections = reader_.Sections().section;
-    if (!DescribeGrib2Grid(*record, sections[3].data(), sections[3].size(), grid, reason)) {
-      Skip(marker, reason);
-      return length;
+    // Every field of a message of several fields is an entry of its own.
+    const std::vector<Grib2FieldHead>& fields = reader_.Fields();
+    for (size_t field = 0; field < fields.size(); ++field) {
+      const Grib2FieldHead& head = fields[field];
+      GribGrid grid;
+      std::string reason;
+      if (!DescribeGrib2Grid(head.record, head.section3.data(), head.section3.size(), grid, reason)) {
+        Skip(marker, reason);
+        continue;
+      }
+      const GribMessage2DataProvider provider(head.record, head.section4.data(), head.section4.size());
+      index_.Add(marker, provider.ValidTime(), provider.MeteoId(), grid.headerRegion, 2, static_cast<int32_t>(field));
     }
-    const GribMessage2DataProvider provider(*record, sections[4].data(), sections[4].size());
-    index_.Add(marker, provider.ValidTime(), provider.MeteoId(), grid.headerRegion, 2);
     std::printf(" Len GRIB2 message = %d \n", static_cast<int>(static_cast<uint32_t>(length)));
     return length;
   }

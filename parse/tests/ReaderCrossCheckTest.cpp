@@ -71,12 +71,15 @@ uint64_t MeteoIdOf(codes_handle* h) {
                      static_cast<uint32_t>(GetLong(h, "typeOfFirstFixedSurface")), level);
 }
 
+// With multi-field support ecCodes hands out each field of a message of
+// several fields as a handle of its own.
 std::vector<EccodesField> ReadWithEccodes(const std::string& path) {
   std::vector<EccodesField> fields;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     return fields;
   }
+  codes_grib_multi_support_on(nullptr);
   for (int guard = 0; guard < 10000; ++guard) {
     int error = 0;
     codes_handle* h = codes_handle_new_from_file(nullptr, file, PRODUCT_GRIB, &error);
@@ -200,6 +203,19 @@ void CrossCheck(const std::string& name, double offPointShare) {
 
 TEST(ReaderCrossCheck, Grib2MultiStepForecast) { CrossCheck("forecast_steps.grb2", 0.0); }
 TEST(ReaderCrossCheck, Grib1MultiStepForecast) { CrossCheck("forecast_steps.grb1", 0.0); }
+
+// u, v and pressure in one message, two fields on different grids (one with a
+// bitmap) in another: every field is indexed and read.
+TEST(ReaderCrossCheck, Grib2MultiFieldMessages) {
+  ASSERT_EQ(ReadWithEccodes(Fixture("multi_field.grb2")).size(), 6u);
+  CrossCheck("multi_field.grb2", 0.0);
+  GribHandle handle = zarvoOpenGribFile(Fixture("multi_field.grb2").c_str());
+  ASSERT_NE(handle, nullptr);
+  uint64_t u = 0;
+  uint64_t v = 0;
+  EXPECT_EQ(zarvoGetDualMeteoIdByType(handle, 2, &u, &v), 1) << "no wind pair";
+  zarvoCloseGribFile(handle);
+}
 TEST(ReaderCrossCheck, MixedEditionsWithFillerAndTruncatedTail) { CrossCheck("mixed_editions.grb", 0.0); }
 TEST(ReaderCrossCheck, OnlyRegularGridsAreIndexed) { CrossCheck("other_grids.grb2", 0.0); }
 TEST(ReaderCrossCheck, TwelfthDegreeGrid) { CrossCheck("twelfth_degree.grb2", 0.01); }

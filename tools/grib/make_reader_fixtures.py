@@ -28,6 +28,11 @@ Files (all small, deterministic):
   unpaired_wind.grb2   u at 10 m, then u and v at 100 m.
   rain_rate.grb1       GRIB1 precipitation rate (kg m-2 s-1) with a bitmap, and
   rain_rate.grb2       the same field in GRIB2.
+  multi_field.grb2     GRIB2 messages of several fields (sections 4-7, or 3-7,
+                       repeated, as some producers pack wind): u, v and mean
+                       sea-level pressure in one message; 2 m temperature and
+                       a precipitation rate with a bitmap on a second grid in
+                       another; then an ordinary one-field message.
 """
 
 import argparse
@@ -264,6 +269,25 @@ def rain_rate(out):
     write(os.path.join(out, "rain_rate.grb2"), [grib2_message(grid, "rate", 0)])
 
 
+def multi_field(out):
+    """Written by ecCodes' own multi-field writer; ecCodes reads each field
+    back as its own handle with multi-field support on."""
+    grid = Grid(50.0, -10.0, 1.0, 1.0, 9, 13)
+    other = Grid(10.0, 36.0, 0.5, 0.5, 7, 11)
+    path = os.path.join(out, "multi_field.grb2")
+    with open(path, "wb") as f:
+        for parts in ([(grid, "u", 4), (grid, "v", 4), (grid, "msl", 4)],
+                      [(grid, "t2m", 4), (other, "rate", 3)]):
+            multi = ec.codes_grib_multi_new()
+            for field_grid, kind, start_section in parts:
+                h = ec.codes_new_from_message(grib2_message(field_grid, kind, 3))
+                ec.codes_grib_multi_append(h, start_section, multi)
+                ec.codes_release(h)
+            ec.codes_grib_multi_write(multi, f)
+            ec.codes_grib_multi_release(multi)
+        f.write(grib2_message(grid, "swh", 3))
+
+
 def at_height(message, metres):
     h = ec.codes_new_from_message(message)
     ec.codes_set(h, "scaledValueOfFirstFixedSurface", metres)
@@ -302,6 +326,7 @@ def main():
     twelfth_degree(args.out)
     wind_lists(args.out)
     rain_rate(args.out)
+    multi_field(args.out)
 
 
 if __name__ == "__main__":

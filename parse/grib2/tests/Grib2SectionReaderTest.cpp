@@ -6,6 +6,8 @@
 namespace grib2test {
 namespace {
 
+constexpr float M = zarvo::kMissingValue;
+
 // A 2 x 2 field, simple packing, 8 bits: values 1, 2, 3, 4.
 Bytes SimpleMessage(const Bytes& s6 = NoBitmap(), const Grid& grid = Grid{}) {
   return Message(grid, PackedSection5(0, 4, 1.0f, 0, 0, 8), s6, SectionWith(7, {0, 1, 2, 3}));
@@ -173,6 +175,57 @@ TEST(Grib2SectionReader, TooManyDataPointsFailBeforeAllocation) {
   const Decoded decoded = Decode(SimpleMessage(), true, 0, &reader);
   EXPECT_FALSE(decoded.ok);
   EXPECT_FALSE(decoded.hadValues);
+}
+
+// Sections 4 to 7 (or 3 to 7) repeat for each further field of a message.
+// Field 1 reuses field 0's grid and, by indicator 254, its bitmap; field 2
+// brings a grid of its own.
+TEST(Grib2SectionReader, ReadsEveryFieldOfAMultiFieldMessage) {
+  Grid other;
+  other.ni = 3;
+  other.nj = 1;
+  Bytes u = Section4();
+  u[10] = 2;  // parameter 2: u component
+  const Bytes message = Message({Section1(), Section3(Grid{}), u, PackedSection5(0, 3, 1.0f, 0, 0, 8),
+                                 Bitmap({0xD0}), SectionWith(7, {0, 1, 2}), Section4(),
+                                 PackedSection5(0, 3, 10.0f, 0, 0, 8), SectionWith(6, {254}),
+                                 SectionWith(7, {0, 5, 9}), Section3(other), Section4(),
+                                 PackedSection5(0, 3, 0.0f, 0, 0, 8), NoBitmap(), SectionWith(7, {7, 8, 9})});
+  Grib2SectionReader reader;
+  ASSERT_TRUE(Decode(message, false, 0, &reader).ok);
+  ASSERT_EQ(reader.Fields().size(), 3u);
+  EXPECT_EQ(reader.Fields()[0].record.parameterNumber, 2);
+  EXPECT_EQ(reader.Fields()[1].record.parameterNumber, 3);
+  EXPECT_EQ(reader.Fields()[1].record.Ni, 2);
+  EXPECT_EQ(reader.Fields()[2].record.Ni, 3);
+  EXPECT_EQ(reader.Fields()[2].record.numberOfDataPoints, 3);
+  EXPECT_EQ(reader.GetRecord()->parameterNumber, 2) << "a read without data describes the chosen field";
+
+  const std::vector<float> expected[] = {{1, 2, M, 3}, {10, 15, M, 19}, {7, 8, 9}};
+  for (int32_t field = 0; field < 3; ++field) {
+    FILE* stream = fmemopen(const_cast<uint8_t*>(message.data()), message.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    int64_t length = 0;
+    EXPECT_EQ(reader.Read(stream, 0, length, true, field), static_cast<int64_t>(message.size()));
+    std::fclose(stream);
+    ASSERT_TRUE(reader.Ok()) << "field " << field << ": " << reader.Error();
+    const Grib2Record& record = *reader.GetRecord();
+    EXPECT_EQ(record.parameterNumber, field == 0 ? 2 : 3) << field;
+    const size_t count = static_cast<size_t>(record.numberOfDataPoints);
+    EXPECT_EQ(std::vector<float>(record.values, record.values + count), expected[field]) << "field " << field;
+  }
+  FILE* stream = fmemopen(const_cast<uint8_t*>(message.data()), message.size(), "rb");
+  int64_t length = 0;
+  reader.Read(stream, 0, length, true, 3);
+  std::fclose(stream);
+  EXPECT_FALSE(reader.Ok()) << "there is no fourth field";
+
+  // Indicator 254 with no bitmap before it.
+  const Bytes orphan = Message({Section1(), Section3(Grid{}), Section4(), PackedSection5(0, 4, 1.0f, 0, 0, 8),
+                                SectionWith(6, {254}), SectionWith(7, {0, 1, 2, 3})});
+  const Decoded decoded = Decode(orphan);
+  EXPECT_FALSE(decoded.ok);
+  EXPECT_NE(decoded.error.find("254"), std::string::npos) << decoded.error;
 }
 
 // A constant field needs no data octets: only the point cap keeps a message of

@@ -79,22 +79,18 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
   if (levels.empty() || columns < 2 || rows < 2) {
     return;
   }
-  const GribRegion region = message->Region();
   const float* values = message->Values();
 
-  // Coordinates of rows and columns in degrees. The spacing is the one that
-  // spans the grid, which is the header step for every consistent grid.
-  const bool wraps = region.west >= region.east;
-  const double lonSpan = static_cast<double>(region.east) - region.west + (wraps ? 360000.0 : 0.0);
-  const double latSpacing = (static_cast<double>(region.north) - region.south) / (rows - 1);
-  const double lonSpacing = lonSpan / (columns - 1);
+  // Coordinates of rows and columns in degrees, where the grid's geometry
+  // puts its points.
+  const GribGeometry& geometry = message->Geometry();
   std::vector<float> lat(rows);
   std::vector<float> lon(columns);
   for (int32_t r = 0; r < rows; ++r) {
-    lat[r] = static_cast<float>(std::llround(region.north - r * latSpacing)) / 1000.0f;
+    lat[r] = static_cast<float>(std::llround(geometry.LatitudeOfRow(r))) / 1000.0f;
   }
   for (int32_t c = 0; c < columns; ++c) {
-    lon[c] = static_cast<float>(std::llround(region.west + c * lonSpacing)) / 1000.0f;
+    lon[c] = static_cast<float>(std::llround(geometry.LongitudeOfColumn(c))) / 1000.0f;
   }
 
   const float lowest = levels.front();

@@ -4,24 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/Longitude.h"
-
 namespace {
 
 // Catmull-Rom spline between p1 (t = 0) and p2 (t = 1).
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
   return p1 + 0.5f * t * ((p2 - p0) + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) + t * t * (3.0f * (p1 - p2) + p3 - p0));
-}
-
-double Spacing(int64_t span, int32_t count, int32_t headerStep) {
-  if (count < 2) {
-    return headerStep > 0 ? headerStep : 1.0;
-  }
-  if (headerStep > 0 && span == static_cast<int64_t>(count - 1) * headerStep) {
-    return headerStep;
-  }
-  const double spacing = static_cast<double>(span) / (count - 1);
-  return spacing > 0 ? spacing : (headerStep > 0 ? headerStep : 1.0);
 }
 
 }  // namespace
@@ -36,32 +23,13 @@ GribMessage::GribMessage(uint64_t meteoId, const GribRegion& region, const Compo
       lonStep_(lonStep),
       latStep_(latStep),
       values_(values),
-      ownedValues_(values) {
-  const bool wraps = region_.west >= region_.east;
-  lonSpan_ = static_cast<int64_t>(region_.east) - region_.west + (wraps ? zarvo::kFullCircleThousandths : 0);
-  rowSpacing_ = Spacing(static_cast<int64_t>(region_.north) - region_.south, rows_, latStep_);
-  columnSpacing_ = Spacing(lonSpan_, columns_, lonStep_);
-  closesCircle_ = columns_ > 1 && std::llround(columns_ * columnSpacing_) == zarvo::kFullCircleThousandths;
-}
+      ownedValues_(values),
+      geometry_(region, rows, columns, lonStep, latStep) {}
 
 GribMessage::~GribMessage() { std::free(ownedValues_); }
 
 bool GribMessage::GridPosition(int32_t latitude, int32_t longitude, double& row, double& column) const {
-  if (values_ == nullptr || rows_ <= 0 || columns_ <= 0) {
-    return false;
-  }
-  if (latitude > region_.north || latitude < region_.south) {
-    return false;
-  }
-  // Longitudes may come as -180..180 while the grid counts 0..360 or the
-  // other way round: try the position a full circle away as well.
-  const int64_t east = zarvo::WrapThousandths(longitude - static_cast<int64_t>(region_.west));
-  if (east > lonSpan_ && !closesCircle_) {
-    return false;
-  }
-  row = (static_cast<int64_t>(region_.north) - latitude) / rowSpacing_;
-  column = static_cast<double>(east) / columnSpacing_;
-  return true;
+  return values_ != nullptr && geometry_.Locate(latitude, longitude, row, column);
 }
 
 float GribMessage::At(int64_t row, int64_t column) const {
@@ -69,7 +37,7 @@ float GribMessage::At(int64_t row, int64_t column) const {
   if (column < 0 || column >= columns_) {
     // A grid that closes the circle continues at its other edge; any other
     // grid repeats its edge columns.
-    column = closesCircle_ ? ((column % columns_) + columns_) % columns_ : std::clamp<int64_t>(column, 0, columns_ - 1);
+    column = geometry_.ClosesCircle() ? ((column % columns_) + columns_) % columns_ : std::clamp<int64_t>(column, 0, columns_ - 1);
   }
   return values_[row * columns_ + column];
 }

@@ -28,9 +28,11 @@ class GribMessage : public IGribMessage {
   int32_t InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const override;
   float Value(int32_t row, int32_t column) const override { return values_[column + row * columns_]; }
   void SetValues(float* values) override { values_ = values; }
+  const GribGeometry& Geometry() const override { return geometry_; }
 
  private:
-  // Fractional row and column of a position; false outside the grid.
+  // Fractional row and column of a position; false outside the grid or
+  // without values.
   bool GridPosition(int32_t latitude, int32_t longitude, double& row, double& column) const;
   float At(int64_t row, int64_t column) const;
   float Interpolate(double row, double column) const;
@@ -45,13 +47,7 @@ class GribMessage : public IGribMessage {
   int32_t latStep_;
   float* values_;
   float* ownedValues_;
-  // Spacing used for lookups: the header's step when it spans the grid
-  // exactly, otherwise the span divided evenly (steps such as 1/12 degree are
-  // not whole thousandths, so the header step drifts off the grid).
-  double rowSpacing_;
-  double columnSpacing_;
-  int64_t lonSpan_;
-  bool closesCircle_ = false;  // the columns go round the whole globe
+  GribGeometry geometry_;
 };
 
 class IGribMessageFactoryImpl : public IGribMessageFactory {

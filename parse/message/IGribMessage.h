@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/MissingValue.h"
+#include "parse/message/GribGeometry.h"
 #include "parse/zarvoParse.h"
 
 // One decoded field on a regular latitude/longitude grid, rows north to south.
@@ -27,6 +28,8 @@ class IGribMessage {
   virtual int32_t InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const = 0;
   virtual float Value(int32_t row, int32_t column) const = 0;
   virtual void SetValues(float* values) = 0;
+  // Where the points lie; every reader of the grid places them by it.
+  virtual const GribGeometry& Geometry() const = 0;
 
   // The name the sail-routing engine uses for CellValue.
   int32_t NearestValue(int32_t latitude, int32_t longitude, float* out) const {

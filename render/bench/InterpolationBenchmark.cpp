@@ -31,12 +31,7 @@ const GlobalGrid& QuarterDegreeGrid() {
     for (int32_t r = 0; r < nj; ++r)
       for (int32_t c = 0; c < ni; ++c)
         g.values[static_cast<size_t>(r) * ni + c] = static_cast<float>(101325.0 + 900.0 * std::sin(r * 0.05) * std::cos(c * 0.03));
-    g.field.ni = ni;
-    g.field.nj = nj;
-    g.field.north = 90000;
-    g.field.west = 0;
-    g.field.lonStep = 250;
-    g.field.latStep = 250;
+    g.field.geometry = GribGeometry(GribRegion{90000, 359750, -90000, 0}, nj, ni, 250, 250);
     g.field.values = g.values.data();
     g.field.valueCount = static_cast<int64_t>(g.values.size());
     return g;

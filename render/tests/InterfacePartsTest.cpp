@@ -26,7 +26,8 @@ namespace {
 class FakeGrid final : public IGribMessage {
  public:
   FakeGrid(int32_t ni, int32_t nj, int32_t lonStep, int32_t latStep, bool withValues)
-      : ni_(ni), nj_(nj), lonStep_(lonStep), latStep_(latStep), values_(withValues ? 4 : 0, 1.0f) {}
+      : ni_(ni), nj_(nj), lonStep_(lonStep), latStep_(latStep), values_(withValues ? 4 : 0, 1.0f),
+        geometry_(Region(), nj, ni, lonStep, latStep) {}
   uint64_t MeteoId() const override { return 0; }
   GribRegion Region() const override { return GribRegion{10000, 20000, 0, 0}; }
   int32_t Ni() const override { return ni_; }
@@ -41,10 +42,12 @@ class FakeGrid final : public IGribMessage {
   int32_t InterpolatedValue(int32_t, int32_t, float* out) const override { return *out = 0, 0; }
   float Value(int32_t, int32_t) const override { return 0.0f; }
   void SetValues(float*) override {}
+  const GribGeometry& Geometry() const override { return geometry_; }
 
  private:
   int32_t ni_, nj_, lonStep_, latStep_;
   std::vector<float> values_;
+  GribGeometry geometry_;
 };
 
 TEST(GridChecksTest, OnlyGridsWithTwoByTwoPointsPositiveStepsAndValuesDraw) {

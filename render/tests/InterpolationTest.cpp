@@ -11,6 +11,13 @@
 namespace zarvo::render {
 namespace {
 
+// The geometry the reader gives a grid of these counts, corner and steps.
+GribGeometry GeometryOf(int32_t ni, int32_t nj, int32_t north, int32_t west, int32_t lonStep, int32_t latStep) {
+  const auto east = static_cast<int32_t>(west + static_cast<int64_t>(lonStep) * (ni - 1));
+  const auto south = static_cast<int32_t>(north - static_cast<int64_t>(latStep) * (nj - 1));
+  return GribGeometry(GribRegion{north, east, south, west}, nj, ni, lonStep, latStep);
+}
+
 // A grid of the GRIB reader's shape over values held by the test.
 struct TestGrid {
   int32_t ni, nj, north, west, lonStep, latStep;
@@ -21,12 +28,7 @@ struct TestGrid {
 
   GridField field() const {
     GridField f;
-    f.ni = ni;
-    f.nj = nj;
-    f.north = north;
-    f.west = west;
-    f.lonStep = lonStep;
-    f.latStep = latStep;
+    f.geometry = GeometryOf(ni, nj, north, west, lonStep, latStep);
     f.values = values.data();
     f.secondValues = second.empty() ? nullptr : second.data();
     f.valueCount = static_cast<int64_t>(values.size());
@@ -253,7 +255,7 @@ TEST(InterpolationTest, BadGridsDrawNothingAndReportFailure) {
   };
   const Case cases[] = {
       {"one column", 1, 10, 1000, 1000, 10},          {"one row", 10, 1, 1000, 1000, 10},
-      {"zero longitude step", 10, 10, 0, 1000, 100},  {"negative latitude step", 10, 10, 1000, -1000, 100},
+      {"south above north", 10, 10, 1000, -1000, 100},
       {"too few values", 10, 10, 1000, 1000, 99},     {"overflowing size", 0x7FFFFFFF, 0x7FFFFFFF, 1, 1, 1},
   };
   std::vector<float> values(100, 1.0f);
@@ -262,12 +264,7 @@ TEST(InterpolationTest, BadGridsDrawNothingAndReportFailure) {
                                                                view.longitude);
   for (const auto& c : cases) {
     GridField field;
-    field.ni = c.ni;
-    field.nj = c.nj;
-    field.lonStep = c.lonStep;
-    field.latStep = c.latStep;
-    field.north = 20000;
-    field.west = 10000;
+    field.geometry = GeometryOf(c.ni, c.nj, 20000, 10000, c.lonStep, c.latStep);
     field.values = values.data();
     field.valueCount = c.count;
     auto buffer = std::make_shared<PointsBuffer>(view.width, view.height, 0, 0);

@@ -13,7 +13,8 @@ class TestGribMessage final : public IGribMessage {
  public:
   TestGribMessage(uint64_t meteoId, int32_t ni, int32_t nj, int32_t north, int32_t west, int32_t step,
                   const std::function<float(int32_t, int32_t)>& valueOf)
-      : meteoId_(meteoId), ni_(ni), nj_(nj), north_(north), west_(west), step_(step) {
+      : meteoId_(meteoId), ni_(ni), nj_(nj), north_(north), west_(west), step_(step),
+        geometry_(Region(), nj, ni, step, step) {
     for (int32_t r = 0; r < nj; ++r)
       for (int32_t c = 0; c < ni; ++c) values_.push_back(valueOf(r, c));
   }
@@ -43,10 +44,12 @@ class TestGribMessage final : public IGribMessage {
   void SetValues(float* values) override {
     values_.assign(values, values + static_cast<size_t>(ni_) * static_cast<size_t>(nj_));
   }
+  const GribGeometry& Geometry() const override { return geometry_; }
 
  private:
   uint64_t meteoId_;
   int32_t ni_, nj_, north_, west_, step_;
+  GribGeometry geometry_;
   std::vector<float> values_;
 };
 

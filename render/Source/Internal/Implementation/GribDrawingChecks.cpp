@@ -4,22 +4,25 @@
 #include <cmath>
 #include <limits>
 
+#include "parse/GribLimits.h"
 #include "parse/message/IGribMessage.h"
 
 namespace zarvo::render {
 namespace {
 
 // Each grid point becomes two 32-bit floats of a texture and a set of bicubic
-// coefficients; keep every byte count well inside 32 bits.
-constexpr int64_t kMaxGridPoints = int64_t{1} << 26;
+// coefficients; the reader's point cap keeps every byte count well inside 32
+// bits, and the engine draws every grid the reader reads.
+constexpr int64_t kMaxGridPoints = parse::kGribMaxDataPoints;
 // More levels than any chart can show; a step this fine would only stall the caller.
 constexpr double kMaxIsolineLevels = 10000.0;
 
 }  // namespace
 
 bool IsDrawableGrid(const IGribMessage& message) {
-  const int64_t columns = message.Ni();
-  const int64_t rows = message.Nj();
+  const GribGeometry& geometry = message.Geometry();
+  const int64_t columns = geometry.Columns();
+  const int64_t rows = geometry.Rows();
   if (columns < 2 || rows < 2 || message.LonStep() <= 0 || message.LatStep() <= 0) {
     return false;
   }
@@ -27,11 +30,8 @@ bool IsDrawableGrid(const IGribMessage& message) {
 }
 
 bool HaveSameGrid(const IGribMessage& first, const IGribMessage& second) {
-  const GribRegion a = first.Region();
-  const GribRegion b = second.Region();
-  return first.Ni() == second.Ni() && first.Nj() == second.Nj() && first.LonStep() == second.LonStep() &&
-         first.LatStep() == second.LatStep() && a.north == b.north && a.south == b.south && a.west == b.west &&
-         a.east == b.east;
+  return first.Geometry() == second.Geometry() && first.Region().south == second.Region().south &&
+         first.Region().east == second.Region().east;
 }
 
 bool IsUsableIsolineStep(double step, float lowestLevel, float highestLevel) {

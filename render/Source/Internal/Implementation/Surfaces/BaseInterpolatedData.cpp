@@ -85,19 +85,21 @@ struct PaddedGrid {
 // Grid values one point in from every side, the border repeating the nearest
 // edge value. For a vector pair, the magnitude.
 bool AllocatePaddedGrid(const GridField& grid, PaddedGrid& padded) {
-  const size_t points = (static_cast<size_t>(grid.ni) + 2) * (static_cast<size_t>(grid.nj) + 2);
+  const size_t points =
+      (static_cast<size_t>(grid.geometry.Columns()) + 2) * (static_cast<size_t>(grid.geometry.Rows()) + 2);
   padded.values = AllocateTable<float>(points);
   padded.missing = AllocateTable<uint8_t>(points);
   return padded.values && padded.missing;
 }
 
 void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
-  const size_t stride = static_cast<size_t>(grid.ni) + 2;
+  const int32_t ni = grid.geometry.Columns();
+  const size_t stride = static_cast<size_t>(ni) + 2;
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
   for (int32_t r = firstRow; r < lastRow; ++r) {
-    for (int32_t c = 0; c < grid.ni; ++c) {
-      const size_t source = static_cast<size_t>(r) * static_cast<size_t>(grid.ni) + static_cast<size_t>(c);
+    for (int32_t c = 0; c < ni; ++c) {
+      const size_t source = static_cast<size_t>(r) * static_cast<size_t>(ni) + static_cast<size_t>(c);
       const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
       const float u = grid.values[source];
       const float v = grid.secondValues ? grid.secondValues[source] : 0.0f;
@@ -109,12 +111,14 @@ void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow,
 }
 
 void PadBorders(const GridField& grid, PaddedGrid& padded) {
-  const size_t stride = static_cast<size_t>(grid.ni) + 2;
-  const size_t rows = static_cast<size_t>(grid.nj) + 2;
+  const size_t ni = static_cast<size_t>(grid.geometry.Columns());
+  const size_t nj = static_cast<size_t>(grid.geometry.Rows());
+  const size_t stride = ni + 2;
+  const size_t rows = nj + 2;
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
-  const size_t lastRow = static_cast<size_t>(grid.nj);
-  for (size_t c = 1; c <= static_cast<size_t>(grid.ni); ++c) {
+  const size_t lastRow = nj;
+  for (size_t c = 1; c <= ni; ++c) {
     values[c] = values[stride + c];
     missing[c] = missing[stride + c];
     values[(lastRow + 1) * stride + c] = values[lastRow * stride + c];
@@ -132,11 +136,15 @@ void PadBorders(const GridField& grid, PaddedGrid& padded) {
 }  // namespace
 
 bool IsDrawableGrid(const GridField& grid) {
-  if (grid.values == nullptr || grid.ni < 2 || grid.nj < 2 || grid.lonStep <= 0 || grid.latStep <= 0) return false;
-  const int64_t points = static_cast<int64_t>(grid.ni) * grid.nj;
+  const int64_t ni = grid.geometry.Columns();
+  const int64_t nj = grid.geometry.Rows();
+  if (grid.values == nullptr || ni < 2 || nj < 2 || !(grid.geometry.ColumnSpacing() > 0) ||
+      !(grid.geometry.RowSpacing() > 0))
+    return false;
+  const int64_t points = ni * nj;
   if (grid.valueCount != points) return false;
   // The largest table is the coefficients: 16 floats per cell.
-  const int64_t paddedPoints = (static_cast<int64_t>(grid.ni) + 2) * (static_cast<int64_t>(grid.nj) + 2);
+  const int64_t paddedPoints = (ni + 2) * (nj + 2);
   return paddedPoints <= std::numeric_limits<int64_t>::max() / 64 &&
          static_cast<uint64_t>(paddedPoints) * 64 <= std::numeric_limits<size_t>::max() / 2;
 }
@@ -150,15 +158,16 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   context.cellRows = record.cellRows;
   context.coefficients = record.coefficients;
   context.cellDrawable = record.cellDrawable;
-  auto degrees = [](int64_t thousandths) {
+  auto degrees = [](double thousandths) {
     return static_cast<double>(static_cast<float>(thousandths) / 1000.0f);
   };
-  context.dlon = static_cast<float>(grid_.lonStep) / 1000.0f;
-  context.dlat = static_cast<float>(grid_.latStep) / 1000.0f;
-  context.west = degrees(grid_.west);
-  context.east = degrees(static_cast<int64_t>(grid_.lonStep) * (grid_.ni - 1) + grid_.west);
-  context.north = degrees(grid_.north);
-  context.south = degrees(grid_.north - static_cast<int64_t>(grid_.latStep) * (grid_.nj - 1));
+  const GribGeometry& geometry = grid_.geometry;
+  context.dlon = static_cast<float>(geometry.ColumnSpacing()) / 1000.0f;
+  context.dlat = static_cast<float>(geometry.RowSpacing()) / 1000.0f;
+  context.west = degrees(geometry.West());
+  context.east = degrees(geometry.East());
+  context.north = degrees(geometry.North());
+  context.south = degrees(geometry.South());
   return context;
 }
 
@@ -172,25 +181,27 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   std::lock_guard<std::recursive_mutex> lock(mutex_);
 
   PaddedGrid padded;
-  const size_t cells = static_cast<size_t>(grid_.ni - 1) * static_cast<size_t>(grid_.nj - 1);
+  const int32_t ni = grid_.geometry.Columns();
+  const int32_t nj = grid_.geometry.Rows();
+  const size_t cells = static_cast<size_t>(ni - 1) * static_cast<size_t>(nj - 1);
   auto coefficients = AllocateTable<float>(cells * 16);
   auto drawable = AllocateTable<uint8_t>(cells);
   bool built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
-               MakeParallelComputation(0, grid_.nj, [this, &padded](int32_t first, int32_t last) {
+               MakeParallelComputation(0, nj, [this, &padded](int32_t first, int32_t last) {
                  FillPaddedRows(grid_, padded, first, last);
                });
   if (built) {
     PadBorders(grid_, padded);
     GridRecord record;
-    record.cellsPerRow = grid_.ni - 1;
-    record.cellRows = grid_.nj - 1;
+    record.cellsPerRow = ni - 1;
+    record.cellRows = nj - 1;
     record.coefficients = coefficients.get();
     record.cellDrawable = drawable.get();
-    record.paddedStride = grid_.ni + 2;
-    record.paddedRows = grid_.nj + 2;
+    record.paddedStride = ni + 2;
+    record.paddedRows = nj + 2;
     record.padded = padded.values.get();
     record.paddedMissing = padded.missing.get();
-    built = MakeParallelComputation(0, grid_.nj - 1, [this, &record](int32_t first, int32_t last) {
+    built = MakeParallelComputation(0, nj - 1, [this, &record](int32_t first, int32_t last) {
       CalcCoefficients(record, first, last);
     });
     if (built) {

@@ -35,10 +35,6 @@ const std::shared_ptr<BasePolyline>& BarbOf(std::map<int32_t, std::shared_ptr<Ba
   return barb;
 }
 
-bool SameLayout(const IGribMessage& a, const IGribMessage& b) {
-  return a.Ni() == b.Ni() && a.Nj() == b.Nj() && a.LonStep() == b.LonStep() && a.LatStep() == b.LatStep() &&
-         a.Region().north == b.Region().north && a.Region().west == b.Region().west;
-}
 }  // namespace
 
 DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<IGribMessage> message,
@@ -58,17 +54,12 @@ GridField DataSurface::GridOf(const std::shared_ptr<IGribMessage>& message,
                               const std::shared_ptr<IGribMessage>& secondMessage) {
   GridField grid;
   if (!message) return grid;
-  grid.ni = message->Ni();
-  grid.nj = message->Nj();
-  grid.north = message->Region().north;
-  grid.west = message->Region().west;
-  grid.lonStep = message->LonStep();
-  grid.latStep = message->LatStep();
+  grid.geometry = message->Geometry();
   grid.values = message->Values();
   // The reader decodes exactly Ni x Nj values for every grid it accepts.
-  grid.valueCount = static_cast<int64_t>(grid.ni) * grid.nj;
+  grid.valueCount = static_cast<int64_t>(grid.geometry.Columns()) * grid.geometry.Rows();
   if (secondMessage) {
-    if (!SameLayout(*message, *secondMessage) || secondMessage->Values() == nullptr) {
+    if (secondMessage->Geometry() != grid.geometry || secondMessage->Values() == nullptr) {
       grid.values = nullptr;  // a pair of different grids cannot be combined
       return grid;
     }
@@ -132,7 +123,7 @@ int32_t DataSurface::GlyphStride() {
   converter_->Screen2Geo(GetWidth(), GetHeight(), bottom, right);
   if (left > centerLongitude_) left -= 360.0;
   if (right < centerLongitude_) right += 360.0;
-  const float dlon = static_cast<float>(message_->LonStep()) / 1000.0f;
+  const float dlon = static_cast<float>(message_->Geometry().ColumnSpacing()) / 1000.0f;
   const double columns = std::fabs(right - left) / dlon;
   // Glyphs about every 25 pixels across the view.
   const int64_t stride = static_cast<int64_t>(columns) * kPixelsPerGlyph / GetWidth() + 1;
@@ -141,11 +132,9 @@ int32_t DataSurface::GlyphStride() {
 
 void DataSurface::RenderGlyphs() {
   const int32_t stride = GlyphStride();
-  const int32_t ni = message_->Ni();
-  const int32_t nj = message_->Nj();
-  const GribRegion region = message_->Region();
-  const float dlat = static_cast<float>(message_->LatStep()) / 1000.0f;
-  const float dlon = static_cast<float>(message_->LonStep()) / 1000.0f;
+  const GribGeometry& geometry = message_->Geometry();
+  const int32_t ni = geometry.Columns();
+  const int32_t nj = geometry.Rows();
   const int32_t viewStyle = style_->viewStyle();
 
   std::shared_ptr<BasePolyline> glyph;
@@ -166,9 +155,9 @@ void DataSurface::RenderGlyphs() {
   const Region computed = ComputedRegion();
 
   for (int64_t r = 0; r < nj; r += stride) {
-    const double latitude = region.north / 1000.0 + static_cast<double>(-static_cast<float>(r) * dlat);
+    const double latitude = geometry.LatitudeOfRow(static_cast<double>(r)) / 1000.0;
     for (int64_t c = 0; c < ni; c += stride) {
-      const double longitude = static_cast<double>(static_cast<float>(c) * dlon) + region.west / 1000.0;
+      const double longitude = geometry.LongitudeOfColumn(static_cast<double>(c)) / 1000.0;
       if (mask_ && mask_->GetValue(latitude, longitude) < 0.5) continue;
       int32_t x = 0, y = 0;
       if (!converter_->Geo2Screen(latitude, longitude, x, y)) continue;

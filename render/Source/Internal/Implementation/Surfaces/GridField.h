@@ -5,20 +5,16 @@
 #include <memory>
 
 #include "common/MissingValue.h"
+#include "parse/message/GribGeometry.h"
 
 namespace zarvo::render {
 
 // A regular latitude/longitude grid as the GRIB reader delivers it: Ni x Nj
-// values, rows north to south, edges and steps in thousandths of a degree.
+// values, rows north to south, placed by the reader's geometry of the field.
 // For a vector field the second values hold the other component. The owner
 // keeps the value arrays alive.
 struct GridField {
-  int32_t ni = 0;
-  int32_t nj = 0;
-  int32_t north = 0;
-  int32_t west = 0;
-  int32_t lonStep = 0;
-  int32_t latStep = 0;
+  GribGeometry geometry;
   const float* values = nullptr;
   const float* secondValues = nullptr;
   // How many floats each value array holds, as the source reports it.
@@ -26,7 +22,7 @@ struct GridField {
   std::shared_ptr<const void> owner;
 };
 
-// A grid that can be drawn: at least 2 x 2 points, positive steps, as many
+// A grid that can be drawn: at least 2 x 2 points, positive spacings, as many
 // values as points, and a padded table whose size fits the address space.
 bool IsDrawableGrid(const GridField& grid);
 

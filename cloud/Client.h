@@ -19,8 +19,11 @@ class IClient {
   virtual std::shared_ptr<ISettings> settings() = 0;
   virtual bool checkCredentials() = 0;
   virtual std::shared_ptr<IResourceInfo> getResourceInfo() = 0;
+  // `longestPath` is the longest saved path the caller can take: an
+  // attachment whose path would be longer is refused before anything is
+  // written.
   virtual bool download(std::shared_ptr<IResourceInfo> catalogue, std::shared_ptr<IDataRequest> request,
-                        std::string& outPath) = 0;
+                        size_t longestPath, std::string& outPath) = 0;
   virtual bool terminate() = 0;
   virtual bool activateMarineMode(MarineModeSource source, void* userData) = 0;
   virtual bool deactivateMarineMode() = 0;

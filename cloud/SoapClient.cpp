@@ -130,7 +130,7 @@ uint64_t SoapClient::computeMdacl(const IResourceInfo* catalogue, const IDataReq
 }
 
 bool SoapClient::download(std::shared_ptr<IResourceInfo> catalogue, std::shared_ptr<IDataRequest> request,
-                          std::string& outPath) {
+                          size_t longestPath, std::string& outPath) {
   BusyClaim claim(busy_);
   if (!claim.claimed() || session_.isActive(false)) return false;
   if (!request) return false;
@@ -140,13 +140,16 @@ bool SoapClient::download(std::shared_ptr<IResourceInfo> catalogue, std::shared_
   session_.open();
   setStatus(0, "Success");
   bool result = false;
-  if (session_.isActive(true)) result = runDownload(*request, mask, outPath);
+  if (session_.isActive(true)) result = runDownload(*request, mask, longestPath, outPath);
+  // A stop belongs to the download that ran, however late it came: one that
+  // landed after the transfer had completed must not fail the next download.
+  stop_ = false;
   session_.setEventHandler(nullptr);
   session_.close();
   return result;
 }
 
-bool SoapClient::runDownload(const IDataRequest& request, uint64_t mask, std::string& outPath) {
+bool SoapClient::runDownload(const IDataRequest& request, uint64_t mask, size_t longestPath, std::string& outPath) {
   // gSOAP treats an empty endpoint as "use standard input and output".
   if (endpoint_.empty()) {
     setStatus(-1, "Unknown error");
@@ -176,6 +179,7 @@ bool SoapClient::runDownload(const IDataRequest& request, uint64_t mask, std::st
   parameters.dataRegion.right = region.right;
 
   session_.setSettings(settings_);
+  session_.setLongestPath(longestPath);
   session_.setEventHandler(shared_from_this());
   cloud__DataResponse response;
   const int error = soap_call_cloud__getData(context, endpoint_.c_str(), kNoAction, &credentials, &parameters,

@@ -25,7 +25,7 @@ class SoapClient final : public IClient,
   bool checkCredentials() override { return true; }
   std::shared_ptr<IResourceInfo> getResourceInfo() override;
   bool download(std::shared_ptr<IResourceInfo> catalogue, std::shared_ptr<IDataRequest> request,
-                std::string& outPath) override;
+                size_t longestPath, std::string& outPath) override;
   bool terminate() override { return stop_.exchange(true); }
   bool activateMarineMode(MarineModeSource source, void* userData) override;
   bool deactivateMarineMode() override;
@@ -44,7 +44,7 @@ class SoapClient final : public IClient,
 
  private:
   void setStatus(int32_t code, const std::string& message);
-  bool runDownload(const IDataRequest& request, uint64_t mask, std::string& outPath);
+  bool runDownload(const IDataRequest& request, uint64_t mask, size_t longestPath, std::string& outPath);
   std::shared_ptr<IResourceInfo> runCatalogueRequest();
 
   const std::string endpoint_;

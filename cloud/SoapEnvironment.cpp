@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "cloud/DimeOptions.h"
 #include "common/LogDebugMessage.h"
 
 namespace zarvo {
@@ -19,6 +20,7 @@ constexpr int kReceiveTimeoutSeconds = 90;
 constexpr int kSendTimeoutSeconds = 90;
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr int kPollSliceMilliseconds = 100;
+constexpr const char* kPathTooLong = "Path buffer too small";
 
 SoapHandle* handleOf(struct soap* soap) { return static_cast<SoapHandle*>(soap); }
 
@@ -61,15 +63,18 @@ std::string temporaryFolder() {
   return folder;
 }
 
-std::string nameFromOptions(const char* options) {
-  if (!options) return {};
-  const auto* bytes = reinterpret_cast<const unsigned char*>(options);
-  const size_t declared = (static_cast<size_t>(bytes[2]) << 8) | bytes[3];
-  std::string name;
-  for (size_t i = 0; i < declared && bytes[4 + i] != 0; ++i) name.push_back(static_cast<char>(bytes[4 + i]));
+// The name without any folder part the service may have put before it.
+std::string lastPathComponent(const std::string& name) {
   const auto cut = name.find_last_of("/\\:");
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
+
+// gSOAP hands the attachment hook a received options field without its
+// length but always followed by a NUL, which ends the name at the latest.
+// (A field shorter than the option's 4-byte header cannot be told from a
+// longer one through the hook; gSOAP's own DIME code reads those 4 bytes the
+// same way.)
+constexpr size_t kReceivedOptionsLength = kMaxDimeOptionsLength + 1;
 
 }  // namespace
 
@@ -133,10 +138,15 @@ void SoapEnvironment::setEventHandler(std::shared_ptr<IDownloadEventHandler> han
   if (handle_) handle_->eventHandler = std::move(handler);
 }
 
-std::string SoapEnvironment::DownloadFilePath(const std::string& folder, const char* options) {
+void SoapEnvironment::setLongestPath(size_t longestPath) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (handle_) handle_->longestPath = longestPath;
+}
+
+std::string SoapEnvironment::DownloadFilePath(const std::string& folder, const char* options, size_t length) {
   const std::string base = folder.empty() ? temporaryFolder() : folder;
   LogDebugMessage("SoapEnvironment::DownloadFilePath downloadFilePath: '%s'", base.c_str());
-  const std::string name = nameFromOptions(options);
+  const std::string name = lastPathComponent(DimeOptionName(options, length));
   if (name.empty() || name == "." || name == "..") return {};
   const std::string path = base + name;
   LogDebugMessage("SoapEnvironment::DownloadFilePath downloadFilePath 2: '%s'", path.c_str());
@@ -166,9 +176,13 @@ void* SoapEnvironment::attachmentOpen(struct soap* soap, const char*, const char
     attachment->size = static_cast<uint32_t>(declared);
     if (attachment->size > 0) {
       const std::string folder = handle->settings ? handle->settings->downloadFolder() : std::string();
-      attachment->path = DownloadFilePath(folder, options);
+      attachment->path = DownloadFilePath(folder, options, kReceivedOptionsLength);
       if (attachment->path.empty()) {
         failTransfer(soap, "Invalid attachment name");
+        return nullptr;
+      }
+      if (attachment->path.size() > handle->longestPath) {
+        failTransfer(soap, kPathTooLong);
         return nullptr;
       }
       attachment->data.reserve(attachment->size);

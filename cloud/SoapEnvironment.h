@@ -2,6 +2,7 @@
 #define ZARVO_CLOUD_SOAP_ENVIRONMENT_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,8 @@ class SoapHandle : public soap {
   std::shared_ptr<IDownloadEventHandler> eventHandler;
   SoapEnvironment* environment;
   std::vector<std::unique_ptr<DownloadAttachment>> attachments;
+  // Longest attachment path the caller can take.
+  size_t longestPath = SIZE_MAX;
   // Why a hook refused the transfer; empty when none did.
   std::string hookFailure;
   size_t (*socketRecv)(struct soap*, char*, size_t) = nullptr;
@@ -60,12 +63,15 @@ class SoapEnvironment {
   bool isActive(bool locked);
   void setSettings(std::shared_ptr<ISettings> settings);
   void setEventHandler(std::shared_ptr<IDownloadEventHandler> handler);
+  void setLongestPath(size_t longestPath);
   SoapHandle* context() { return handle_.get(); }
 
-  // Full path for the attachment's file name inside `folder`, or empty when
-  // the name is unusable (empty, "." or ".."). The folder is used as given:
-  // callers end it with a separator; empty means the system temporary folder.
-  static std::string DownloadFilePath(const std::string& folder, const char* options);
+  // Full path for the attachment's file name, read from the `length` bytes of
+  // its DIME options field, inside `folder`; empty when the field is short or
+  // unterminated or the name unusable (empty, "." or ".."). The folder is used
+  // as given: callers end it with a separator; empty means the system
+  // temporary folder.
+  static std::string DownloadFilePath(const std::string& folder, const char* options, size_t length);
 
   static void* attachmentOpen(struct soap* soap, const char* id, const char* type, const char* options);
   static int attachmentWrite(struct soap* soap, void* handle, const char* buffer, size_t length);

@@ -27,6 +27,8 @@ bool copyWhenFits(const std::string& text, char* buffer, size_t length) {
   return true;
 }
 
+constexpr const char* kPathBufferTooSmall = "Path buffer too small";
+
 template <typename Record, typename T>
 Record* makeRecord(std::shared_ptr<T> object) {
   if (!object) return nullptr;
@@ -300,10 +302,20 @@ int32_t zarvoDownloadForecastData(ClientHandle client, ResourceTokenHandle catal
   int32_t result = 0;
   try {
     if (!ObjectOf(client) || !catalogue || !request) return 0;
+    // A path that would not fit the caller's buffer is refused before its
+    // file is written: the caller could never find it.
+    const size_t longestPath = path && pathLength != 0 ? pathLength - 1 : 0;
     std::string savedPath;
-    const bool downloaded = client->object->download(catalogue->object, request->object, savedPath);
-    if (downloaded && copyWhenFits(savedPath, path, pathLength)) result = 1;
-    if (message && messageLength != 0) copyWhenFits(client->object->statusMessage(), message, messageLength);
+    const bool downloaded = client->object->download(catalogue->object, request->object, longestPath, savedPath);
+    std::string status = client->object->statusMessage();
+    if (downloaded) {
+      if (copyWhenFits(savedPath, path, pathLength)) {
+        result = 1;
+      } else {
+        status = kPathBufferTooSmall;
+      }
+    }
+    if (message && messageLength != 0) copyWhenFits(status, message, messageLength);
   } catch (...) {
   }
   return result;

@@ -70,9 +70,11 @@ ZARVO_REQUEST_API void zarvoAddMeteoId(DataRequestHandle request, uint64_t meteo
 ZARVO_REQUEST_API void zarvoAddTimePoint(DataRequestHandle request, int64_t time);
 ZARVO_REQUEST_API void zarvoAddTimePeriod(DataRequestHandle request, int32_t from, int64_t to, int32_t step);
 
-/* Download: 1 and the saved file's path when it succeeded and the path fits;
- * the status message ("Success", "Download terminated", the service's text
- * or the reason of a local failure) is copied when it fits. */
+/* Download: 1 and the saved file's path when it succeeded and the path fits.
+ * A download whose path does not fit the path buffer fails with "Path buffer
+ * too small" and its file is removed. The status message ("Success",
+ * "Download terminated", the service's text or the reason of a local
+ * failure) is copied when it fits. */
 ZARVO_REQUEST_API int32_t zarvoDownloadForecastData(ClientHandle client, ResourceTokenHandle catalogue,
                                                     DataRequestHandle request, char* path, uint32_t pathLength,
                                                     char* message, uint32_t messageLength);

@@ -1,12 +1,15 @@
 // Pieces of the client library that the C interface cannot reach directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cloud/DataRequest.h"
+#include "cloud/DimeOptions.h"
 #include "cloud/RDAS.h"
 #include "cloud/SDKEnvironment.h"
 #include "cloud/SoapClient.h"
@@ -71,18 +74,54 @@ TEST(RapidResponseTest, TakeDataForgetsTheBuffer) {
   EXPECT_EQ(failed->getErrorMessage(), "Unknown error");
 }
 
+// An options field as the service writes it: type 0, the name's length, the name.
+std::string OptionsField(const std::string& name) {
+  const std::string header = {'\0', '\0', static_cast<char>(name.size() >> 8), static_cast<char>(name.size() & 0xff)};
+  return header + name;
+}
+
 TEST(DownloadFilePathTest, KeepsOnlyTheLastComponentOfTheServiceName) {
-  auto options = [](const std::string& name) {
-    std::string bytes = {'\0', '\0', static_cast<char>(name.size() >> 8), static_cast<char>(name.size() & 0xff)};
-    return bytes + name + std::string(1, '\0');
+  auto path = [](const std::string& folder, const std::string& field) {
+    return SoapEnvironment::DownloadFilePath(folder, field.data(), field.size());
   };
-  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", options("a/b\\c:d.grb").c_str()), "/data/d.grb");
-  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", options("..").c_str()), "");
-  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", nullptr), "");
-  const std::string withNul = options(std::string("ok.grb\0hidden", 13));
-  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", withNul.c_str()), "/data/ok.grb");
-  const std::string inTemp = SoapEnvironment::DownloadFilePath("", options("f.grb").c_str());
+  EXPECT_EQ(path("/data/", OptionsField("a/b\\c:d.grb")), "/data/d.grb");
+  EXPECT_EQ(path("/data/", OptionsField("..")), "");
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", nullptr, 0), "");
+  EXPECT_EQ(path("/data/", OptionsField(std::string("ok.grb\0hidden", 13))), "/data/ok.grb");
+  const std::string inTemp = path("", OptionsField("f.grb"));
   EXPECT_EQ(inTemp.substr(inTemp.size() - 6), "/f.grb");
+}
+
+TEST(DimeOptionNameTest, EveryReadStaysInsideTheField) {
+  struct Case {
+    std::string field;
+    const char* name;
+  };
+  const std::string full = OptionsField("forecast.grb");
+  const Case cases[] = {
+      {"", ""},
+      {std::string("\0\0", 2), ""},                          // shorter than the option header
+      {std::string("\0\0\0", 3), ""},
+      {std::string("\0\0\0\0", 4), ""},                      // empty name
+      {full, "forecast.grb"},
+      {full + std::string("\0\1\0\1x", 5), "forecast.grb"},  // a further option element
+      {full.substr(0, full.size() - 1), ""},                 // name runs past the field: unterminated
+      {std::string("\0\0\0\x04" "ab\0c", 8), "ab"},           // a NUL ends the name early
+      {std::string("\0\0\xff\xff", 4), ""},                  // declares 65535 bytes, carries none
+  };
+  for (const Case& c : cases) {
+    // A heap copy of exactly the field's bytes, so that AddressSanitizer sees
+    // any read beyond them.
+    std::unique_ptr<char[]> bytes(new char[c.field.size() + (c.field.empty() ? 1 : 0)]);
+    std::copy(c.field.begin(), c.field.end(), bytes.get());
+    EXPECT_EQ(DimeOptionName(bytes.get(), c.field.size()), c.name) << c.field.size() << " bytes";
+  }
+  EXPECT_EQ(DimeOptionName(nullptr, 16), "");
+}
+
+TEST(DimeOptionNameTest, TwoByteFieldIsRefusedWithoutReadingPastIt) {
+  std::unique_ptr<char[]> field(new char[2]{'\0', '\0'});
+  EXPECT_EQ(SoapEnvironment::DownloadFilePath("/data/", field.get(), 2), "");
 }
 
 class EnvelopeTest : public ::testing::Test {

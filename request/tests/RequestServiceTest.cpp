@@ -247,6 +247,28 @@ TEST_F(RequestServiceTest, StopRequestedBeforeTheDownloadIsHonoured) {
   zarvoDestroyClient(client);
 }
 
+// The progress callback may stop the download; on the last chunk the
+// transfer is already complete, so that download succeeds, and the stop must
+// not carry over to the next one.
+void stopOnLastChunk(uint32_t received, uint32_t total, void* client) {
+  if (total != 0 && received == total) zarvoTerminateDownload(static_cast<ClientHandle>(client));
+}
+
+TEST_F(RequestServiceTest, StopLandingAfterTheTransferCompletedLeavesTheNextDownloadAlone) {
+  ClientHandle client = newClient();
+  zarvoSetDataDownloadCallback(client, stopOnLastChunk, client);
+  DataRequestHandle request = newRequest();
+  const Outcome first = download(client, request);
+  ASSERT_EQ(first.result, 1) << first.message;
+  EXPECT_EQ(fileBytes(first.path), forecast_);
+  zarvoSetDataDownloadCallback(client, nullptr, nullptr);
+  const Outcome second = download(client, request);
+  EXPECT_EQ(second.result, 1) << second.message;
+  EXPECT_EQ(second.message, "Success");
+  zarvoDestroyDataRequest(request);
+  zarvoDestroyClient(client);
+}
+
 struct NameCase {
   const char* name;
   const char* attachmentName;
@@ -366,15 +388,27 @@ TEST_F(RequestServiceTest, PathBufferMustHoldThePathAndItsTerminator) {
   EXPECT_EQ(fits.result, 1);
   EXPECT_EQ(fits.path, expected);
 
+  // One byte short: the caller could never learn where the file went, so the
+  // download fails with a reason of its own, writes nothing and leaves an
+  // earlier file of that name as it was.
   std::filesystem::remove(expected);
+  std::ofstream(expected) << "earlier";
   std::vector<char> path(expected.size(), 'x');
   char message[32];
   EXPECT_EQ(zarvoDownloadForecastData(client, token_, request, path.data(), static_cast<uint32_t>(path.size()),
                                       message, sizeof(message)),
             0);
   EXPECT_EQ(std::string(path.begin(), path.end()), std::string(expected.size(), 'x'));
-  EXPECT_STREQ(message, "Success");
-  EXPECT_TRUE(std::filesystem::exists(expected));
+  EXPECT_STREQ(message, "Path buffer too small");
+  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  EXPECT_EQ(fileBytes(expected), earlier);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"forecast.grb2"});
+  std::filesystem::remove(expected);
+
+  // With no path buffer at all likewise.
+  EXPECT_EQ(zarvoDownloadForecastData(client, token_, request, nullptr, 0, message, sizeof(message)), 0);
+  EXPECT_STREQ(message, "Path buffer too small");
+  EXPECT_TRUE(folderEntries().empty());
   zarvoDestroyDataRequest(request);
   zarvoDestroyClient(client);
 }

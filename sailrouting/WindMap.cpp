@@ -13,7 +13,7 @@ constexpr double kRadToDeg = 57.29577951308232;
 // The cell value of a message at a position in thousandths of a degree;
 // false outside the grid and where the grid has no value.
 bool cellValue(const GribMessage& message, std::int32_t latitude, std::int32_t longitude, float& value) {
-  return message.NearestValue(latitude, longitude, &value) == 1 && !IsGribMissing(value) && std::isfinite(value);
+  return message.NearestValue(latitude, longitude, &value) == 1 && !IsMissingValue(value) && std::isfinite(value);
 }
 
 // Degrees to thousandths, truncated towards zero; positions that do not fit

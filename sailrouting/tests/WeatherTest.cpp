@@ -89,7 +89,7 @@ class ConstantWind : public GribMessage {
       *out = 0;
       return 0;
     }
-    *out = missing_ ? kGribMissingValue : value_;
+    *out = missing_ ? kMissingValue : value_;
     return 1;
   }
   int32_t InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,42 +69,20 @@ TEST(Event, ListenersRunInSubscriptionOrderOnEveryFire) {
   EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 1, 2, 3}));
 }
 
-// A grid of one time step with u and v of the given values everywhere.
-class ConstantWind : public GribMessage {
- public:
-  explicit ConstantWind(float value, bool missing = false) : value_(value), missing_(missing) {}
-  uint64_t MeteoId() const override { return 0; }
-  GribRegion Region() const override { return {10000, 20000, -10000, -20000}; }
-  int32_t Ni() const override { return 41; }
-  int32_t Nj() const override { return 21; }
-  int32_t LonStep() const override { return 1000; }
-  int32_t LatStep() const override { return 1000; }
-  CompoundTime Time() const override { return {}; }
-  const float* Values() const override { return nullptr; }
-  int32_t NorthBelowSouth() const override { return 0; }
-  int32_t WestBelowEast() const override { return 1; }
-  int32_t CellValue(int32_t latitude, int32_t longitude, float* out) const override {
-    lastLatitude = latitude;
-    const GribRegion r = Region();
-    if (latitude > r.north || latitude < r.south || longitude < r.west || longitude > r.east) {
-      *out = 0;
-      return 0;
-    }
-    *out = missing_ ? kMissingValue : value_;
-    return 1;
+// A field of the reader's own message type: `rows` x `columns` cells of one
+// thousandth of a degree from (north, west), every cell `value` (the first
+// row `firstRow` when given).
+std::shared_ptr<GribMessage> field(float value, int32_t north = 10000, int32_t west = -20000, int32_t rows = 21,
+                                   int32_t columns = 41, int32_t step = 1000, float firstRow = NAN) {
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  auto* values = static_cast<float*>(std::aligned_alloc(32, (count * sizeof(float) + 31) / 32 * 32));
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = i < static_cast<std::size_t>(columns) && !std::isnan(firstRow) ? firstRow : value;
   }
-  int32_t InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const override {
-    return CellValue(latitude, longitude, out);
-  }
-  float Value(int32_t, int32_t) const override { return value_; }
-  void SetValues(float*) override {}
-
-  mutable int32_t lastLatitude = 0;
-
- private:
-  float value_;
-  bool missing_;
-};
+  const GribRegion region{north, west + (columns - 1) * step, north - (rows - 1) * step, west};
+  return GetObjectRegistry().messageFactory->Create(kWindUMeteoId, region, CompoundTime{2024, 1, 1, 0, 0, 0}, values,
+                                                    rows, columns, step, step);
+}
 
 class TwoComponents : public GribCompound {
  public:
@@ -133,8 +112,7 @@ class TwoComponents : public GribCompound {
 };
 
 std::shared_ptr<IData> windAt(float u, float v, double latitude = 0.0, double longitude = 0.0) {
-  WindMap map(std::make_shared<TwoComponents>(std::make_shared<ConstantWind>(u), std::make_shared<ConstantWind>(v)),
-              MapArea{}, 0, 0);
+  WindMap map(std::make_shared<TwoComponents>(field(u), field(v)), MapArea{}, 0, 0);
   return map.DataAt(latitude, longitude, 0);
 }
 
@@ -156,23 +134,26 @@ TEST(WindMap, SpeedAndTheDirectionTheWindComesFrom) {
 }
 
 TEST(WindMap, PositionsTruncateTowardsZeroAndMissingCellsGiveNothing) {
-  auto u = std::make_shared<ConstantWind>(1.0f);
-  WindMap map(std::make_shared<TwoComponents>(u, std::make_shared<ConstantWind>(1.0f)), MapArea{1, 2, 3, 4}, 5, 6);
-  ASSERT_TRUE(map.DataAt(-5.3456, 0, 0));
-  EXPECT_EQ(u->lastLatitude, -5345);
-  EXPECT_EQ(map.Area().north, 1);
-  EXPECT_EQ(map.Area().west, 4);
-  EXPECT_EQ(map.FirstValue(), 5);
-  EXPECT_EQ(map.SecondValue(), 6);
-  EXPECT_EQ(map.DataAt(45.0, 0.0, 0), nullptr);     // outside the grid
-  EXPECT_EQ(map.DataAt(1e300, 0.0, 0), nullptr);    // beyond any grid
+  // Rows at -12.345 (u = 1) and -12.346 (u = 2): -12.3456 reads the first.
+  WindMap fine(std::make_shared<TwoComponents>(field(2.0f, -12345, 0, 2, 2, 1, 1.0f), field(0.0f, -12345, 0, 2, 2, 1)),
+               MapArea{1, 2, 3, 4}, 5, 6);
+  ASSERT_TRUE(fine.DataAt(-12.3456, 0.0005, 0));
+  EXPECT_EQ(fine.DataAt(-12.3456, 0.0005, 0)->At(0), 1.0);
+  EXPECT_EQ(fine.DataAt(-12.3461, 0.0005, 0)->At(0), 2.0);
+  EXPECT_EQ(fine.Area().north, 1);
+  EXPECT_EQ(fine.Area().west, 4);
+  EXPECT_EQ(fine.FirstValue(), 5);
+  EXPECT_EQ(fine.SecondValue(), 6);
+
+  WindMap map(std::make_shared<TwoComponents>(field(1.0f), field(1.0f)), MapArea{}, 0, 0);
+  EXPECT_TRUE(map.DataAt(5.0, 5.0, 0));
+  EXPECT_EQ(map.DataAt(45.0, 0.0, 0), nullptr);   // outside the grid
+  EXPECT_EQ(map.DataAt(1e300, 0.0, 0), nullptr);  // beyond any grid
   EXPECT_EQ(map.DataAt(std::nan(""), 0.0, 0), nullptr);
 
-  WindMap holes(std::make_shared<TwoComponents>(std::make_shared<ConstantWind>(1.0f, true),
-                                                std::make_shared<ConstantWind>(1.0f)),
-                MapArea{}, 0, 0);
+  WindMap holes(std::make_shared<TwoComponents>(field(kMissingValue), field(1.0f)), MapArea{}, 0, 0);
   EXPECT_EQ(holes.DataAt(0, 0, 0), nullptr);
-  WindMap onlyU(std::make_shared<TwoComponents>(std::make_shared<ConstantWind>(1.0f), nullptr), MapArea{}, 0, 0);
+  WindMap onlyU(std::make_shared<TwoComponents>(field(1.0f), nullptr), MapArea{}, 0, 0);
   EXPECT_EQ(onlyU.DataAt(0, 0, 0), nullptr);
   WindMap none(nullptr, MapArea{}, 0, 0);
   EXPECT_EQ(none.DataAt(0, 0, 0), nullptr);

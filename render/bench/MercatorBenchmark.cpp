@@ -55,7 +55,76 @@ void BM_Screen2GeoTrigonometry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
+// Grid points to pixels as glyphs and isolines place them: row after row of a
+// 0.25-degree global grid, so every latitude comes many times in a row.
+constexpr int kGridColumns = 1440;
+constexpr int kGridRows = 721;
+
+void BM_Geo2ScreenGridRows(benchmark::State& state) {
+  auto view = zarvo::render::ConvertCoordinateFactory().create(kWidth, kHeight, 1 << 9, 0.0, 0.0);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int r = 0; r < kGridRows; ++r) {
+      const double latitude = 90.0 - r * 0.25;
+      for (int c = 0; c < kGridColumns; ++c) {
+        int32_t x = 0;
+        int32_t y = 0;
+        view->Geo2Screen(latitude, -180.0 + c * 0.25, x, y);
+        sum += x + y;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
+}
+
+// The same points with the row's trigonometry done once per grid row by the caller.
+void BM_Geo2ScreenRowOnce(benchmark::State& state) {
+  const double pi = 3.141592653589793;
+  const double pixelsPerUnit = 2.0 * (1 << 9) / pi;
+  const double pixelsPerDegree = 2.0 * (1 << 9) / 180.0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int r = 0; r < kGridRows; ++r) {
+      const double latitude = 90.0 - r * 0.25;
+      const auto y = static_cast<int64_t>(-std::atanh(std::sin(latitude * pi / 180.0)) * pixelsPerUnit) + kHeight / 2;
+      for (int c = 0; c < kGridColumns; ++c) {
+        const auto x = static_cast<int64_t>((-180.0 + c * 0.25) * pixelsPerDegree) + kWidth / 2;
+        sum += x + y;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
+}
+
+// The same points with the row's trigonometry done again for every point:
+// what the converter's row cache saves.
+void BM_Geo2ScreenEveryPoint(benchmark::State& state) {
+  const double pi = 3.141592653589793;
+  const double pixelsPerUnit = 2.0 * (1 << 9) / pi;
+  const double pixelsPerDegree = 2.0 * (1 << 9) / 180.0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int r = 0; r < kGridRows; ++r) {
+      const double latitude = 90.0 - r * 0.25;
+      for (int c = 0; c < kGridColumns; ++c) {
+        benchmark::DoNotOptimize(latitude);
+        const auto y =
+            static_cast<int64_t>(-std::atanh(std::sin(latitude * pi / 180.0)) * pixelsPerUnit) + kHeight / 2;
+        const auto x = static_cast<int64_t>((-180.0 + c * 0.25) * pixelsPerDegree) + kWidth / 2;
+        sum += x + y;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
+}
+
 BENCHMARK(BM_Screen2GeoTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Geo2ScreenEveryPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Geo2ScreenGridRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Geo2ScreenRowOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen2GeoTrigonometry)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -66,6 +135,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("tables / trigonometry", "BM_Screen2GeoTables", "BM_Screen2GeoTrigonometry",
                       "trigonometry");
+  reporter.PrintRatio("grid points to pixels / row computed once", "BM_Geo2ScreenGridRows", "BM_Geo2ScreenRowOnce",
+                      "row computed once");
+  reporter.PrintRatio("grid points to pixels / row per point", "BM_Geo2ScreenGridRows", "BM_Geo2ScreenEveryPoint",
+                      "row per point");
   benchmark::Shutdown();
   return 0;
 }

@@ -175,12 +175,28 @@ TEST(MercatorConvertCoordinate, SameLatitudeTwiceReusesTheRow) {
   view->Geo2Screen(33.3, 2.0, x2, y2);
   EXPECT_EQ(y1, y2);
   EXPECT_LT(x1, x2);
-  // A row computed outside the table answers a following Screen2Geo of that row.
-  double latitude = 0, longitude = 0;
-  view->Geo2Screen(80.0, 0.0, x1, y1);
-  ASSERT_LT(y1, 0);
-  EXPECT_FALSE(view->Screen2Geo(0, y1, latitude, longitude));
-  EXPECT_EQ(latitude, 80.0);
+}
+
+// Each direction answers as a fresh converter would, whatever the other
+// direction converted just before.
+TEST(MercatorConvertCoordinate, ConversionsDoNotDependOnThePreviousCall) {
+  auto view = Make(800, 600, 512, 20.0, 0.0);
+  for (int32_t row = -400; row < 0; ++row) {
+    double latitude = 0, longitude = 0;
+    EXPECT_FALSE(view->Screen2Geo(0, row, latitude, longitude));
+    int32_t x = 0, y = 0, freshX = 0, freshY = 0;
+    view->Geo2Screen(latitude, 0.0, x, y);
+    Make(800, 600, 512, 20.0, 0.0)->Geo2Screen(latitude, 0.0, freshX, freshY);
+    ASSERT_EQ(y, freshY) << "after Screen2Geo of row " << row;
+  }
+  for (double latitude = 60.0; latitude < 85.0; latitude += 0.37) {
+    int32_t x = 0, y = 0;
+    view->Geo2Screen(latitude, 0.0, x, y);
+    double back = 0, longitude = 0, fresh = 0;
+    view->Screen2Geo(0, y, back, longitude);
+    Make(800, 600, 512, 20.0, 0.0)->Screen2Geo(0, y, fresh, longitude);
+    ASSERT_EQ(back, fresh) << "after Geo2Screen of latitude " << latitude;
+  }
 }
 
 TEST(MercatorConvertCoordinate, PolesAndStrayInputsStayDefined) {

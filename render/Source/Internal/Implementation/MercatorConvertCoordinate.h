@@ -35,12 +35,11 @@ class MercatorConvertCoordinate final : public IConvertCoordinate {
   double LongitudeOfColumn(int64_t column) const;
   int32_t ColumnOf(double longitude) const;
   int32_t RowOf(double latitude) const;
+  int32_t CachedRowOf(double latitude);
   int32_t WrapColumn(int64_t column) const;
 
   const int32_t width_;
   const int32_t height_;
-  const int32_t radius_;
-  const double centerLatitude_;
   const double centerLongitude_;
   const double pixelsPerDegree_;
   const double pixelsPerMercatorUnit_;
@@ -50,15 +49,15 @@ class MercatorConvertCoordinate final : public IConvertCoordinate {
   const int32_t centerRow_;
   const double centerMercatorOrdinate_;
   const int32_t equatorRow_;
-  // Written only in the constructor, then read without the lock.
+  // Written only in the constructor, then read without a lock.
   std::vector<double> longitudes_;
   std::vector<double> latitudes_;
 
-  // The most recent (latitude, row) pair converted outside the tables.
-  std::mutex cacheMutex_;
-  bool cacheValid_ = false;
-  double lastLatitude_ = 0.0;
-  int32_t lastRow_ = 0;
+  // The row of the latitude Geo2Screen converted last (a NaN never matches).
+  std::mutex rowCacheMutex_;
+  bool rowCacheValid_ = false;
+  double rowCacheLatitude_ = 0.0;
+  int32_t rowCacheRow_ = 0;
 };
 
 }  // namespace zarvo::render

@@ -27,7 +27,6 @@ namespace zarvo::render {
 namespace {
 
 constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/CompoundSurface";
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // Lines, circles and texts are drawn straight into the target: bind it with a
 // viewport of its size, whatever the caller's context last used.

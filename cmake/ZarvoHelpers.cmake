@@ -9,8 +9,12 @@ function(zarvo_setup_instrumentation)
     add_link_options(-fsanitize=thread)
   endif()
   if(ZARVO_SANITIZE OR ZARVO_FUZZ)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # GCC's "undefined" leaves out float-cast-overflow (a double beyond an
+    # integer's range, or not a number, converted to it): named on its own.
+    set(checks address,undefined,float-cast-overflow)
+    add_compile_options(-fsanitize=${checks} -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=${checks})
   endif()
   if(ZARVO_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -67,9 +67,11 @@ ZARVO_RENDER_API SurfaceHandle zarvoCreateProxySurface(unsigned fbo, unsigned te
                                                        unsigned height);
 ZARVO_RENDER_API int zarvoDeleteSurface(SurfaceHandle surface);
 ZARVO_RENDER_API int zarvoAttachOpenglObjects(SurfaceHandle surface, unsigned fbo, unsigned texture);
-/* Longitude first. */
+/* Longitude first. A centre that is not a finite position with a latitude in
+ * -90..90 is refused (0) and the view kept. */
 ZARVO_RENDER_API int zarvoSetSurfaceCenterPoint(SurfaceHandle surface, double longitude, double latitude);
-/* The world is four radii wide; chart zoom z is radius 2^(z + 6). */
+/* The world is four radii wide; chart zoom z is radius 2^(z + 6). A radius
+ * above INT32_MAX is refused (0) and the view kept. */
 ZARVO_RENDER_API int zarvoSetSurfaceRadius(SurfaceHandle surface, unsigned radius);
 ZARVO_RENDER_API int zarvActivateSlideShowMode(SurfaceHandle surface, int flag);
 /* Colour fields drawn afterwards are masked by the raster; null removes the mask. */
@@ -79,7 +81,11 @@ ZARVO_RENDER_API int zarvoClearSurface(SurfaceHandle surface, int color);
 ZARVO_RENDER_API int zarvoFillSurface(SurfaceHandle surface, int color);
 
 /* Drawing onto a surface. The style may be null: the field's default style
- * is used then. A meteo id of all ones ((uint64_t)-1) means none. */
+ * is used then. A meteo id of all ones ((uint64_t)-1) means none. Every
+ * drawing function returns 1 when it drew and 0 when nothing was drawn: a
+ * missing handle, a view the projection cannot show (a centre at a pole, a
+ * radius of 0 or above 2^28), nothing to draw with (no style, font or tile
+ * store) or nothing to draw (no isoline or route point, an empty text). */
 
 ZARVO_RENDER_API int zarvoDrawSingleMeteoData(SurfaceHandle surface, GribHandle file, uint64_t meteoId,
                                               StyleHandle style);
@@ -97,8 +103,8 @@ ZARVO_RENDER_API int zarvoDrawIsolines(SurfaceHandle surface, GribHandle file, u
                                        StyleHandle style, double step);
 ZARVO_RENDER_API int zarvoDrawTimeStamp(SurfaceHandle surface, GribHandle file, uint64_t meteoId);
 ZARVO_RENDER_API int zarvoDrawDepthData(SurfaceHandle surface, BinaryResourceHandle depth, StyleHandle style);
-/* Chart tiles under and objects over the weather; they draw only on a surface
- * with a tile provider, which this interface does not attach. */
+/* Chart tiles under and objects over the weather, from the tile store that
+ * zarvoSetTilePath named before the surface was made. */
 ZARVO_RENDER_API int zarvoDrawMap(SurfaceHandle surface);
 ZARVO_RENDER_API int zarvoDrawObjects(SurfaceHandle surface);
 /* flags: bit 0 marks the points, bit 1 draws the lines. */
@@ -121,12 +127,15 @@ ZARVO_RENDER_API int zarvoDropLegendOnSurface(LegendHandle legend, SurfaceHandle
 
 /* Reading a surface out. */
 
-/* A BMP picture of the surface. */
+/* A BMP picture of the surface; 0 when the file cannot be written. */
 ZARVO_RENDER_API int zarvoExportSurfaceToFile(SurfaceHandle surface, const char* path, int flip);
 ZARVO_RENDER_API int zarvoExportSurfaceToOpenGL(SurfaceHandle surface, int* fbo);
 ZARVO_RENDER_API int zarvoExportSurfaceToOpenGLTexture(SurfaceHandle surface, int* texture);
 /* Copies the surface into framebuffer 0; the second argument is not used. */
 ZARVO_RENDER_API int zarvoBlitSurface(SurfaceHandle surface, int unused, int x, int y, int width, int height);
+/* The crops copy a region of the surface (or of its chart layers) into the
+ * caller's framebuffer; 0 when the region lies wholly outside the surface or
+ * there is nothing to copy. */
 ZARVO_RENDER_API int zarvoCropSurface(SurfaceHandle surface, unsigned fbo, unsigned texture, int x, int y, int width,
                                       int height, double scale);
 ZARVO_RENDER_API int zarvoCropMapObjectsSurface(SurfaceHandle surface, unsigned fbo, unsigned texture, int x, int y,

@@ -504,6 +504,47 @@ TEST_F(ForecastDrawingTest, AbsentFieldIsNamedInTheDebugLog) {
   EXPECT_NE(text.find("!compound->hasMeteoId(meteoId1 = '0x000000010067000a')"), std::string::npos) << text;
 }
 
+// A view the projection cannot show (a centre on a pole, a radius of 0 or too
+// large a radius) draws nothing, says so and leaves the surface as it was.
+TEST_F(ForecastDrawingTest, DrawingWithoutAViewFailsAndLeavesTheSurface) {
+  const int backdrop = Pack(10, 20, 30, 255);
+  const int red = Pack(255, 0, 0, 255);
+  const int32_t region[4] = {50000, 30000, 40000, 20000};
+  const View views[] = {{90.0, 25.0, 1024}, {-90.0, 25.0, 1024}, {45.0, 25.0, 0}, {45.0, 25.0, 1u << 30}};
+  for (const View& view : views) {
+    SurfaceHandle surface = NewSurface(view);
+    zarvoClearSurface(surface, backdrop);
+    StyleHandle pressure = DefaultStyle(kPressure, 17);
+    StyleHandle barbs = DefaultStyle(kWindU, 2);
+    zarvoSetViewStyle(barbs, 2);
+    EXPECT_EQ(zarvoDrawSingleMeteoData(surface, file_, kPressure, pressure), 0) << view.latitude;
+    EXPECT_EQ(zarvoDrawDualMeteoData(surface, file_, kWindU, kWindV, barbs), 0) << view.latitude;
+    EXPECT_EQ(zarvoDrawIsolines(surface, file_, kPressure, pressure, 400.0), 0) << view.latitude;
+    EXPECT_EQ(zarvoDrawGeoCircle(surface, 45.0, 25.0, 6, red), 0) << view.latitude;
+    EXPECT_EQ(zarvoDrawShip(surface, 45.0, 25.0), 0) << view.latitude;
+    EXPECT_EQ(zarvoDrawGeoFrame(surface, region, red), 0) << view.latitude;
+    const Picture picture(surface);
+    for (int y = 0; y < kHeight; y += 37) {
+      for (int x = 0; x < kWidth; x += 41) {
+        ASSERT_TRUE(SameColor(picture.at(x, y), backdrop)) << x << ", " << y << " at latitude " << view.latitude;
+      }
+    }
+    zarvoDeleteStyle(barbs);
+    zarvoDeleteStyle(pressure);
+    zarvoDeleteSurface(surface);
+  }
+}
+
+// Isolines entirely outside the view draw nothing.
+TEST_F(ForecastDrawingTest, IsolinesOutsideTheViewDrawNothing) {
+  SurfaceHandle surface = NewSurface(View{-45.0, -120.0, 4096});
+  StyleHandle pressure = DefaultStyle(kPressure, 17);
+  EXPECT_EQ(zarvoDrawIsolines(surface, file_, kPressure, pressure, 400.0), 0);
+  EXPECT_EQ(zarvoDrawSingleMeteoData(surface, file_, kPressure, pressure), 1) << "the colour field is drawn";
+  zarvoDeleteStyle(pressure);
+  zarvoDeleteSurface(surface);
+}
+
 TEST_F(ForecastDrawingTest, MissingFieldsAndHandlesDrawNothing) {
   SurfaceHandle surface = NewSurface(kViews[0]);
   EXPECT_EQ(zarvoDrawSingleMeteoData(surface, file_, 0x000000010067000AULL, nullptr), 0);

@@ -3,9 +3,11 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,35 @@ TEST_F(RenderInterfaceTest, GeoConverterTakesLatitudeFirst) {
   EXPECT_EQ(zarvoDeleteGeoConverter(converter), 1);
 }
 
+// A picture that cannot be written, and a view setting the engine cannot hold,
+// are failures: the call returns 0 and the surface keeps its view.
+TEST_F(RenderInterfaceTest, UnwritableExportAndUnusableViewSettingsFail) {
+  SurfaceHandle surface = zarvoCreateSurface(64, 32);
+  ASSERT_NE(surface, nullptr);
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-interface");
+  EXPECT_EQ(zarvoExportSurfaceToFile(surface, folder.File("missing/picture.bmp").c_str(), 0), 0);
+  EXPECT_EQ(zarvoExportSurfaceToFile(surface, folder.Path().c_str(), 0), 0) << "a folder";
+  EXPECT_EQ(zarvoExportSurfaceToFile(surface, nullptr, 0), 0);
+  EXPECT_EQ(zarvoExportSurfaceToFile(surface, folder.File("picture.bmp").c_str(), 0), 1);
+
+  ASSERT_EQ(zarvoSetSurfaceCenterPoint(surface, 0.0, 0.0), 1);
+  ASSERT_EQ(zarvoSetSurfaceRadius(surface, 512), 1);
+  EXPECT_EQ(zarvoSetSurfaceRadius(surface, 0x80000000u), 0) << "beyond the engine's 32-bit pixels";
+  EXPECT_EQ(zarvoSetSurfaceRadius(surface, 0xFFFFFFFFu), 0);
+  const double nan = std::nan("");
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double centres[][2] = {{0.0, nan}, {nan, 0.0}, {infinity, 0.0}, {0.0, -infinity}, {0.0, 90.5}, {0.0, -91.0}};
+  for (const auto& centre : centres) {
+    EXPECT_EQ(zarvoSetSurfaceCenterPoint(surface, centre[0], centre[1]), 0) << centre[0] << ", " << centre[1];
+  }
+  // The view kept: a circle at the centre still lands in the middle.
+  EXPECT_EQ(zarvoDrawGeoCircle(surface, 0.0, 0.0, 4, Pack(255, 0, 0, 255)), 1);
+  // A pole is a position, though no view can centre on it.
+  EXPECT_EQ(zarvoSetSurfaceCenterPoint(surface, 0.0, 90.0), 1);
+  EXPECT_EQ(zarvoDrawGeoCircle(surface, 0.0, 0.0, 4, Pack(255, 0, 0, 255)), 0);
+  EXPECT_EQ(zarvoDeleteSurface(surface), 1);
+}
+
 TEST_F(RenderInterfaceTest, ImageNeedsAllItsBytes) {
   const uint8_t pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
   EXPECT_EQ(zarvoCreateImage(2, 2, pixels, 15), nullptr);
@@ -283,7 +314,7 @@ TEST_F(RenderInterfaceTest, LegendHasOneBoxPerStopInTheStopColours) {
   }
 
   // The surface's own legend of the style last drawn with: boxes of 18 pixels too.
-  ASSERT_EQ(zarvoDrawLegend(surface, 60, 5), 1) << "no style drawn yet: nothing to show";
+  EXPECT_EQ(zarvoDrawLegend(surface, 60, 5), 0) << "no style drawn yet: nothing to show";
   zarvoDeleteLegendObject(legend);
   zarvoDeleteStyle(style);
   zarvoDeleteSurface(surface);
@@ -347,6 +378,7 @@ TEST_F(RenderInterfaceTest, OverlongFontPathIsRefusedAndTheSettingKept) {
   SurfaceHandle surface = zarvoCreateSurface(200, 60);
   zarvoClearSurface(surface, Pack(255, 255, 255, 255));
   ASSERT_EQ(zarvoDrawText(surface, "WWW", 10, 20), 1);
+  EXPECT_EQ(zarvoDrawText(surface, "", 10, 20), 0) << "nothing to draw";
   const std::vector<uint8_t> pixels = ReadSurface(surface, 200, 60);
   int inked = 0;
   for (size_t i = 0; i < pixels.size(); i += 4) {

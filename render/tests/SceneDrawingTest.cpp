@@ -315,11 +315,11 @@ TEST_F(SceneDrawingTest, RouteCollectionDrawsEachRouteOnItsOwn) {
     zarvoDeleteSurface(surface);
   }
 
-  // An empty collection draws nothing; a handle without a collection is refused.
+  // An empty collection draws nothing and says so; a handle without a collection is refused.
   SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
   zarvoClearSurface(surface, Pack(0, 0, 0, 255));
   zarvo::SharedHandle<zarvo::core::IRouteCollection> empty{core.GetRouteCollectionFactory()->Create()};
-  EXPECT_EQ(zarvoDrawRoutesCollection(surface, &empty, Pack(255, 255, 255, 255), 3), 1);
+  EXPECT_EQ(zarvoDrawRoutesCollection(surface, &empty, Pack(255, 255, 255, 255), 3), 0);
   zarvo::SharedHandle<zarvo::core::IRouteCollection> none{};
   EXPECT_EQ(zarvoDrawRoutesCollection(surface, &none, Pack(255, 255, 255, 255), 3), 0);
   EXPECT_EQ(zarvoDrawRoutesCollection(surface, nullptr, Pack(255, 255, 255, 255), 3), 0);
@@ -458,7 +458,7 @@ TEST_F(SceneDrawingTest, MapObjectsCropTakesTheTileLayers) {
   } outside[] = {{-width - 1, 24}, {kWidth + 1, 24}, {512, -height - 1}, {512, kHeight + 1}};
   for (const auto& crop : outside) {
     clearCrop();
-    EXPECT_EQ(zarvoCropMapObjectsSurface(surface, framebuffer, texture, crop.x, crop.y, width, height), 1);
+    EXPECT_EQ(zarvoCropMapObjectsSurface(surface, framebuffer, texture, crop.x, crop.y, width, height), 0);
     EXPECT_EQ(cropPixel(128, 128), untouched) << crop.x << "," << crop.y;
   }
   zarvoDeleteSurface(surface);
@@ -467,7 +467,7 @@ TEST_F(SceneDrawingTest, MapObjectsCropTakesTheTileLayers) {
   zarvoSetTilePath("");
   surface = zarvoCreateSurface(kWidth, kHeight);
   clearCrop();
-  EXPECT_EQ(zarvoCropMapObjectsSurface(surface, framebuffer, texture, 512, 24, width, height), 1);
+  EXPECT_EQ(zarvoCropMapObjectsSurface(surface, framebuffer, texture, 512, 24, width, height), 0);
   EXPECT_EQ(cropPixel(128, 128), untouched);
   zarvoDeleteSurface(surface);
   glDeleteFramebuffers(1, &framebuffer);

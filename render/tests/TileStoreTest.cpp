@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "TileStoreFixture.h"
 #include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
@@ -35,6 +36,30 @@ TEST(TileStoreLayoutTest, WebMercatorAndIndexOffsets) {
   EXPECT_EQ(IndexEntryOffset(3, 5, 2), 233);
   EXPECT_EQ(IndexEntryOffset(3, 8, 0), -1);
   EXPECT_EQ(IndexEntryOffset(11, 0, 0), -1);
+}
+
+// Poles, points beyond them and values that are not numbers stay inside the
+// world's pixels (no infinity reaches an integer), and no view centred there has tiles.
+TEST(TileStoreLayoutTest, PolesAndStrayCentresHaveNoTiles) {
+  const double nan = std::nan("");
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double latitude;
+    int32_t y;
+  } rows[] = {{90.0, 0}, {1e300, 0}, {-90.0, 1 << 26}, {-91.0, 1 << 26}, {-infinity, 1 << 26}, {nan, 1 << 25}};
+  for (const auto& row : rows) EXPECT_EQ(WorldY(row.latitude), row.y) << row.latitude;
+  EXPECT_EQ(WorldX(540.0), WorldX(180.0));
+  for (const double longitude : {1e300, -1e300, 1e18 + 0.5, -7e9}) {
+    EXPECT_GE(WorldX(longitude), 0) << longitude;
+    EXPECT_LE(WorldX(longitude), 1 << 26) << longitude;
+  }
+  EXPECT_EQ(WorldX(nan), 1 << 25);
+  EXPECT_EQ(WorldX(infinity), 1 << 25);
+  for (const double latitude : {90.0, -90.0, 90.5, -100.0, nan, infinity}) {
+    EXPECT_FALSE(LayoutOf(512, latitude, 0.0, 100, 100).HasTiles()) << latitude;
+  }
+  EXPECT_FALSE(LayoutOf(512, 0.0, nan, 100, 100).HasTiles());
+  EXPECT_TRUE(LayoutOf(512, 89.9, 540.0, 100, 100).HasTiles()) << "the top row of tiles, wrapped";
 }
 
 TEST(TileStoreLayoutTest, WrappingOfColumnsAndRows) {

@@ -90,7 +90,7 @@ TEST_F(TileSurfaceTest, MissingFilesAndZoomsOutsideTheStoreDrawNothing) {
   EXPECT_EQ(Read(missing).at(32, 32), kTransparent);
 
   MapSurface tooClose(64, 64, 131072, 0.0, 0.0, store_.prefix());
-  EXPECT_TRUE(tooClose.RenderTile(1));
+  EXPECT_FALSE(tooClose.RenderTile(1));
   EXPECT_EQ(Read(tooClose).at(32, 32), kTransparent);
 }
 

@@ -6,16 +6,15 @@
 #include <stdexcept>
 
 #include "common/Longitude.h"
+#include "render/Source/Internal/Implementation/Mercator.h"
 #include "render/Source/Internal/Implementation/NumericConversion.h"
 
 namespace zarvo::render {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-double MercatorOrdinate(double latitude) { return std::atanh(std::sin(latitude * kRadiansPerDegree)); }
+using mercator::kPi;
+using mercator::kRadiansPerDegree;
+using mercator::kDegreesPerRadian;
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -26,8 +25,8 @@ int32_t ClampToInt32(int64_t value) {
 
 bool MercatorConvertCoordinate::IsValidView(int32_t width, int32_t height, int32_t radius, double centerLatitude,
                                             double centerLongitude) {
-  return width >= 0 && height >= 0 && radius >= 1 && radius <= kMaxRadius && std::isfinite(centerLatitude) &&
-         std::isfinite(centerLongitude) && centerLatitude > -90.0 && centerLatitude < 90.0;
+  return width >= 0 && height >= 0 && radius >= 1 && radius <= kMaxRadius &&
+         mercator::IsViewCenter(centerLatitude, centerLongitude);
 }
 
 MercatorConvertCoordinate::MercatorConvertCoordinate(int32_t width, int32_t height, int32_t radius,
@@ -41,7 +40,7 @@ MercatorConvertCoordinate::MercatorConvertCoordinate(int32_t width, int32_t heig
       worldWidth_(4 * static_cast<int64_t>(radius)),
       centerColumn_(width >> 1),
       centerRow_(height >> 1),
-      centerMercatorOrdinate_(MercatorOrdinate(centerLatitude)),
+      centerMercatorOrdinate_(mercator::OrdinateOf(centerLatitude)),
       equatorRow_(TruncateToInt32(centerRow_ + centerMercatorOrdinate_ * pixelsPerMercatorUnit_)) {
   if (!IsValidView(width, height, radius, centerLatitude, centerLongitude)) {
     throw std::invalid_argument("MercatorConvertCoordinate: view out of range");
@@ -57,7 +56,7 @@ MercatorConvertCoordinate::MercatorConvertCoordinate(int32_t width, int32_t heig
 }
 
 double MercatorConvertCoordinate::LatitudeOfRow(int64_t row) const {
-  return std::atan(std::sinh(static_cast<double>(equatorRow_ - row) * radiansPerPixel_)) * kDegreesPerRadian;
+  return mercator::LatitudeOf(static_cast<double>(equatorRow_ - row) * radiansPerPixel_);
 }
 
 double MercatorConvertCoordinate::LongitudeOfColumn(int64_t column) const {
@@ -95,7 +94,7 @@ int32_t MercatorConvertCoordinate::RowOf(double latitude) const {
   if (latitude <= -90.0) {
     return std::numeric_limits<int32_t>::max();
   }
-  const double offset = (centerMercatorOrdinate_ - MercatorOrdinate(latitude)) * pixelsPerMercatorUnit_;
+  const double offset = (centerMercatorOrdinate_ - mercator::OrdinateOf(latitude)) * pixelsPerMercatorUnit_;
   return ClampToInt32(static_cast<int64_t>(TruncateToInt32(offset)) + centerRow_);
 }
 

@@ -25,6 +25,10 @@ class ITileProvider;
 // fields, glyphs, isolines, legends, tiles, routes, frames and texts. Every
 // drawing operation returns once OpenGL has finished, so the target
 // framebuffer holds the result. Used from the thread whose context is current.
+// The drawing operations (RenderMap to CropMapObjects) return true when they
+// drew; false when nothing was drawn: no view (a centre at a pole, a radius of
+// 0), nothing to draw with (no style, font or tile layer), nothing to draw
+// (no isoline, no route point, a crop outside the surface) or a failure.
 class ICompoundSurface {
  public:
   virtual ~ICompoundSurface() = default;
@@ -37,31 +41,31 @@ class ICompoundSurface {
   virtual void AssignStyle(const std::shared_ptr<IStyle>& style) = 0;
   virtual void AttachTileProvider(const std::shared_ptr<ITileProvider>& provider) = 0;
   virtual void SetFilter(int32_t filter) = 0;
-  virtual void RenderMap() = 0;
-  virtual void RenderObjects() = 0;
-  virtual void renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
+  virtual bool RenderMap() = 0;
+  virtual bool RenderObjects() = 0;
+  virtual bool renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
                                 const std::shared_ptr<IStyle>& style) = 0;
   virtual void AssignDataMask(const std::shared_ptr<core::IBinaryResource>& mask) = 0;
-  virtual void RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
+  virtual bool RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
                                  const std::shared_ptr<IGribMessage>& message2) = 0;
-  virtual void RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) = 0;
-  virtual void RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) = 0;
-  virtual void DrawLegend(uint32_t x, uint32_t y) = 0;
-  virtual void DrawGeoFrame(const int32_t region[4], const Color& color) = 0;
-  virtual void DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) = 0;
-  virtual void DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) = 0;
-  virtual void DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) = 0;
-  virtual void DrawText(const char* text, int32_t x, int32_t y) = 0;
-  virtual void DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) = 0;
-  virtual void DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
+  virtual bool RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) = 0;
+  virtual bool RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) = 0;
+  virtual bool DrawLegend(uint32_t x, uint32_t y) = 0;
+  virtual bool DrawGeoFrame(const int32_t region[4], const Color& color) = 0;
+  virtual bool DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) = 0;
+  virtual bool DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) = 0;
+  virtual bool DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) = 0;
+  virtual bool DrawText(const char* text, int32_t x, int32_t y) = 0;
+  virtual bool DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) = 0;
+  virtual bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
                                     uint8_t flags) = 0;
-  virtual void DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) = 0;
+  virtual bool DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) = 0;
   virtual void BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
-  virtual void DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
+  virtual bool DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
                           int32_t height) = 0;
-  virtual void Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+  virtual bool Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                     double scale) = 0;
-  virtual void CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
+  virtual bool CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
                               int32_t height) = 0;
   // A new texture with a copy of the target; the caller owns it.
   virtual uint32_t CopyToTexture() = 0;

@@ -9,7 +9,8 @@
 namespace zarvo::render {
 
 // The chart layers of the tile store for one view: each layer's surface is
-// drawn on first request and kept until a view setting changes.
+// drawn on first request and kept until a view setting changes. A layer
+// that could not be drawn (no store, no tiles for the view) is null.
 class ITileProvider {
  public:
   virtual ~ITileProvider() = default;

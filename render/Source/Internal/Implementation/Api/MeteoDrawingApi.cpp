@@ -118,8 +118,7 @@ int DrawDualMeteoData(SurfaceHandle surface, GribHandle file, uint64_t meteoId1,
     return 0;
   }
   target->AssignStyle(StyleOrDefault(style, meteoId1));
-  target->RenderGribMessage(message1, message2);
-  return 1;
+  return target->RenderGribMessage(message1, message2) ? 1 : 0;
 }
 
 }  // namespace
@@ -158,8 +157,7 @@ ZARVO_RENDER_API int zarvoDrawIsolines(SurfaceHandle surface, GribHandle file, u
       return 0;
     }
     target->AssignStyle(drawingStyle);
-    target->RenderIsolines(container);
-    return 1;
+    return target->RenderIsolines(container) ? 1 : 0;
   });
 }
 
@@ -178,8 +176,7 @@ ZARVO_RENDER_API int zarvoDrawTimeStamp(SurfaceHandle surface, GribHandle file, 
     if (!message) {
       return 0;
     }
-    target->DrawTimeStamp(message);
-    return 1;
+    return target->DrawTimeStamp(message) ? 1 : 0;
   });
 }
 

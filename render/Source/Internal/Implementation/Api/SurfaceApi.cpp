@@ -1,5 +1,7 @@
 // Surfaces of the C interface: creation, view settings, drawing and read-out.
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/LogDebugMessage.h"
 #include "core/IBinaryResource.h"
@@ -29,6 +31,8 @@ void* NewSurfaceHandle(std::shared_ptr<ICompoundSurface> surface) {
   return NewHandle(std::move(surface));
 }
 
+// 0 for a handle without a surface; otherwise 1, or the action's own answer
+// when it tells whether it drew.
 template <class Action>
 int WithSurface(SurfaceHandle handle, Action&& action) {
   return Guarded(0, [&] {
@@ -36,13 +40,23 @@ int WithSurface(SurfaceHandle handle, Action&& action) {
     if (!surface) {
       return 0;
     }
-    action(*surface);
-    return 1;
+    if constexpr (std::is_same_v<decltype(action(*surface)), bool>) {
+      return action(*surface) ? 1 : 0;
+    } else {
+      action(*surface);
+      return 1;
+    }
   });
 }
 
 // Sizes beyond the engine's signed 32-bit pixel counts make no surface.
 bool FitsPixels(unsigned width, unsigned height) { return width <= INT32_MAX && height <= INT32_MAX; }
+
+// A centre is a finite position on the globe; the poles themselves are
+// positions too, though no Mercator view can centre on them (drawing then fails).
+bool IsGeographicCenter(double longitude, double latitude) {
+  return std::isfinite(longitude) && std::isfinite(latitude) && latitude >= -90.0 && latitude <= 90.0;
+}
 
 // Only the low byte of the route flags is meaningful.
 uint8_t RouteFlags(int flags) { return static_cast<uint8_t>(flags & 0xFF); }
@@ -87,12 +101,23 @@ ZARVO_RENDER_API int zarvoAttachOpenglObjects(SurfaceHandle surface, unsigned fb
 ZARVO_RENDER_API int zarvoSetSurfaceCenterPoint(SurfaceHandle surface, double longitude, double latitude) {
   return WithSurface(surface, [&](ICompoundSurface& s) {
     LogDebugMessage("zarvoSetSurfaceCenterPoint: x = '%f', y = '%f'", longitude, latitude);
+    if (!IsGeographicCenter(longitude, latitude)) {
+      return false;
+    }
     s.SetSurfaceCenterPoint(latitude, longitude);
+    return true;
   });
 }
 
 ZARVO_RENDER_API int zarvoSetSurfaceRadius(SurfaceHandle surface, unsigned radius) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.SetSurfaceRadius(static_cast<double>(radius)); });
+  return WithSurface(surface, [&](ICompoundSurface& s) {
+    // The engine counts pixels in signed 32 bits.
+    if (radius > static_cast<unsigned>(INT32_MAX)) {
+      return false;
+    }
+    s.SetSurfaceRadius(static_cast<double>(radius));
+    return true;
+  });
 }
 
 ZARVO_RENDER_API int zarvActivateSlideShowMode(SurfaceHandle surface, int flag) {
@@ -123,17 +148,16 @@ ZARVO_RENDER_API int zarvoDrawDepthData(SurfaceHandle surface, BinaryResourceHan
     if (!target || !resource || !drawingStyle) {
       return 0;
     }
-    target->renderBinaryData(resource, drawingStyle);
-    return 1;
+    return target->renderBinaryData(resource, drawingStyle) ? 1 : 0;
   });
 }
 
 ZARVO_RENDER_API int zarvoDrawMap(SurfaceHandle surface) {
-  return WithSurface(surface, [](ICompoundSurface& s) { s.RenderMap(); });
+  return WithSurface(surface, [](ICompoundSurface& s) { return s.RenderMap(); });
 }
 
 ZARVO_RENDER_API int zarvoDrawObjects(SurfaceHandle surface) {
-  return WithSurface(surface, [](ICompoundSurface& s) { s.RenderObjects(); });
+  return WithSurface(surface, [](ICompoundSurface& s) { return s.RenderObjects(); });
 }
 
 ZARVO_RENDER_API int zarvoDrawRoutesCollection(SurfaceHandle surface, RouteCollectionHandle collection, int color,
@@ -144,8 +168,7 @@ ZARVO_RENDER_API int zarvoDrawRoutesCollection(SurfaceHandle surface, RouteColle
     if (!target || !routes) {
       return 0;
     }
-    target->DrawRoutesCollection(routes, ColorFromInt(color), RouteFlags(flags));
-    return 1;
+    return target->DrawRoutesCollection(routes, ColorFromInt(color), RouteFlags(flags)) ? 1 : 0;
   });
 }
 
@@ -156,19 +179,20 @@ ZARVO_RENDER_API int zarvoDrawSailRoute(SurfaceHandle surface, RouteHandle route
     if (!target || !sailRoute) {
       return 0;
     }
-    target->DrawSailRoute(sailRoute, ColorFromInt(color), RouteFlags(flags));
-    return 1;
+    return target->DrawSailRoute(sailRoute, ColorFromInt(color), RouteFlags(flags)) ? 1 : 0;
   });
 }
 
 ZARVO_RENDER_API int zarvoDrawGeoCircle(SurfaceHandle surface, double latitude, double longitude, int radius,
                                         int color) {
-  return WithSurface(surface,
-                     [&](ICompoundSurface& s) { s.DrawGeoCircle(latitude, longitude, radius, ColorFromInt(color)); });
+  return WithSurface(surface, [&](ICompoundSurface& s) {
+    return s.DrawGeoCircle(latitude, longitude, radius, ColorFromInt(color));
+  });
 }
 
 ZARVO_RENDER_API int zarvoDrawShip(SurfaceHandle surface, double latitude, double longitude) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.DrawGeoCircle(latitude, longitude, 5, ColorFromInt(0)); });
+  return WithSurface(surface,
+                     [&](ICompoundSurface& s) { return s.DrawGeoCircle(latitude, longitude, 5, ColorFromInt(0)); });
 }
 
 ZARVO_RENDER_API int zarvoDrawGeoFrame(SurfaceHandle surface, const int32_t region[4], int color) {
@@ -177,21 +201,21 @@ ZARVO_RENDER_API int zarvoDrawGeoFrame(SurfaceHandle surface, const int32_t regi
     if (!target || region == nullptr) {
       return 0;
     }
-    target->DrawGeoFrame(region, ColorFromInt(color));
-    return 1;
+    return target->DrawGeoFrame(region, ColorFromInt(color)) ? 1 : 0;
   });
 }
 
 ZARVO_RENDER_API int zarvoDrawFrame(SurfaceHandle surface, int x, int y, int width, int height, int color) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.DrawFrame(x, y, width, height, ColorFromInt(color)); });
+  return WithSurface(surface,
+                     [&](ICompoundSurface& s) { return s.DrawFrame(x, y, width, height, ColorFromInt(color)); });
 }
 
 ZARVO_RENDER_API int zarvoDrawText(SurfaceHandle surface, const char* text, int x, int y) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.DrawText(text, x, y); });
+  return WithSurface(surface, [&](ICompoundSurface& s) { return s.DrawText(text, x, y); });
 }
 
 ZARVO_RENDER_API int zarvoDrawLegend(SurfaceHandle surface, unsigned x, unsigned y) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.DrawLegend(x, y); });
+  return WithSurface(surface, [&](ICompoundSurface& s) { return s.DrawLegend(x, y); });
 }
 
 ZARVO_RENDER_API int zarvoDropImageOnSurface(SurfaceHandle surface, ImageHandle image, double latitude,
@@ -202,8 +226,7 @@ ZARVO_RENDER_API int zarvoDropImageOnSurface(SurfaceHandle surface, ImageHandle 
     if (!target || !picture) {
       return 0;
     }
-    target->DropImage(picture, latitude, longitude);
-    return 1;
+    return target->DropImage(picture, latitude, longitude) ? 1 : 0;
   });
 }
 
@@ -214,8 +237,7 @@ ZARVO_RENDER_API int zarvoDropLegendOnSurface(LegendHandle legend, SurfaceHandle
     if (!target || !picture) {
       return 0;
     }
-    target->DropLegend(picture, x, y, picture->GetWidth(), picture->GetHeight());
-    return 1;
+    return target->DropLegend(picture, x, y, picture->GetWidth(), picture->GetHeight()) ? 1 : 0;
   });
 }
 
@@ -231,8 +253,7 @@ ZARVO_RENDER_API int zarvoExportSurfaceToFile(SurfaceHandle surface, const char*
       return 0;
     }
     LogDebugMessage("zarvoExportSurfaceToFile 3");
-    target->ExportToFile(path, flip != 0);
-    return 1;
+    return target->ExportToFile(path, flip != 0) ? 1 : 0;
   });
 }
 
@@ -258,12 +279,12 @@ ZARVO_RENDER_API int zarvoBlitSurface(SurfaceHandle surface, int unused, int x, 
 
 ZARVO_RENDER_API int zarvoCropSurface(SurfaceHandle surface, unsigned fbo, unsigned texture, int x, int y, int width,
                                       int height, double scale) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.Crop(fbo, texture, x, y, width, height, scale); });
+  return WithSurface(surface, [&](ICompoundSurface& s) { return s.Crop(fbo, texture, x, y, width, height, scale); });
 }
 
 ZARVO_RENDER_API int zarvoCropMapObjectsSurface(SurfaceHandle surface, unsigned fbo, unsigned texture, int x, int y,
                                                 int width, int height) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.CropMapObjects(fbo, texture, x, y, width, height); });
+  return WithSurface(surface, [&](ICompoundSurface& s) { return s.CropMapObjects(fbo, texture, x, y, width, height); });
 }
 
 }  // extern "C"

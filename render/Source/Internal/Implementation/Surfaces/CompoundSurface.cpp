@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -33,6 +34,13 @@ constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/Com
 void BindFrameBuffer(const std::shared_ptr<ISurface>& surface) {
   glBindFramebuffer(GL_FRAMEBUFFER, surface->GetFrameBuffer());
   glViewport(0, 0, surface->GetWidth(), surface->GetHeight());
+}
+
+// Pixel arithmetic on converted positions, which reach the int32 ends for
+// points far outside the view, is done in 64 bits and held at those ends.
+int32_t Saturated(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void LogWaitOutcome(GLenum outcome) {
@@ -107,14 +115,18 @@ void CompoundSurface::AssignStyle(const std::shared_ptr<IStyle>& style) {
   style_ = style;
 }
 
-void CompoundSurface::RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) {
-  RenderGribMessage(message, nullptr);
+bool CompoundSurface::RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) {
+  return RenderGribMessage(message, nullptr);
 }
 
-void CompoundSurface::DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) {
+bool CompoundSurface::HasView() const {
+  return MercatorConvertCoordinate::IsValidView(width_, height_, radius_, centerLatitude_, centerLongitude_);
+}
+
+bool CompoundSurface::DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) {
   try {
     if (!textRenderer_ || !message) {
-      return;
+      return false;
     }
     const CompoundTime time = message->Time();
     char text[100];
@@ -129,16 +141,18 @@ void CompoundSurface::DrawTimeStamp(const std::shared_ptr<IGribMessage>& message
     item.green = 0.8f;
     item.blue = 0.2f;
     BindFrameBuffer(target_);
-    textRenderer_->draw(item);
+    const bool drawn = textRenderer_->draw(item);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return drawn;
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::DrawText(const char* text, int32_t x, int32_t y) {
+bool CompoundSurface::DrawText(const char* text, int32_t x, int32_t y) {
   try {
     if (!textRenderer_ || text == nullptr) {
-      return;
+      return false;
     }
     TextItem item;
     item.text = text;
@@ -149,9 +163,11 @@ void CompoundSurface::DrawText(const char* text, int32_t x, int32_t y) {
     item.green = 37.0f / 255.0f;
     item.blue = 148.0f / 255.0f;
     BindFrameBuffer(target_);
-    textRenderer_->draw(item);
+    const bool drawn = textRenderer_->draw(item);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return drawn;
   } catch (...) {
+    return false;
   }
 }
 
@@ -162,17 +178,22 @@ PolylineRenderer& CompoundSurface::Polylines() {
   return *polylineRenderer_;
 }
 
-void CompoundSurface::RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
+bool CompoundSurface::RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
                                         const std::shared_ptr<IGribMessage>& message2) {
   LogDebugMessage("--->RenderGribMessage");
   try {
     if (!style_) {
-      return;
+      return false;
     }
     auto field = std::make_shared<DataSurface>(dataMask_, message1, message2, style_, width_, height_, radius_,
                                                centerLatitude_, centerLongitude_,
                                                style_->viewStyle() != view_style::kColorField, slideShow_ != 0);
     field->render();
+    // A field that could not be drawn (no view, unusable grid) leaves the target as it was.
+    if (!field->Drawn()) {
+      LogDebugMessage("<---RenderGribMessage nothing drawn");
+      return false;
+    }
     LogDebugMessage("--->RenderGribMessage FlushOpenGL(1)");
     FlushOpenGL();
     LogDebugMessage("<---RenderGribMessage FlushOpenGL(1)");
@@ -186,17 +207,19 @@ void CompoundSurface::RenderGribMessage(const std::shared_ptr<IGribMessage>& mes
     FlushOpenGL();
     LogDebugMessage("<---RenderGribMessage FlushOpenGL(2)");
     LogDebugMessage("<---RenderGribMessage");
+    return true;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 
-void CompoundSurface::renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
+bool CompoundSurface::renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
                                        const std::shared_ptr<IStyle>& style) {
   LogDebugMessage("--->renderBinaryData");
   try {
-    if (!style || !resource) {
-      return;
+    if (!style || !resource || !HasView()) {
+      return false;
     }
     std::shared_ptr<ISurface> background = tileProvider_ ? target_ : nullptr;
     auto depth = std::make_shared<BinaryDataSurface>(background, filter_, resource, style, width_, height_, radius_,
@@ -210,31 +233,36 @@ void CompoundSurface::renderBinaryData(const std::shared_ptr<core::IBinaryResour
       FlushOpenGL();
     }
     LogDebugMessage("<---renderBinaryData");
+    return true;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 
-void CompoundSurface::RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) {
+bool CompoundSurface::RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) {
   LogDebugMessage("--->RenderIsolines");
   try {
-    if (style_ && container) {
+    bool drawn = false;
+    if (style_ && container && HasView()) {
       IsolineDrawing drawing(target_, IsolineView{width_, height_, radius_, centerLatitude_, centerLongitude_}, style_,
                              Polylines(), textRenderer_);
-      drawing.Draw(*container);
+      drawn = drawing.Draw(*container);
     }
     LogDebugMessage("Render isoline finished");
     FlushOpenGL();
     LogDebugMessage("<---RenderIsolines");
+    return drawn;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 
-void CompoundSurface::DrawLegend(uint32_t x, uint32_t y) {
+bool CompoundSurface::DrawLegend(uint32_t x, uint32_t y) {
   try {
     if (!legend_ && !style_) {
-      return;
+      return false;
     }
     if (!legend_) {
       // Made without a font: colour boxes only.
@@ -245,15 +273,17 @@ void CompoundSurface::DrawLegend(uint32_t x, uint32_t y) {
     target_->CopyFrom(legend_, static_cast<int32_t>(x), static_cast<int32_t>(y), legend_->GetWidth(),
                       legend_->GetHeight(), false, false);
     FlushOpenGL();
+    return true;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 
-void CompoundSurface::DrawGeoFrame(const int32_t region[4], const Color& color) {
+bool CompoundSurface::DrawGeoFrame(const int32_t region[4], const Color& color) {
   try {
-    if (region == nullptr) {
-      return;
+    if (region == nullptr || !HasView()) {
+      return false;
     }
     MercatorConvertCoordinate converter(width_, height_, radius_, centerLatitude_, centerLongitude_);
     // Thousandths of a degree divided in single precision, as the regions are stored.
@@ -264,12 +294,13 @@ void CompoundSurface::DrawGeoFrame(const int32_t region[4], const Color& color) 
     int32_t y2 = 0;
     converter.Geo2Screen(degrees(region[0]), degrees(region[3]), x1, y1);
     converter.Geo2Screen(degrees(region[2]), degrees(region[1]), x2, y2);
-    DrawFrame(x1, y1, x2 - x1, y2 - y1, color);
+    return DrawFrame(x1, y1, Saturated(int64_t{x2} - x1), Saturated(int64_t{y2} - y1), color);
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) {
+bool CompoundSurface::DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) {
   try {
     PolylineRenderer& renderer = Polylines();
     BindFrameBuffer(target_);
@@ -279,68 +310,85 @@ void CompoundSurface::DrawFrame(int32_t x, int32_t y, int32_t width, int32_t hei
     renderer.setColor(color);
     renderer.draw(PolylineRenderer::kStrip, 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) {
+bool CompoundSurface::DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) {
   try {
+    if (!HasView()) {
+      return false;
+    }
     MercatorConvertCoordinate converter(width_, height_, radius_, centerLatitude_, centerLongitude_);
     int32_t x = 0;
     int32_t y = 0;
     converter.Geo2Screen(latitude, longitude, x, y);
     BindFrameBuffer(target_);
     const uint8_t rgb[3] = {color.red, color.green, color.blue};
-    CircleRenderer(width_, height_).draw(x, height_ - y, radius, rgb);
+    CircleRenderer(width_, height_).draw(x, Saturated(int64_t{height_} - y), radius, rgb);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FlushOpenGL();
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::CopyRouteSurface(const std::shared_ptr<ISurface>& routes) {
+// Routes with nothing to show (no view, no point, neither points nor lines
+// asked for) leave the target untouched.
+bool CompoundSurface::CopyRouteSurface(const std::shared_ptr<SailRouteSurface>& routes) {
+  if (!routes->WillDraw()) {
+    return false;
+  }
   routes->render();
   std::lock_guard<std::recursive_mutex> lock(surfaceMutex_);
   target_->CopyFrom(routes, 0, 0, width_, height_, false, false);
+  return true;
 }
 
-void CompoundSurface::DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) {
+bool CompoundSurface::DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) {
   try {
     if (!route) {
-      return;
+      return false;
     }
-    CopyRouteSurface(std::make_shared<SailRouteSurface>(route, ColorToInt(color), width_, height_, radius_,
-                                                        centerLatitude_, centerLongitude_, flags));
+    return CopyRouteSurface(std::make_shared<SailRouteSurface>(route, ColorToInt(color), width_, height_, radius_,
+                                                               centerLatitude_, centerLongitude_, flags));
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection,
+bool CompoundSurface::DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection,
                                            const Color& color, uint8_t flags) {
   try {
     if (!collection) {
-      return;
+      return false;
     }
-    CopyRouteSurface(std::make_shared<SailRouteSurface>(collection, ColorToInt(color), width_, height_, radius_,
-                                                        centerLatitude_, centerLongitude_, flags));
+    return CopyRouteSurface(std::make_shared<SailRouteSurface>(collection, ColorToInt(color), width_, height_,
+                                                               radius_, centerLatitude_, centerLongitude_, flags));
   } catch (...) {
+    return false;
   }
 }
 
-void CompoundSurface::DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) {
+bool CompoundSurface::DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) {
   try {
-    if (!image) {
-      return;
+    if (!image || !HasView()) {
+      return false;
     }
     MercatorConvertCoordinate converter(width_, height_, radius_, centerLatitude_, centerLongitude_);
     int32_t x = 0;
     int32_t y = 0;
     converter.Geo2Screen(latitude, longitude, x, y);
-    y = height_ - y;
+    y = Saturated(int64_t{height_} - y);
     const int32_t w = image->GetWidth();
     const int32_t h = image->GetHeight();
-    target_->CopyFrom(image, x - w / 2, y - h / 2, w, h, true, true);
+    target_->CopyFrom(image, Saturated(int64_t{x} - w / 2), Saturated(int64_t{y} - h / 2), w, h, true, true);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
@@ -352,14 +400,16 @@ void CompoundSurface::BlitSurface(int32_t, int32_t x, int32_t y, int32_t width, 
   }
 }
 
-void CompoundSurface::DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
+bool CompoundSurface::DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
                                  int32_t height) {
   try {
     if (!legend) {
-      return;
+      return false;
     }
     target_->CopyFrom(legend, static_cast<int32_t>(x), static_cast<int32_t>(y), width, height, false, true);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
@@ -367,18 +417,20 @@ bool CompoundSurface::CropOutside(int32_t x, int32_t y, int32_t width, int32_t h
   return x < -width || x > target_->GetWidth() || y < -height || y > target_->GetHeight();
 }
 
-void CompoundSurface::Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
+bool CompoundSurface::Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
                            int32_t height, double scale) {
   try {
     LogDebugMessage("--->Crop");
     if (CropOutside(x, y, width, height)) {
-      return;
+      return false;
     }
     auto crop = std::make_shared<OpenGLSurface>(frameBuffer, texture, width, height);
     crop->CropFrom(target_, x, height - y, 0, 0, width, height, scale);
     FlushOpenGL();
     LogDebugMessage("<---Crop");
+    return true;
   } catch (...) {
+    return false;
   }
 }
 

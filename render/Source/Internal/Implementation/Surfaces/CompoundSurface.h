@@ -9,6 +9,7 @@
 namespace zarvo::render {
 
 class PolylineRenderer;
+class SailRouteSurface;
 class TextRenderer;
 
 // The surface behind a SurfaceHandle. Colour fields, depth data, routes and
@@ -39,31 +40,31 @@ class CompoundSurface final : public ICompoundSurface {
   void AssignStyle(const std::shared_ptr<IStyle>& style) override;
   void AttachTileProvider(const std::shared_ptr<ITileProvider>& provider) override;
   void SetFilter(int32_t filter) override { filter_ = filter; }
-  void RenderMap() override;
-  void RenderObjects() override;
-  void renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
+  bool RenderMap() override;
+  bool RenderObjects() override;
+  bool renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
                         const std::shared_ptr<IStyle>& style) override;
   void AssignDataMask(const std::shared_ptr<core::IBinaryResource>& mask) override { dataMask_ = mask; }
-  void RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
+  bool RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
                          const std::shared_ptr<IGribMessage>& message2) override;
-  void RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) override;
-  void RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) override;
-  void DrawLegend(uint32_t x, uint32_t y) override;
-  void DrawGeoFrame(const int32_t region[4], const Color& color) override;
-  void DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) override;
-  void DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) override;
-  void DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) override;
-  void DrawText(const char* text, int32_t x, int32_t y) override;
-  void DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) override;
-  void DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
+  bool RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) override;
+  bool RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) override;
+  bool DrawLegend(uint32_t x, uint32_t y) override;
+  bool DrawGeoFrame(const int32_t region[4], const Color& color) override;
+  bool DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) override;
+  bool DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) override;
+  bool DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) override;
+  bool DrawText(const char* text, int32_t x, int32_t y) override;
+  bool DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) override;
+  bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
                             uint8_t flags) override;
-  void DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) override;
+  bool DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) override;
   void BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) override;
-  void DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
+  bool DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
                   int32_t height) override;
-  void Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+  bool Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
             double scale) override;
-  void CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
+  bool CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
                       int32_t height) override;
   uint32_t CopyToTexture() override;
   bool ExportToFile(const char* path, bool flip) override;
@@ -90,9 +91,11 @@ class CompoundSurface final : public ICompoundSurface {
 
  private:
   PolylineRenderer& Polylines();
+  // True when the radius and centre make a Mercator view (see MercatorConvertCoordinate::IsValidView).
+  bool HasView() const;
   bool CropOutside(int32_t x, int32_t y, int32_t width, int32_t height) const;
-  void CopyRouteSurface(const std::shared_ptr<ISurface>& routes);
-  void RenderTileLayer(bool objects);
+  bool CopyRouteSurface(const std::shared_ptr<SailRouteSurface>& routes);
+  bool RenderTileLayer(bool objects);
 
   std::shared_ptr<core::IBinaryResource> dataMask_;
   std::shared_ptr<ISurface> target_;

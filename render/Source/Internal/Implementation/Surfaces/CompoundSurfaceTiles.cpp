@@ -48,13 +48,13 @@ void CompoundSurface::AttachTileProvider(const std::shared_ptr<ITileProvider>& p
   }
 }
 
-void CompoundSurface::RenderTileLayer(bool objects) {
+bool CompoundSurface::RenderTileLayer(bool objects) {
   const char* name = objects ? "RenderObjects" : "RenderMap";
   LogDebugMessage("--->%s", name);
   try {
     std::lock_guard<std::recursive_mutex> tiles(tileMutex_);
-    if (!tileProvider_) {
-      return;
+    if (!tileProvider_ || !HasView()) {
+      return false;
     }
     auto layer = objects ? tileProvider_->GetObjectsSurface() : tileProvider_->GetMapSurface();
     if (layer) {
@@ -65,37 +65,44 @@ void CompoundSurface::RenderTileLayer(bool objects) {
     FlushOpenGL();
     LogDebugMessage("<---%s FlushOpenGL", name);
     LogDebugMessage("<---%s", name);
+    return layer != nullptr;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 
-void CompoundSurface::RenderMap() { RenderTileLayer(false); }
+bool CompoundSurface::RenderMap() { return RenderTileLayer(false); }
 
-void CompoundSurface::RenderObjects() { RenderTileLayer(true); }
+bool CompoundSurface::RenderObjects() { return RenderTileLayer(true); }
 
-void CompoundSurface::CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
+bool CompoundSurface::CropMapObjects(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width,
                                      int32_t height) {
   try {
     std::lock_guard<std::recursive_mutex> tiles(tileMutex_);
-    if (!tileProvider_) {
-      return;
+    if (!tileProvider_ || !HasView()) {
+      return false;
     }
     LogDebugMessage("--->cropTiles");
     if (CropOutside(x, y, width, height)) {
-      return;
+      return false;
     }
     auto crop = std::make_shared<OpenGLSurface>(frameBuffer, texture, width, height);
+    bool drawn = false;
     if (auto map = tileProvider_->GetMapSurface()) {
       crop->CropFrom(map, x, height - y, 0, 0, width, height, 1.0);
+      drawn = true;
     }
     if (auto objects = tileProvider_->GetObjectsSurface()) {
       crop->CropFrom(objects, x, height - y, 0, 0, width, height, 1.0);
+      drawn = true;
     }
     FlushOpenGL();
     LogDebugMessage("<---CropMapObjects");
+    return drawn;
   } catch (...) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
 }
 

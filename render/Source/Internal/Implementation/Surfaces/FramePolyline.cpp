@@ -9,8 +9,9 @@ void FramePolyline::build() {
   points_.clear();
   const float left = static_cast<float>(x_);
   const float top = static_cast<float>(y_);
-  const float right = static_cast<float>(x_ + w_);
-  const float bottom = static_cast<float>(y_ + h_);
+  // Summed in 64 bits: any int32 corner and size are valid input.
+  const float right = static_cast<float>(int64_t{x_} + w_);
+  const float bottom = static_cast<float>(int64_t{y_} + h_);
   const float corners[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
   for (const auto& corner : corners) {
     points_.push_back(DeviceX(corner[0], width_));

@@ -78,23 +78,25 @@ std::map<float, LabelCell> IsolineDrawing::LayoutCells(const LabelRegister& labe
   return cells;
 }
 
-void IsolineDrawing::Draw(const IIsolinesContainer& container) {
+bool IsolineDrawing::Draw(const IIsolinesContainer& container) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_->GetFrameBuffer());
   glViewport(0, 0, view_.width, view_.height);
   LogDebugMessage("Start render polyline");
-  DrawLines(container);
+  const bool drawn = DrawLines(container);
   auto measure = MeasureEntryFactory().create(static_cast<uint32_t>(style_->meteoUnit()), style_->baseMeteoUnit());
   // Without a unit there is no label text, and without a font nothing to draw it with.
   if (style_->isolineLabelVisibility() == 0 || !measure || !text_) {
-    return;
+    return drawn;
   }
   DrawLabels(container.Kind(), *measure);
+  return drawn;
 }
 
-void IsolineDrawing::DrawLines(const IIsolinesContainer& container) {
+bool IsolineDrawing::DrawLines(const IIsolinesContainer& container) {
   auto converter = std::make_shared<MercatorConvertCoordinate>(view_.width, view_.height, view_.radius,
                                                                view_.centerLatitude, view_.centerLongitude);
   const std::vector<std::shared_ptr<IIsoline>> isolines = container.Isolines();
+  bool drawn = false;
   for (const auto& isoline : isolines) {
     auto polyline = std::make_shared<IsolinePolyline>(converter, isoline, view_.width, view_.height);
     polyline->setLabelRegister(&labels_);
@@ -102,7 +104,9 @@ void IsolineDrawing::DrawLines(const IIsolinesContainer& container) {
     lines_.setColor(style_->isolineColor());
     lines_.setPolyline(polyline);
     lines_.draw(PolylineRenderer::kSegments, 1.0f);
+    drawn = drawn || !polyline->points().empty();
   }
+  return drawn;
 }
 
 void IsolineDrawing::DrawLabels(int32_t kind, const IMeasureEntry& measure) {

@@ -42,7 +42,8 @@ class IsolineDrawing {
   IsolineDrawing(std::shared_ptr<ISurface> target, IsolineView view, std::shared_ptr<IStyle> style,
                  PolylineRenderer& lines, std::shared_ptr<TextRenderer> text);
 
-  void Draw(const IIsolinesContainer& container);
+  // False when no line crosses the view: nothing was drawn.
+  bool Draw(const IIsolinesContainer& container);
 
   // The value a label shows for a level, in the base unit of its quantity:
   // hectopascals for pressure (kind 1), the level itself otherwise.
@@ -54,7 +55,7 @@ class IsolineDrawing {
   const LabelRegister& Labels() const { return labels_; }
 
  private:
-  void DrawLines(const IIsolinesContainer& container);
+  bool DrawLines(const IIsolinesContainer& container);
   void DrawLabels(int32_t kind, const IMeasureEntry& measure);
   void BlitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer);
 

@@ -54,6 +54,10 @@ bool SailRouteSurface::HasPoints() const {
   return false;
 }
 
+bool SailRouteSurface::WillDraw() const {
+  return converter_ && (flags_ & (kDrawPoints | kDrawLines)) != 0 && HasPoints();
+}
+
 float SailRouteSurface::LineWidth() const { return color_.green == kThinLineGreen ? 2.0f : 3.0f; }
 
 void SailRouteSurface::render() {

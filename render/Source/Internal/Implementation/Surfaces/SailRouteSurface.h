@@ -26,6 +26,9 @@ class SailRouteSurface : public GeoSurface {
                    int32_t radius, double centerLatitude, double centerLongitude, int32_t flags);
 
   void render() override;
+  // False when render would draw nothing: no view, no route point, or
+  // neither points nor lines asked for.
+  bool WillDraw() const;
 
  private:
   bool HasPoints() const;

@@ -132,9 +132,9 @@ std::vector<GlyphQuad> TextRenderer::layout(const std::string& text, float x, fl
   return quads;
 }
 
-void TextRenderer::draw(const TextItem& item) {
-  if (!program_) {
-    return;
+bool TextRenderer::draw(const TextItem& item) {
+  if (!program_ || glyphCount() == 0 || item.text.empty()) {
+    return false;
   }
   glViewport(0, 0, width_, height_);
   if (blend_) {
@@ -166,6 +166,7 @@ void TextRenderer::draw(const TextItem& item) {
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);
+  return true;
 }
 
 void TextRenderer::measure(const std::string& text, float scale, int32_t* width, int32_t* height) {

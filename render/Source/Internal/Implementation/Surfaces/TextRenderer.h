@@ -57,7 +57,8 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  void draw(const TextItem& item);
+  // False when nothing was drawn: no font loaded or an empty text.
+  bool draw(const TextItem& item);
   // Laid-out width and the tallest glyph height; each written only when given.
   void measure(const std::string& text, float scale, int32_t* width, int32_t* height);
   // Where draw puts each character of the text.

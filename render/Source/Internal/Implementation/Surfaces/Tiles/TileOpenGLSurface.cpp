@@ -94,6 +94,7 @@ void TileOpenGLSurface::WriteTile(int32_t type, const tile_store::DecodedTile& t
 
 bool TileOpenGLSurface::RenderTile(int32_t type) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
+  drawn_ = false;
   LogDebugMessage("---->RenderTile(type = '%d')", static_cast<int>(type));
   ReleaseFrameBuffer();
   GenerateFrameBuffer(nullptr);
@@ -131,7 +132,8 @@ bool TileOpenGLSurface::RenderTile(int32_t type) {
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return true;
+  drawn_ = layout.HasTiles();
+  return drawn_;
 }
 
 }  // namespace zarvo::render

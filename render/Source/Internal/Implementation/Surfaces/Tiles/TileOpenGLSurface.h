@@ -20,8 +20,11 @@ class TileOpenGLSurface : public GeoSurface {
                     std::string folder);
   ~TileOpenGLSurface() override;
 
-  // False when the layer's files cannot be opened. Bad tiles are skipped.
+  // False when the layer's files cannot be opened or the view has no tiles
+  // (a zoom outside the store's levels, no valid centre). Bad tiles are skipped.
   bool RenderTile(int32_t type);
+  // What the last RenderTile returned.
+  bool Drawn() const { return drawn_; }
 
  private:
   // The record of a tile in rgba, or false when it has none that decodes.
@@ -35,6 +38,7 @@ class TileOpenGLSurface : public GeoSurface {
   double centerLongitude_;
   std::array<std::shared_ptr<TileSample>, 3> samples_;
   std::string folder_;
+  bool drawn_ = false;
 };
 
 // The base map layer (land and sea shapes).

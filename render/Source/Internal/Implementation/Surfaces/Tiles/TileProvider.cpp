@@ -26,7 +26,7 @@ std::shared_ptr<ISurface> TileProvider::GetMapSurface() {
     mapSurface_ = std::make_shared<MapSurface>(width_, height_, radius_, centerLatitude_, centerLongitude_, folder_);
     mapSurface_->render();
   }
-  return mapSurface_;
+  return mapSurface_->Drawn() ? mapSurface_ : nullptr;
 }
 
 std::shared_ptr<ISurface> TileProvider::GetObjectsSurface() {
@@ -36,7 +36,7 @@ std::shared_ptr<ISurface> TileProvider::GetObjectsSurface() {
         std::make_shared<ObjectsSurface>(width_, height_, radius_, centerLatitude_, centerLongitude_, folder_);
     objectsSurface_->render();
   }
-  return objectsSurface_;
+  return objectsSurface_->Drawn() ? objectsSurface_ : nullptr;
 }
 
 void TileProvider::DropSurfaces() {

@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#include "common/Longitude.h"
+#include "render/Source/Internal/Implementation/Mercator.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -124,12 +128,16 @@ std::string SamplePath(const std::string& folder, int32_t sample) {
 }
 
 int32_t WorldX(double longitude) {
-  return static_cast<int32_t>(std::floor((longitude / 180.0 + 1.0) * static_cast<double>(kHalfWorld) + 0.5));
+  if (!std::isfinite(longitude)) return static_cast<int32_t>(kHalfWorld);
+  const double x = NormalizeLongitude(longitude) / 180.0 + 1.0;
+  return static_cast<int32_t>(std::floor(x * static_cast<double>(kHalfWorld) + 0.5));
 }
 
 int32_t WorldY(double latitude) {
-  const double mercator = std::log(std::tan((latitude / 90.0 + 1.0) * M_PI / 4.0));
-  return static_cast<int32_t>(std::floor((1.0 - mercator / M_PI) * static_cast<double>(kHalfWorld) + 0.5));
+  if (std::isnan(latitude)) return static_cast<int32_t>(kHalfWorld);
+  const double inWorld = std::clamp(latitude, -mercator::kMaxTileLatitude, mercator::kMaxTileLatitude);
+  const double y = 1.0 - mercator::OrdinateOf(inWorld) / mercator::kPi;
+  return static_cast<int32_t>(std::floor(y * static_cast<double>(kHalfWorld) + 0.5));
 }
 
 int32_t ZoomOf(int32_t radius) {
@@ -222,7 +230,8 @@ bool DecodeTilePng(const uint8_t* data, size_t size, DecodedTile& tile) {
 TileLayout LayoutOf(int32_t radius, double centerLatitude, double centerLongitude, int32_t width, int32_t height) {
   TileLayout layout;
   layout.zoom = ZoomOf(radius);
-  if (width <= 0 || height <= 0) layout.zoom = -1;  // nothing to cover
+  // Nothing to cover, or no view: a centre at or beyond a pole or not a number.
+  if (width <= 0 || height <= 0 || !mercator::IsViewCenter(centerLatitude, centerLongitude)) layout.zoom = -1;
   if (!layout.HasTiles()) return layout;
   layout.tilesPerSide = int64_t{1} << layout.zoom;
   layout.worldPerPixel = int64_t{1} << (18 - layout.zoom);

@@ -36,6 +36,9 @@ std::string StorePath(const std::string& folder, Layer layer, FileKind kind);
 std::string SamplePath(const std::string& folder, int32_t sample);
 
 // Web Mercator in a world of 2^26 pixels (zoom 18 with 256-pixel tiles).
+// Longitudes are brought into -180..180 and latitudes held within the square
+// world (85.05 degrees north and south); a value that is not finite (for
+// latitudes: not a number) gives the middle of the world.
 int32_t WorldX(double longitude);
 int32_t WorldY(double latitude);
 // floor(log2(radius)) - 6; -6 for a radius of 1 or less.
@@ -86,6 +89,7 @@ struct TileLayout {
   int64_t firstColumn = 0, endColumn = 0, firstRow = 0, endRow = 0;
   bool HasTiles() const { return zoom >= kMinZoom && zoom <= kMaxZoom; }
 };
+// No tiles (HasTiles false) for an empty view or a centre that is no view centre.
 TileLayout LayoutOf(int32_t radius, double centerLatitude, double centerLongitude, int32_t width, int32_t height);
 
 struct TilePlacement {

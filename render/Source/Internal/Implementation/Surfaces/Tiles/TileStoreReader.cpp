@@ -1,15 +1,14 @@
 #include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
 
-#include <png.h>
-
 #include "common/Longitude.h"
+#include "common/PngMemoryDecoder.h"
 #include "render/Source/Internal/Implementation/Mercator.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
+#include <utility>
 
 namespace zarvo::render::tile_store {
 
@@ -60,60 +59,6 @@ class MemoryFile final : public StoreFile {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
-
-// libpng reads the record through this, from a position of its own.
-struct PngSource {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-void ReadFromSource(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (count > source->size - source->position) png_error(png, "read past the end of the tile");
-  std::memcpy(out, source->data + source->position, count);
-  source->position += count;
-}
-
-void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Everything the decoder touches after setjmp lives outside its frame, so a
-// libpng error unwinds no C++ object.
-struct PngDecode {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  PngSource source{};
-  std::vector<png_bytep> rows;
-  ~PngDecode() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-bool RunDecode(PngDecode& d, DecodedTile& tile) {
-  if (setjmp(png_jmpbuf(d.png))) return false;
-  png_set_read_fn(d.png, &d.source, ReadFromSource);
-  png_set_sig_bytes(d.png, 8);
-  png_read_info(d.png, d.info);
-  png_uint_32 width = 0, height = 0;
-  int bitDepth = 0, colorType = 0;
-  png_get_IHDR(d.png, d.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-  if (width != kTileSize || height != kTileSize) return false;
-  if (bitDepth == 16) png_set_strip_16(d.png);
-  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
-  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
-  if (png_get_valid(d.png, d.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(d.png);
-  if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE) {
-    png_set_filler(d.png, 0xFF, PNG_FILLER_AFTER);
-  }
-  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
-  png_set_interlace_handling(d.png);
-  png_read_update_info(d.png, d.info);
-  if (png_get_rowbytes(d.png, d.info) != width * 4) return false;
-  for (png_uint_32 r = 0; r < height; ++r) d.rows[r] = tile.rgba.data() + static_cast<size_t>(r) * width * 4;
-  png_read_image(d.png, d.rows.data());
-  tile.width = static_cast<int32_t>(width);
-  tile.height = static_cast<int32_t>(height);
-  return true;
-}
 
 }  // namespace
 
@@ -211,19 +156,16 @@ bool PrepareSample(std::vector<uint8_t>& bytes) {
 }
 
 bool DecodeTilePng(const uint8_t* data, size_t size, DecodedTile& tile) {
-  if (data == nullptr || size < 8 || std::memcmp(data, kPngHead, 8) != 0) return false;
-  PngDecode d;
-  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  if (d.png == nullptr) return false;
-  d.info = png_create_info_struct(d.png);
-  if (d.info == nullptr) return false;
-  d.source = PngSource{data, size, 8};
-  d.rows.resize(kTileSize);
-  tile.rgba.assign(static_cast<size_t>(kTileSize) * kTileSize * 4, 0);
-  if (!RunDecode(d, tile)) {
-    tile = DecodedTile();
+  tile = DecodedTile();
+  png::Image image;
+  constexpr uint64_t kTilePixels = static_cast<uint64_t>(kTileSize) * kTileSize;
+  if (png::Decode(data, size, png::PixelFormat::Rgba, kTilePixels, image) != png::DecodeStatus::Ok ||
+      image.width != kTileSize || image.height != kTileSize) {
     return false;
   }
+  tile.width = kTileSize;
+  tile.height = kTileSize;
+  tile.rgba = std::move(image.pixels);
   return true;
 }
 

@@ -1,9 +1,10 @@
 // Frame time of a forecast drawn through the C interfaces, as the program
 // draws a wind frame: the colour field alone, with barbs, and with barbs
 // and isobars, from global 0.5- and 0.25-degree grids at two window sizes.
-// Run under xvfb-run with the data of `make_render_fixtures.py --bench DIR`
-// in ZARVO_RENDER_BENCH_DATA (default: render-bench-data in the working
-// folder). The first case is the reference; the others report their ratio.
+// Run under xvfb-run. The build makes the forecasts with
+// `make_render_fixtures.py --bench DIR`; ZARVO_RENDER_BENCH_DATA names
+// another such folder. The first case is the reference; the others report
+// their ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,7 +26,7 @@ constexpr uint64_t kPressure = 0x301650000ULL;
 
 std::string DataFolder() {
   const char* folder = std::getenv("ZARVO_RENDER_BENCH_DATA");
-  return folder != nullptr ? folder : "render-bench-data";
+  return folder != nullptr ? folder : ZARVO_RENDER_BENCH_DATA_DIR;
 }
 
 int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -64,7 +65,9 @@ void BM_WindFrame(benchmark::State& state) {
   }
   GribHandle file = OpenGrid(static_cast<int>(state.range(0)));
   if (file == nullptr) {
-    state.SkipWithError("benchmark data missing: run make_render_fixtures.py --bench");
+    static const std::string missing =
+        "benchmark data missing in " + DataFolder() + ": make_render_fixtures.py --bench makes it";
+    state.SkipWithError(missing.c_str());
     return;
   }
   const unsigned height = static_cast<unsigned>(state.range(1));

@@ -60,17 +60,15 @@ void BM_Screen2GeoTrigonometry(benchmark::State& state) {
 constexpr int kGridColumns = 1440;
 constexpr int kGridRows = 721;
 
-void BM_Geo2ScreenGridRows(benchmark::State& state) {
-  auto view = zarvo::render::ConvertCoordinateFactory().create(kWidth, kHeight, 1 << 9, 0.0, 0.0);
+// Sums the pixels of every grid point, converted by `toPixels(latitude, longitude)`.
+template <class ToPixels>
+void WalkGrid(benchmark::State& state, ToPixels&& toPixels) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (int r = 0; r < kGridRows; ++r) {
       const double latitude = 90.0 - r * 0.25;
       for (int c = 0; c < kGridColumns; ++c) {
-        int32_t x = 0;
-        int32_t y = 0;
-        view->Geo2Screen(latitude, -180.0 + c * 0.25, x, y);
-        sum += x + y;
+        sum += toPixels(latitude, -180.0 + c * 0.25);
       }
     }
     benchmark::DoNotOptimize(sum);
@@ -78,24 +76,14 @@ void BM_Geo2ScreenGridRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
 }
 
-// The same points with the row's trigonometry done once per grid row by the caller.
-void BM_Geo2ScreenRowOnce(benchmark::State& state) {
-  const double pi = 3.141592653589793;
-  const double pixelsPerUnit = 2.0 * (1 << 9) / pi;
-  const double pixelsPerDegree = 2.0 * (1 << 9) / 180.0;
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (int r = 0; r < kGridRows; ++r) {
-      const double latitude = 90.0 - r * 0.25;
-      const auto y = static_cast<int64_t>(-std::atanh(std::sin(latitude * pi / 180.0)) * pixelsPerUnit) + kHeight / 2;
-      for (int c = 0; c < kGridColumns; ++c) {
-        const auto x = static_cast<int64_t>((-180.0 + c * 0.25) * pixelsPerDegree) + kWidth / 2;
-        sum += x + y;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
+void BM_Geo2ScreenGridRows(benchmark::State& state) {
+  auto view = zarvo::render::ConvertCoordinateFactory().create(kWidth, kHeight, 1 << 9, 0.0, 0.0);
+  WalkGrid(state, [&](double latitude, double longitude) {
+    int32_t x = 0;
+    int32_t y = 0;
+    view->Geo2Screen(latitude, longitude, x, y);
+    return int64_t{x} + y;
+  });
 }
 
 // The same points with the row's trigonometry done again for every point:
@@ -104,27 +92,17 @@ void BM_Geo2ScreenEveryPoint(benchmark::State& state) {
   const double pi = 3.141592653589793;
   const double pixelsPerUnit = 2.0 * (1 << 9) / pi;
   const double pixelsPerDegree = 2.0 * (1 << 9) / 180.0;
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (int r = 0; r < kGridRows; ++r) {
-      const double latitude = 90.0 - r * 0.25;
-      for (int c = 0; c < kGridColumns; ++c) {
-        benchmark::DoNotOptimize(latitude);
-        const auto y =
-            static_cast<int64_t>(-std::atanh(std::sin(latitude * pi / 180.0)) * pixelsPerUnit) + kHeight / 2;
-        const auto x = static_cast<int64_t>((-180.0 + c * 0.25) * pixelsPerDegree) + kWidth / 2;
-        sum += x + y;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kGridColumns * kGridRows);
+  WalkGrid(state, [&](double latitude, double longitude) {
+    benchmark::DoNotOptimize(latitude);
+    const auto y = static_cast<int64_t>(-std::atanh(std::sin(latitude * pi / 180.0)) * pixelsPerUnit) + kHeight / 2;
+    const auto x = static_cast<int64_t>(longitude * pixelsPerDegree) + kWidth / 2;
+    return x + y;
+  });
 }
 
 BENCHMARK(BM_Screen2GeoTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Geo2ScreenEveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Geo2ScreenGridRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Geo2ScreenRowOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen2GeoTrigonometry)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -135,8 +113,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("tables / trigonometry", "BM_Screen2GeoTables", "BM_Screen2GeoTrigonometry",
                       "trigonometry");
-  reporter.PrintRatio("grid points to pixels / row computed once", "BM_Geo2ScreenGridRows", "BM_Geo2ScreenRowOnce",
-                      "row computed once");
   reporter.PrintRatio("grid points to pixels / row per point", "BM_Geo2ScreenGridRows", "BM_Geo2ScreenEveryPoint",
                       "row per point");
   benchmark::Shutdown();

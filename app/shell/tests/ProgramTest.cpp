@@ -1,0 +1,256 @@
+// The real program in a real window under Xvfb: start-up with a forecast file,
+// the log, the main window's pixels, closing, a broken main document, and a
+// real crash whose envelope the next start uploads.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "CrashCaptureServer.h"
+#include "ShellTestEnvironment.h"
+
+namespace skelvane {
+namespace {
+
+using test::CrashCaptureServer;
+using test::readFile;
+using test::writeFile;
+
+const QString kSample = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
+
+// One user: a home of its own with its config, downloads and crash folders.
+class ProgramTest : public ::testing::Test {
+ protected:
+  QString dataRoot() const { return home.path() + QStringLiteral("/Downloads/zarvo.com/Skelvane/"); }
+  QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
+    return env;
+  }
+
+  void start(QProcess& program, const QString& executable, const QStringList& arguments,
+             const QMap<QString, QString>& extra = {}) {
+    QProcessEnvironment env = environment();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(executable, arguments);
+    ASSERT_TRUE(program.waitForStarted(10000));
+  }
+
+  // Collects the program's output until `text` appears.
+  bool waitForOutput(QProcess& program, const QString& text, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      program.waitForReadyRead(100);
+      output += QString::fromUtf8(program.readAll());
+      if (output.contains(text)) return true;
+      if (program.state() == QProcess::NotRunning) return output.contains(text);
+    }
+    return false;
+  }
+
+  // The X window of the program, once mapped.
+  static QString windowId(qint64 pid) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      QProcess search;
+      search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(pid)});
+      search.waitForFinished(5000);
+      const QStringList ids = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      if (!ids.isEmpty()) return ids.last();
+      QThread::msleep(100);
+    }
+    return {};
+  }
+
+  static int run(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(20000);
+    return process.exitCode();
+  }
+
+  // Ctrl+Q in the focused window, as a user closes it.
+  void closeWithKeyboard(QProcess& program, const QString& window) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the window did not close";
+    output += QString::fromUtf8(program.readAll());
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir runtime;
+  QString output;
+};
+
+bool near(QRgb pixel, QRgb expected, int tolerance = 6) {
+  return std::abs(qRed(pixel) - qRed(expected)) <= tolerance && std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
+double shareOf(const QImage& image, const QRect& area, QRgb colour) {
+  int matching = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) matching += near(image.pixel(x, y), colour) ? 1 : 0;
+  return double(matching) / (area.width() * area.height());
+}
+
+TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
+  ASSERT_TRUE(QFileInfo::exists(kSample)) << "python-grib-doc is not installed";
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample, QStringLiteral("ignored-second-argument")});
+  ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather file from the command line: ") + kSample))
+      << output.toStdString();
+  const QString window = windowId(program.processId());
+  ASSERT_FALSE(window.isEmpty());
+  QThread::msleep(1500);  // the map's first frames
+
+  const QString shot = QStringLiteral(SKELVANE_SCREENSHOT_DIR "/skelvane-main-window.png");
+  ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1280, 800));
+  const QRgb chrome = qRgb(0x0b, 0x2a, 0x44), panel = qRgb(0xf2, 0xf5, 0xf8), sea = qRgb(0xcf, 0xe3, 0xef);
+  EXPECT_GT(shareOf(image, QRect(300, 5, 400, 45), chrome), 0.9);        // toolbar
+  EXPECT_GT(shareOf(image, QRect(0, 750, 1280, 45), chrome), 0.95);      // timeline
+  EXPECT_GT(shareOf(image, QRect(10, 120, 260, 500), panel), 0.98);      // data panel
+  EXPECT_GT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.85);        // the map
+  // The graticule's lines cross the map.
+  EXPECT_GT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.0);
+  EXPECT_LT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.999);
+
+  closeWithKeyboard(program, window);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+
+  // Every line on standard output has the program's form, and the day's file holds them.
+  const QRegularExpression line(QStringLiteral("^(Debug|Info|Warning|Critical|Fatal)\\[\\d\\d:\\d\\d:\\d\\d\\]: .* \\(.*:\\d+, .*\\)$"));
+  int lines = 0;
+  for (const QString& text : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (text.startsWith(QLatin1String("QStandardPaths:"))) continue;  // before the handler exists
+    EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+    ++lines;
+  }
+  EXPECT_GT(lines, 3);
+  EXPECT_TRUE(output.contains(QStringLiteral("(qrc:/qml/main.qml:")));
+  EXPECT_TRUE(output.contains(QStringLiteral("OpenSSL support status:")));
+  const QDate today = QDate::currentDate();
+  const QString log = dataRoot() + QStringLiteral("logs/") + today.toString(QStringLiteral("yyyy/MM")) +
+                      QStringLiteral("/log_") + today.toString(QStringLiteral("dd")) + QStringLiteral(".txt");
+  EXPECT_TRUE(readFile(log).contains("Weather file from the command line: " + kSample.toUtf8()));
+  EXPECT_TRUE(readFile(home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini")).contains("[2.0]\n2.0=true"));
+  EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("core*")}).isEmpty());
+}
+
+TEST_F(ProgramTest, WithoutAFileNothingIsOpened) {
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
+  const QString window = windowId(program.processId());
+  ASSERT_FALSE(window.isEmpty());
+  closeWithKeyboard(program, window);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_FALSE(output.contains(QStringLiteral("Weather file from the command line")));
+}
+
+TEST_F(ProgramTest, ABrokenMainDocumentExitsWithMinusOne) {
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_TESTBUILD), {kSample},
+        {{QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QStringLiteral("qrc:/qml/broken.qml")}});
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 255);
+  const QString text = QString::fromUtf8(program.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("qrc:/qml/broken.qml"))) << text.toStdString();
+}
+
+TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
+  // Without an endpoint the crash kit keeps what it catches.
+  for (const QString& how : {QStringLiteral("abort"), QStringLiteral("segv")}) {
+    QProcess crashing;
+    start(crashing, QStringLiteral(SKELVANE_TESTBUILD), {}, {{QStringLiteral("SKELVANE_TEST_CRASH"), how}});
+    ASSERT_TRUE(crashing.waitForFinished(30000));
+    EXPECT_EQ(crashing.exitStatus(), QProcess::CrashExit) << how.toStdString();
+  }
+  const QDir sentry(dataRoot() + QStringLiteral("sentry"));
+  const QDir outbox(dataRoot() + QStringLiteral("sentry/outbox"));
+  const QStringList crashes = sentry.entryList({QStringLiteral("crash-*.envelope")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(crashes.size(), 2);
+  QByteArray envelopes;
+  for (const QString& name : crashes) envelopes += readFile(sentry.filePath(name));
+  EXPECT_TRUE(envelopes.contains("\"type\":\"SIGSEGV\",\"value\":\"Segmentation fault\""));
+  EXPECT_TRUE(envelopes.contains("\"type\":\"SIGABRT\""));
+  EXPECT_TRUE(envelopes.contains("\"release\":\"5.6.1\""));
+  EXPECT_TRUE(envelopes.contains("\"filename\":\"backtrace.txt\""));
+  EXPECT_TRUE(envelopes.contains("skelvane_testbuild("));
+  EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("core*")}).isEmpty());
+  EXPECT_TRUE(sentry.entryList({QStringLiteral("core*")}).isEmpty());
+
+  // The server fails: the reports stay queued on disk.
+  CrashCaptureServer server;
+  writeFile(config(), "[CrashReports]\ncrashReportDsn=" + server.dsn() + "\n");
+  server.setStatus(500);
+  {
+    QProcess program;
+    start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
+    ASSERT_TRUE(waitForOutput(program, QStringLiteral("sentry error:")));
+    const QString window = windowId(program.processId());
+    closeWithKeyboard(program, window);
+  }
+  EXPECT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(outbox.entryList({QStringLiteral("*.envelope")}).size(), 2);
+  EXPECT_TRUE(sentry.entryList({QStringLiteral("crash-*.envelope")}).isEmpty());
+
+  // The server accepts: each report is posted once more and deleted.
+  server.setStatus(200);
+  {
+    QProcess program;
+    start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
+    const QString window = windowId(program.processId());
+    QElapsedTimer timer;
+    timer.start();
+    while (server.requests().size() < 4 && timer.elapsed() < 20000) QThread::msleep(50);
+    QThread::msleep(500);
+    closeWithKeyboard(program, window);
+  }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 4);
+  EXPECT_TRUE(outbox.entryList({QStringLiteral("*.envelope")}).isEmpty());
+  QByteArray uploaded;
+  for (const auto& request : requests.mid(2)) {
+    EXPECT_EQ(request.path, QByteArray("/api/2/envelope/"));
+    EXPECT_EQ(request.headers.value("content-length").toInt(), request.body.size());
+    uploaded += QByteArray::fromBase64(request.body);
+  }
+  EXPECT_TRUE(uploaded.contains("Segmentation fault"));
+  EXPECT_TRUE(uploaded.contains("\"release\":\"5.6.1\""));
+}
+
+}  // namespace
+}  // namespace skelvane
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

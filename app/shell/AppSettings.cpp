@@ -265,29 +265,27 @@ void AppSettings::setResolution(int value) {
   set(&Values::resolution, value, "CurrentUserResolution", &IAppSettings::resolutionChanged);
 }
 
-int AppSettings::forecastDuration(int resourceId) const {
+int AppSettings::hoursOf(QMap<int, int> Values::*map, int resourceId) const {
   std::lock_guard<std::mutex> lock(valuesMutex_);
-  return values_.forecastDurations.value(resourceId, -1);
+  return (values_.*map).value(resourceId, -1);
 }
+
+void AppSettings::setHoursOf(QMap<int, int> Values::*map, const QString& section, int resourceId, int hours) {
+  {
+    std::lock_guard<std::mutex> lock(valuesMutex_);
+    if ((values_.*map).value(resourceId, -1) == hours) return;
+    (values_.*map).insert(resourceId, hours);
+  }
+  writeSectionEntry(section, resourceId, hours);
+}
+
+int AppSettings::forecastDuration(int resourceId) const { return hoursOf(&Values::forecastDurations, resourceId); }
 void AppSettings::setForecastDuration(int resourceId, int hours) {
-  {
-    std::lock_guard<std::mutex> lock(valuesMutex_);
-    if (values_.forecastDurations.value(resourceId, -1) == hours) return;
-    values_.forecastDurations.insert(resourceId, hours);
-  }
-  writeSectionEntry(kForecastDuration, resourceId, hours);
+  setHoursOf(&Values::forecastDurations, kForecastDuration, resourceId, hours);
 }
-int AppSettings::forecastStep(int resourceId) const {
-  std::lock_guard<std::mutex> lock(valuesMutex_);
-  return values_.forecastSteps.value(resourceId, -1);
-}
+int AppSettings::forecastStep(int resourceId) const { return hoursOf(&Values::forecastSteps, resourceId); }
 void AppSettings::setForecastStep(int resourceId, int hours) {
-  {
-    std::lock_guard<std::mutex> lock(valuesMutex_);
-    if (values_.forecastSteps.value(resourceId, -1) == hours) return;
-    values_.forecastSteps.insert(resourceId, hours);
-  }
-  writeSectionEntry(kForecastStep, resourceId, hours);
+  setHoursOf(&Values::forecastSteps, kForecastStep, resourceId, hours);
 }
 
 int AppSettings::gribFilesDuration() const { return get(&Values::gribFilesDuration); }

@@ -129,6 +129,9 @@ class AppSettings : public IAppSettings {
   template <typename T>
   void set(T Values::*field, const T& value, const char* key);
   void setCredential(QString Values::*field, const QString& value, int kind);
+  // Hours per resource id of the ForecastDuration and ForecastStep sections.
+  int hoursOf(QMap<int, int> Values::*map, int resourceId) const;
+  void setHoursOf(QMap<int, int> Values::*map, const QString& section, int resourceId, int hours);
 
   mutable std::recursive_mutex fileMutex_;
   mutable std::mutex valuesMutex_;

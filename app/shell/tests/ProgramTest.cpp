@@ -124,20 +124,32 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
       << output.toStdString();
   const QString window = windowId(program.processId());
   ASSERT_FALSE(window.isEmpty());
-  QThread::msleep(1500);  // the map's first frames
 
+  // The first frames may take a while on a loaded machine: look until the
+  // window shows its chrome, then once more for the map's items.
   const QString shot = QStringLiteral(SKELVANE_SCREENSHOT_DIR "/skelvane-main-window.png");
+  const QRgb chrome = qRgb(0x0b, 0x2a, 0x44), panel = qRgb(0xf2, 0xf5, 0xf8), sea = qRgb(0xcf, 0xe3, 0xef);
+  QImage image;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 30000) {
+    QThread::msleep(500);
+    ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
+    image.load(shot);
+    if (!image.isNull() && shareOf(image, QRect(300, 5, 400, 45), chrome) > 0.9 &&
+        shareOf(image, QRect(300, 80, 960, 640), sea) > 0.5)
+      break;
+  }
+  QThread::msleep(1000);
   ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
-  const QImage image(shot);
+  image.load(shot);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(1280, 800));
-  const QRgb chrome = qRgb(0x0b, 0x2a, 0x44), panel = qRgb(0xf2, 0xf5, 0xf8), sea = qRgb(0xcf, 0xe3, 0xef);
   EXPECT_GT(shareOf(image, QRect(300, 5, 400, 45), chrome), 0.9);        // toolbar
   EXPECT_GT(shareOf(image, QRect(0, 750, 1280, 45), chrome), 0.95);      // timeline
   EXPECT_GT(shareOf(image, QRect(10, 120, 260, 500), panel), 0.98);      // data panel
   EXPECT_GT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.85);        // the map
   // The graticule's lines cross the map.
-  EXPECT_GT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.0);
   EXPECT_LT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.999);
 
   closeWithKeyboard(program, window);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/testing/TemporaryFolder.h"
 #include "parse/codec/GribGrid.h"
 #include "parse/codec/GribMessageDataProvider.h"
 #include "parse/codec/MeteoIdMapping.h"
@@ -417,8 +418,9 @@ TEST(DamagedFiles, ScanningEndsAndKeepsTheWholeMessages) {
       {"only a truncated message", {truncated, filler}, 0},
       {"markers only", {marker, marker, marker, marker, marker, marker, marker, marker, marker, marker, marker}, 0},
   };
+  const zarvo::test_support::TemporaryFolder folder("zarvo-parse-damaged");
   for (const Case& c : cases) {
-    const std::string path = testing::TempDir() + "/damaged.grb";
+    const std::string path = folder.File("damaged.grb");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     for (const auto& part : c.parts) {
@@ -539,8 +541,8 @@ TEST(GridSafety, OnlyRegularLatLonGridsWithConsistentCountsAndSteps) {
 }
 
 TEST(LogLines, FactoryAndIsolineTracesKeepTheirTexts) {
-  const std::string log = testing::TempDir() + "/reader_debug.log";
-  std::remove(log.c_str());
+  const zarvo::test_support::TemporaryFolder folder("zarvo-parse-log");
+  const std::string log = folder.File("reader_debug.log");
   setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
   EXPECT_FALSE(GetGribFileFactory()->Create("/nonexistent.grb2"));
   std::shared_ptr<IGribFile> file = GetGribFileFactory()->Create(Fixture("twelfth_degree.grb2"));

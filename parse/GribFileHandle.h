@@ -7,6 +7,8 @@
 #include "parse/compound/ICompound.h"
 #include "parse/index/IGribFile.h"
 
+namespace zarvo::parse {
+
 // The record behind a zarvoParse handle. The rendering engine reads
 // `iterator` from it directly, so the field order and types are fixed.
 struct GribFileHandle {
@@ -14,5 +16,7 @@ struct GribFileHandle {
   std::shared_ptr<ICompoundIterator> iterator;
   int32_t meteoIdIndex = -1;
 };
+
+}  // namespace zarvo::parse
 
 #endif

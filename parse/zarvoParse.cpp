@@ -12,6 +12,8 @@
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/registry/ObjectRegistry.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 constexpr uint32_t kMomentum = 2;

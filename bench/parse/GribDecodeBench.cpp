@@ -24,6 +24,8 @@
 #include "parse/grib1/Grib1Sections.h"
 #include "parse/grib2/Grib2SectionReader.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 const char* const kPackings[] = {"simple", "complex_sd", "jpeg", "png", "simple_grib1", "simple13_grib1"};

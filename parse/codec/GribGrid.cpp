@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace zarvo::parse {
+
 namespace {
 
 constexpr int kScanColumnsWestward = 0x80;
@@ -133,3 +135,5 @@ float* ReorderedValues(const float* values, const GribGrid& grid) {
   }
   return out;
 }
+
+}  // namespace zarvo::parse

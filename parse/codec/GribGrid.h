@@ -9,6 +9,8 @@
 #include "parse/grib2/Grib2Record.h"
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 // The layout of a regular latitude/longitude grid as the reader keeps it:
 // rows north to south, columns west to east, steps in thousandths of a degree.
 struct GribGrid {
@@ -34,5 +36,7 @@ bool DescribeGrib2Grid(const Grib2Record& record, const uint8_t* section3, size_
 // stored as the grid says, reordered north to south and west to east. Null
 // when memory runs out.
 float* ReorderedValues(const float* values, const GribGrid& grid);
+
+}  // namespace zarvo::parse
 
 #endif

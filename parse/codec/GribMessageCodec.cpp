@@ -9,6 +9,8 @@
 #include "parse/grib1/Grib1Message.h"
 #include "parse/grib2/Grib2SectionReader.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 constexpr uint64_t kPrecipitationRate = 0x107010000ull;
@@ -109,3 +111,5 @@ std::shared_ptr<IGribMessageCodec> GribMessageCodecFactory::Create(const int32_t
     default: return nullptr;
   }
 }
+
+}  // namespace zarvo::parse

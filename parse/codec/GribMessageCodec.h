@@ -8,6 +8,8 @@
 #include "parse/message/IGribMessage.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // Decodes field `field` of the message whose "GRIB" marker is at `offset`
 // into a grid with rows north to south; empty on any failure.
 class IGribMessageCodec {
@@ -49,5 +51,7 @@ class GribMessageCodecFactory : public IGribMessageCodecFactory {
  private:
   std::shared_ptr<IGribMessageFactory> messages_;
 };
+
+}  // namespace zarvo::parse
 
 #endif

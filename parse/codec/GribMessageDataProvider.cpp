@@ -5,6 +5,8 @@
 #include "parse/GribBits.h"
 #include "parse/codec/MeteoIdMapping.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 // A forecast offset: whole months (calendar arithmetic) plus seconds.
@@ -168,3 +170,5 @@ uint64_t GribMessage2DataProvider::MeteoId() const {
                      record_.typeOfFirstFixedSurface,
                      Grib2LevelValue(record_.scaleFactorOfFirstFixedSurface, record_.scaledValueOfFirstFixedSurface));
 }
+
+}  // namespace zarvo::parse

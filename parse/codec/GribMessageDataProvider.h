@@ -8,6 +8,8 @@
 #include "parse/grib2/Grib2Record.h"
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 // What a message header says about the field: its valid time and meteo id.
 class IGribMessageDataProvider {
  public:
@@ -60,5 +62,7 @@ class GribMessage2DataProvider : public BaseGribMessageDataProvider {
 // Calendar helpers shared by both editions (UTC, out-of-range fields normalised).
 int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int second);
 CompoundTime CalendarTimeOf(int64_t seconds);
+
+}  // namespace zarvo::parse
 
 #endif

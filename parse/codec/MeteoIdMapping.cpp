@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zarvo::parse {
+
 namespace {
 
 struct Grib1ParameterRow {
@@ -92,3 +94,5 @@ uint32_t Grib2LevelValue(uint8_t scaleFactor, uint32_t scaledValue) {
   }
   return static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xFFFFu);
 }
+
+}  // namespace zarvo::parse

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace zarvo::parse {
+
 // The meteo id: bits 32-47 meteo type (discipline x 256 + category), 24-31
 // parameter number, 16-23 level type, 0-15 level value.
 constexpr uint64_t kNoMeteoId = ~0ull;
@@ -32,5 +34,7 @@ uint32_t Grib1LevelTypeToGrib2(uint32_t grib1LevelType);
 // (the scale factor in sign-and-magnitude), truncated and cut to 16 bits;
 // 0 when the surface has no value (missing scale factor or scaled value).
 uint32_t Grib2LevelValue(uint8_t scaleFactor, uint32_t scaledValue);
+
+}  // namespace zarvo::parse
 
 #endif

@@ -8,6 +8,8 @@
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/isoline/IsolineContainer.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -251,3 +253,5 @@ std::shared_ptr<ICompound> ICompoundFactoryImpl::Create(const std::weak_ptr<IGri
   compound->Attach();
   return compound;
 }
+
+}  // namespace zarvo::parse

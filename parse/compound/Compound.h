@@ -11,6 +11,8 @@
 #include "parse/index/IGribFile.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // One time step. Decodes through its own clone of the file's stream, caches
 // every decoded grid and computes isolines per kind and step on demand.
 // Lock order inside a decode: entry lock (released), file-link lock, stream
@@ -76,5 +78,7 @@ class ICompoundFactoryImpl : public ICompoundFactory {
  public:
   std::shared_ptr<ICompound> Create(const std::weak_ptr<IGribFile>& file, const CompoundTime& time) override;
 };
+
+}  // namespace zarvo::parse
 
 #endif

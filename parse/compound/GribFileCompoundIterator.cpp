@@ -1,5 +1,7 @@
 #include "parse/compound/GribFileCompoundIterator.h"
 
+namespace zarvo::parse {
+
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
@@ -74,3 +76,5 @@ std::shared_ptr<ICompoundIterator> CompoundIteratorFactory::Create(const std::sh
   iterator->Attach();
   return iterator;
 }
+
+}  // namespace zarvo::parse

@@ -8,6 +8,8 @@
 #include "parse/index/IGribFile.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // Holds the current compound of a handle. Every move builds a fresh compound
 // from the file; after the file's close event no move succeeds, while the
 // current compound stays.
@@ -44,5 +46,7 @@ class CompoundIteratorFactory : public ICompoundIteratorFactory {
  public:
   std::shared_ptr<ICompoundIterator> Create(const std::shared_ptr<IGribFile>& file) override;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -8,6 +8,8 @@
 #include "parse/isoline/IIsolines.h"
 #include "parse/message/IGribMessage.h"
 
+namespace zarvo::parse {
+
 // Isoline kinds, also the bits of ICompound::CalcIsolines' mask.
 enum IsolineKind : int32_t {
   kPressureIsolines = 1,
@@ -52,5 +54,7 @@ class ICompoundIterator {
   virtual std::shared_ptr<ICompound> Prev() = 0;
   virtual std::shared_ptr<ICompound> Last() = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -5,6 +5,8 @@
 
 #include "common/MissingValue.h"
 
+namespace zarvo::parse {
+
 // What one GRIB edition 2 message says about its field: the grid of the
 // latitude/longitude layout, the reference time, the identifying product
 // fields and, when data were read, the unpacked values.
@@ -39,5 +41,7 @@ struct Grib2Record {
   uint16_t productDefinitionTemplateNumber = 0;
   uint16_t dataRepresentationTemplateNumber = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

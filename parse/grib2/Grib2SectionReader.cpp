@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 
+namespace zarvo::parse {
+
 namespace {
 
 using zarvo::parse::ReadSignMagnitude;
@@ -384,3 +386,5 @@ bool Grib2SectionReader::ReadData() {
   }
   return true;
 }
+
+}  // namespace zarvo::parse

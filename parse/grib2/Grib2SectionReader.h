@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvo::parse {
+
 // What describes one field of a message: its record (grid, reference time,
 // product and packing; never values) and the heads of the sections 3 and 4
 // that apply to it.
@@ -92,5 +94,7 @@ class Grib2SectionReader {
   bool ok_ = false;
   std::string error_;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -277,6 +277,8 @@ int UnpackSections(const Grib2SectionTable& table, float* values, UnpackError& e
 }  // namespace
 }  // namespace zarvo::parse::grib2
 
+namespace zarvo::parse {
+
 int unpk(const Grib2SectionTable& sections, float* values, std::string* error) {
   zarvo::parse::grib2::UnpackError failure;
   int result = 1;
@@ -291,3 +293,5 @@ int unpk(const Grib2SectionTable& sections, float* values, std::string* error) {
   }
   return result;
 }
+
+}  // namespace zarvo::parse

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace zarvo::parse {
+
 // A byte buffer whose growth leaves the new octets uninitialised: a section
 // is read over its whole length right after the buffer is sized, so filling
 // megabytes with zeros first would be wasted work.
@@ -48,6 +50,8 @@ struct Grib2SectionTable {
 // On failure the content of `values` is unspecified and `error` (when given)
 // says why.
 int unpk(const Grib2SectionTable& sections, float* values, std::string* error = nullptr);
+
+}  // namespace zarvo::parse
 
 namespace zarvo::parse::grib2 {
 

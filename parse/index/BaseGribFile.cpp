@@ -5,6 +5,8 @@
 #include "parse/codec/GribMessageCodec.h"
 #include "parse/codec/GribMessageDataProvider.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -190,3 +192,5 @@ void BaseGribFile::Add(int64_t offset, int64_t validTime, uint64_t meteoId, cons
   entry.field = field;
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(validTime, meteoId)), entry);
 }
+
+}  // namespace zarvo::parse

@@ -10,6 +10,8 @@
 #include "parse/index/IndexBuilder.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // An indexed GRIB file: entries sorted by valid time and grouped into
 // compounds. Lock order: the index lock before the stream lock.
 class BaseGribFile : public IGribFile,
@@ -60,5 +62,7 @@ class BaseGribFile : public IGribFile,
   int64_t minTime_ = 0;
   int32_t timeStep_ = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

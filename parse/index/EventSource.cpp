@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zarvo::parse {
+
 int32_t EventSource::Subscribe(const std::weak_ptr<ICloseEventHandler>& handler) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   handlers_[++lastId_] = handler;
@@ -33,3 +35,5 @@ void EventSource::RaiseClose() {
     }
   }
 }
+
+}  // namespace zarvo::parse

@@ -6,6 +6,8 @@
 
 #include "parse/index/IEventSource.h"
 
+namespace zarvo::parse {
+
 // Keeps weak references to close-event handlers under increasing ids (from 1,
 // never reused) and tells them when the owner goes away.
 class EventSource : public IEventSource {
@@ -21,5 +23,7 @@ class EventSource : public IEventSource {
   std::map<int32_t, std::weak_ptr<ICloseEventHandler>> handlers_;
   int32_t lastId_ = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

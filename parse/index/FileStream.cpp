@@ -1,5 +1,7 @@
 #include "parse/index/FileStream.h"
 
+namespace zarvo::parse {
+
 FileStream::~FileStream() { Close(); }
 
 FILE* FileStream::Open() {
@@ -20,3 +22,5 @@ std::shared_ptr<IFileStream> FileStream::Clone() const { return std::make_shared
 std::shared_ptr<IFileStream> FileStreamFactory::Create(const std::string& path) {
   return std::make_shared<FileStream>(path);
 }
+
+}  // namespace zarvo::parse

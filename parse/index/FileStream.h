@@ -6,6 +6,8 @@
 #include "parse/index/IFileStream.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // A C stream opened "rb" on a path; closed by Close() or the destructor.
 class FileStream : public IFileStream {
  public:
@@ -28,5 +30,7 @@ class FileStreamFactory : public IFileStreamFactory {
  public:
   std::shared_ptr<IFileStream> Create(const std::string& path) override;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -9,6 +9,8 @@
 #include "common/LogDebugMessage.h"
 #include "parse/index/BaseGribFile.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 constexpr int64_t kSmallestGribFile = 40;
@@ -40,3 +42,5 @@ std::shared_ptr<IGribFile> GribFileFactory::Create(const std::string& path) {
   }
   return file;
 }
+
+}  // namespace zarvo::parse

@@ -3,6 +3,8 @@
 
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // Checks a path, then opens and indexes it; empty when the file is missing,
 // unreadable, 40 bytes or less, or holds no usable message.
 class GribFileFactory : public IGribFileFactory {
@@ -22,5 +24,7 @@ class GribFileFactory : public IGribFileFactory {
   std::shared_ptr<IFileStreamFactory> streams_;
   std::shared_ptr<ICompoundFactory> compounds_;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -1,5 +1,7 @@
 #include "parse/index/GribFileLink.h"
 
+namespace zarvo::parse {
+
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
@@ -50,3 +52,5 @@ std::shared_ptr<IGribFile> GribFileLink::File() const {
   Lock link(lock_);
   return file_.lock();
 }
+
+}  // namespace zarvo::parse

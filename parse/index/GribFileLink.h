@@ -8,6 +8,8 @@
 
 #include "parse/index/IGribFile.h"
 
+namespace zarvo::parse {
+
 // An object's weak link to the GRIB file it reads from, with its subscription
 // to the file's close event. The close event takes the source's lock before
 // the link's lock, so the link's lock is never held while the source's lock
@@ -36,5 +38,7 @@ class GribFileLink {
   int32_t subscription_ = -1;
   mutable std::recursive_mutex lock_;
 };
+
+}  // namespace zarvo::parse
 
 #endif

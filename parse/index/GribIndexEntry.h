@@ -5,6 +5,8 @@
 
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 // One indexed message: where it starts and what it holds.
 struct GribIndexEntry {
   int64_t edition = 0;
@@ -30,5 +32,7 @@ class IGribMessageIndex {
   virtual void Add(int64_t offset, int64_t validTime, uint64_t meteoId, const GribRegion& region, int64_t edition,
                    int32_t field = 0) = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

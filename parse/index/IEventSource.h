@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace zarvo::parse {
+
 // Told when the object it subscribed to goes away (or is loaded again).
 class ICloseEventHandler {
  public:
@@ -17,5 +19,7 @@ class IEventSource {
   virtual int32_t Subscribe(const std::weak_ptr<ICloseEventHandler>& handler) = 0;
   virtual void Unsubscribe(int32_t id) = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

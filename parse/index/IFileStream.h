@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace zarvo::parse {
+
 // A binary read stream on one path; used by one reader at a time, which seeks
 // before it reads.
 class IFileStream {
@@ -14,5 +16,7 @@ class IFileStream {
   virtual std::shared_ptr<IFileStream> Clone() const = 0;
   virtual FILE* File() const = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

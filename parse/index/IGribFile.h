@@ -11,6 +11,8 @@
 #include "parse/index/IFileStream.h"
 #include "parse/message/IGribMessage.h"
 
+namespace zarvo::parse {
+
 // An opened and indexed GRIB file.
 class IGribFile {
  public:
@@ -31,5 +33,7 @@ class IGribFile {
   // The name the sail-routing engine uses for CompoundIndexAt.
   int32_t CompoundIndexForTime(int64_t time) const { return CompoundIndexAt(time); }
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -13,6 +13,8 @@
 #include "parse/grib1/Grib1Sections.h"
 #include "parse/grib2/Grib2SectionReader.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 constexpr size_t kWindow = 65536;
@@ -198,3 +200,5 @@ bool IndexBuilder::Build(const std::shared_ptr<IFileStream>& stream, IGribMessag
 }
 
 std::shared_ptr<IIndexBuilder> IIndexBuilderFactoryImpl::Create() { return std::make_shared<IndexBuilder>(); }
+
+}  // namespace zarvo::parse

@@ -7,6 +7,8 @@
 #include "parse/index/IFileStream.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 class IIndexBuilder {
  public:
   virtual ~IIndexBuilder() = default;
@@ -26,5 +28,7 @@ class IIndexBuilderFactoryImpl : public IIndexBuilderFactory {
  public:
   std::shared_ptr<IIndexBuilder> Create() override;
 };
+
+}  // namespace zarvo::parse
 
 #endif

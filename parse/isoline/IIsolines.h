@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace zarvo::parse {
+
 class IGribMessage;
 
 struct IsolinePoint {
@@ -31,5 +33,7 @@ class IIsolinesContainer {
   virtual const std::vector<std::shared_ptr<IIsoline>>& Isolines() const = 0;
   virtual int Kind() const = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -3,6 +3,8 @@
 
 #include "parse/isoline/IIsolines.h"
 
+namespace zarvo::parse {
+
 // The segments of one level, two points per segment.
 class Isoline : public IIsoline {
  public:
@@ -18,5 +20,7 @@ class Isoline : public IIsoline {
   std::vector<IsolinePoint> points_;
   float level_;
 };
+
+}  // namespace zarvo::parse
 
 #endif

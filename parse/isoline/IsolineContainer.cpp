@@ -5,6 +5,8 @@
 
 #include "parse/message/IGribMessage.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 constexpr float kLevelEpsilon = 1.1920929e-7f;
@@ -148,3 +150,5 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
     }
   }
 }
+
+}  // namespace zarvo::parse

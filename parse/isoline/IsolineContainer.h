@@ -7,6 +7,8 @@
 #include "parse/isoline/IIsolines.h"
 #include "parse/isoline/Isoline.h"
 
+namespace zarvo::parse {
+
 // Contours one grid with CONREC (every cell split into four triangles around
 // its centre). Cells that reach below the lowest level, or touch a point
 // without a value, get no lines: both mark places where the field has no data.
@@ -33,5 +35,7 @@ class IsolineContainer : public IIsolinesContainer {
   std::vector<std::shared_ptr<IIsoline>> isolines_;
   std::vector<std::shared_ptr<Isoline>> own_;  // the same objects, writable
 };
+
+}  // namespace zarvo::parse
 
 #endif

@@ -7,6 +7,8 @@
 #include "common/Longitude.h"
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 // Where the points of a decoded grid lie (header-only: the rendering engine
 // uses it without linking the reader). Worked out once per field, when the
 // message is made, and used by every reader of the field: value lookups and
@@ -113,5 +115,7 @@ inline bool GribGeometry::operator==(const GribGeometry& other) const {
   return rows_ == other.rows_ && columns_ == other.columns_ && north_ == other.north_ && west_ == other.west_ &&
          rowSpacing_ == other.rowSpacing_ && columnSpacing_ == other.columnSpacing_;
 }
+
+}  // namespace zarvo::parse
 
 #endif

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace zarvo::parse {
+
 namespace {
 
 // Catmull-Rom spline between p1 (t = 0) and p2 (t = 1).
@@ -122,3 +124,5 @@ std::shared_ptr<IGribMessage> IGribMessageFactoryImpl::Create(uint64_t meteoId, 
                                                               int32_t columns, int32_t lonStep, int32_t latStep) {
   return std::make_shared<GribMessage>(meteoId, region, time, values, rows, columns, lonStep, latStep);
 }
+
+}  // namespace zarvo::parse

@@ -4,6 +4,8 @@
 #include "parse/message/IGribMessage.h"
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // A decoded grid. Rows run north to south from region.north, columns east from
 // region.west; the grid may wrap across the 180th meridian (west >= east).
 class GribMessage : public IGribMessage {
@@ -56,5 +58,7 @@ class IGribMessageFactoryImpl : public IGribMessageFactory {
                                        float* values, int32_t rows, int32_t columns, int32_t lonStep,
                                        int32_t latStep) override;
 };
+
+}  // namespace zarvo::parse
 
 #endif

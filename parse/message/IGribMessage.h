@@ -7,6 +7,8 @@
 #include "parse/message/GribGeometry.h"
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 // One decoded field on a regular latitude/longitude grid, rows north to south.
 // The slot order is shared with the rendering engine: append, never reorder.
 class IGribMessage {
@@ -37,5 +39,6 @@ class IGribMessage {
   }
 };
 
+}  // namespace zarvo::parse
 
 #endif

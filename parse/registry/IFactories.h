@@ -7,6 +7,8 @@
 
 #include "parse/zarvoParse.h"
 
+namespace zarvo::parse {
+
 class ICompound;
 class ICompoundIterator;
 class IFileStream;
@@ -60,5 +62,7 @@ class IGribFileFactory {
   virtual ~IGribFileFactory() = default;
   virtual std::shared_ptr<IGribFile> Create(const std::string& path) = 0;
 };
+
+}  // namespace zarvo::parse
 
 #endif

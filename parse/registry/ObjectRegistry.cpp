@@ -11,6 +11,8 @@
 #include "parse/index/IndexBuilder.h"
 #include "parse/message/GribMessage.h"
 
+namespace zarvo::parse {
+
 namespace {
 
 std::recursive_mutex registryLock;
@@ -59,3 +61,5 @@ const ObjectRegistry& GetObjectRegistry() {
 std::shared_ptr<IGribFileFactory> GetGribFileFactory() { return GetObjectRegistry().fileFactory; }
 
 std::shared_ptr<ICompoundIteratorFactory> GetCompoundIteratorFactory() { return GetObjectRegistry().iteratorFactory; }
+
+}  // namespace zarvo::parse

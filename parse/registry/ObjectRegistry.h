@@ -5,6 +5,8 @@
 
 #include "parse/registry/IFactories.h"
 
+namespace zarvo::parse {
+
 // One shared instance of each factory of the reader, wired together once per
 // process (each library that compiles the reader has its own).
 struct ObjectRegistry {
@@ -21,5 +23,7 @@ struct ObjectRegistry {
 const ObjectRegistry& GetObjectRegistry();
 std::shared_ptr<IGribFileFactory> GetGribFileFactory();
 std::shared_ptr<ICompoundIteratorFactory> GetCompoundIteratorFactory();
+
+}  // namespace zarvo::parse
 
 #endif

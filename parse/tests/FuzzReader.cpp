@@ -12,6 +12,8 @@
 #include "parse/index/IGribFile.h"
 #include "parse/registry/ObjectRegistry.h"
 
+using namespace zarvo::parse;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = memfd_create("grib", 0);
   if (fd < 0) {

@@ -14,6 +14,8 @@
 #include "parse/registry/ObjectRegistry.h"
 #include "parse/zarvoParse.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 constexpr int kThreads = 8;

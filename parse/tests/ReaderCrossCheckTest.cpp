@@ -18,6 +18,8 @@
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/zarvoParse.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 // ecCodes is asked to write the missing value the reader writes.

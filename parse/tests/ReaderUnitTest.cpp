@@ -21,6 +21,8 @@
 #include "parse/message/GribMessage.h"
 #include "parse/registry/ObjectRegistry.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 std::string Fixture(const std::string& name) { return std::string(ZARVO_READER_FIXTURES) + "/" + name; }

@@ -11,6 +11,8 @@
 #include "render/Source/Internal/Implementation/Surfaces/PointsBuffer.h"
 #include "render/Source/Internal/Implementation/Surfaces/VectorizedInterpolatedData.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 constexpr int32_t kWidth = 1920;

@@ -11,6 +11,8 @@
 #include "render/Source/Internal/Implementation/Surfaces/BinaryDataSurface.h"
 #include "render/Source/Internal/Implementation/Surfaces/DataSurface.h"
 
+using namespace zarvo::parse;
+
 namespace zarvo::render {
 namespace {
 

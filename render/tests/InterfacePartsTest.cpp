@@ -20,6 +20,8 @@
 #include "render/Source/Internal/Implementation/Surfaces/IsolineDrawing.h"
 #include "render/Source/Internal/Implementation/Surfaces/IsolinePolyline.h"
 
+using namespace zarvo::parse;
+
 namespace zarvo::render {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "render/Source/Internal/Implementation/Surfaces/PointsBuffer.h"
 #include "render/Source/Internal/Implementation/Surfaces/VectorizedInterpolatedData.h"
 
+using namespace zarvo::parse;
+
 namespace zarvo::render {
 namespace {
 

@@ -9,7 +9,7 @@
 namespace zarvo::render::testing_support {
 
 // A grid held in memory, filled from a function of (row, column); row 0 north.
-class TestGribMessage final : public IGribMessage {
+class TestGribMessage final : public parse::IGribMessage {
  public:
   TestGribMessage(uint64_t meteoId, int32_t ni, int32_t nj, int32_t north, int32_t west, int32_t step,
                   const std::function<float(int32_t, int32_t)>& valueOf)
@@ -44,12 +44,12 @@ class TestGribMessage final : public IGribMessage {
   void SetValues(float* values) override {
     values_.assign(values, values + static_cast<size_t>(ni_) * static_cast<size_t>(nj_));
   }
-  const GribGeometry& Geometry() const override { return geometry_; }
+  const parse::GribGeometry& Geometry() const override { return geometry_; }
 
  private:
   uint64_t meteoId_;
   int32_t ni_, nj_, north_, west_, step_;
-  GribGeometry geometry_;
+  parse::GribGeometry geometry_;
   std::vector<float> values_;
 };
 

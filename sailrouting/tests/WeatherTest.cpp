@@ -80,14 +80,14 @@ std::shared_ptr<GribMessage> field(float value, int32_t north = 10000, int32_t w
     values[i] = i < static_cast<std::size_t>(columns) && !std::isnan(firstRow) ? firstRow : value;
   }
   const GribRegion region{north, west + (columns - 1) * step, north - (rows - 1) * step, west};
-  return GetObjectRegistry().messageFactory->Create(kWindUMeteoId, region, CompoundTime{2024, 1, 1, 0, 0, 0}, values,
+  return parse::GetObjectRegistry().messageFactory->Create(kWindUMeteoId, region, CompoundTime{2024, 1, 1, 0, 0, 0}, values,
                                                     rows, columns, step, step);
 }
 
 class TwoComponents : public GribCompound {
  public:
   TwoComponents(std::shared_ptr<GribMessage> u, std::shared_ptr<GribMessage> v) : u_(std::move(u)), v_(std::move(v)) {}
-  void AddEntry(const GribIndexEntry&) override {}
+  void AddEntry(const parse::GribIndexEntry&) override {}
   void Clear() override {}
   int64_t Count() const override { return 2; }
   GribRegion Region() const override { return {}; }
@@ -102,9 +102,9 @@ class TwoComponents : public GribCompound {
   void SetTemperatureStep(float) override {}
   void SetWaveStep(float) override {}
   void CalcIsolines(int32_t) override {}
-  std::shared_ptr<IIsolinesContainer> TemperatureIsolines() const override { return nullptr; }
-  std::shared_ptr<IIsolinesContainer> PressureIsolines() const override { return nullptr; }
-  std::shared_ptr<IIsolinesContainer> WaveIsolines() const override { return nullptr; }
+  std::shared_ptr<parse::IIsolinesContainer> TemperatureIsolines() const override { return nullptr; }
+  std::shared_ptr<parse::IIsolinesContainer> PressureIsolines() const override { return nullptr; }
+  std::shared_ptr<parse::IIsolinesContainer> WaveIsolines() const override { return nullptr; }
 
  private:
   std::shared_ptr<GribMessage> u_;

@@ -22,6 +22,8 @@
 #endif
 #ifdef ZARVO_TEST_GRIB2
 #include "parse/grib2/Grib2SectionReader.h"
+
+using namespace zarvo::parse;
 #endif
 
 namespace zarvo::test {

@@ -30,6 +30,8 @@
 #include "parse/index/IGribFile.h"
 #include "parse/zarvoParse.h"
 
+using namespace zarvo::parse;
+
 namespace {
 
 constexpr uint64_t kPressure = 0x301650000ull;

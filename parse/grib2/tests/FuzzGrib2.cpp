@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace zarvo::parse;
+
 namespace {
 
 constexpr int kMaxMessages = 16;

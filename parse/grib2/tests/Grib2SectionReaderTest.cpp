@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zarvo::parse;
+
 namespace grib2test {
 namespace {
 

@@ -16,6 +16,8 @@
 
 namespace grib2test {
 
+using namespace zarvo::parse;
+
 using Bytes = std::vector<uint8_t>;
 
 // Writes `value` big-endian into octets [octet, octet + count) of a section

@@ -9,6 +9,8 @@
 #include <new>
 #include <random>
 
+using namespace zarvo::parse;
+
 // The largest single block this program asked of operator new since the last
 // reset: the decoders' tables come from there.
 namespace {

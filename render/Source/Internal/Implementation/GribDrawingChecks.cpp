@@ -19,8 +19,8 @@ constexpr double kMaxIsolineLevels = 10000.0;
 
 }  // namespace
 
-bool IsDrawableGrid(const IGribMessage& message) {
-  const GribGeometry& geometry = message.Geometry();
+bool IsDrawableGrid(const parse::IGribMessage& message) {
+  const parse::GribGeometry& geometry = message.Geometry();
   const int64_t columns = geometry.Columns();
   const int64_t rows = geometry.Rows();
   if (columns < 2 || rows < 2 || message.LonStep() <= 0 || message.LatStep() <= 0) {
@@ -29,7 +29,7 @@ bool IsDrawableGrid(const IGribMessage& message) {
   return columns * rows <= kMaxGridPoints && message.Values() != nullptr;
 }
 
-bool HaveSameGrid(const IGribMessage& first, const IGribMessage& second) {
+bool HaveSameGrid(const parse::IGribMessage& first, const parse::IGribMessage& second) {
   return first.Geometry() == second.Geometry() && first.Region().south == second.Region().south &&
          first.Region().east == second.Region().east;
 }

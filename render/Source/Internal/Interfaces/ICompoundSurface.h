@@ -8,8 +8,10 @@
 #include "ISurface.h"
 #include "IStyle.h"
 
+namespace zarvo::parse {
 class IGribMessage;
 class IIsolinesContainer;
+}  // namespace zarvo::parse
 
 namespace zarvo::core {
 class IBinaryResource;
@@ -46,15 +48,15 @@ class ICompoundSurface {
   virtual bool renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
                                 const std::shared_ptr<IStyle>& style) = 0;
   virtual void AssignDataMask(const std::shared_ptr<core::IBinaryResource>& mask) = 0;
-  virtual bool RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
-                                 const std::shared_ptr<IGribMessage>& message2) = 0;
-  virtual bool RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) = 0;
-  virtual bool RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) = 0;
+  virtual bool RenderGribMessage(const std::shared_ptr<parse::IGribMessage>& message1,
+                                 const std::shared_ptr<parse::IGribMessage>& message2) = 0;
+  virtual bool RenderSingleGribMessage(const std::shared_ptr<parse::IGribMessage>& message) = 0;
+  virtual bool RenderIsolines(const std::shared_ptr<parse::IIsolinesContainer>& container) = 0;
   virtual bool DrawLegend(uint32_t x, uint32_t y) = 0;
   virtual bool DrawGeoFrame(const int32_t region[4], const Color& color) = 0;
   virtual bool DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) = 0;
   virtual bool DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) = 0;
-  virtual bool DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) = 0;
+  virtual bool DrawTimeStamp(const std::shared_ptr<parse::IGribMessage>& message) = 0;
   virtual bool DrawText(const char* text, int32_t x, int32_t y) = 0;
   virtual bool DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) = 0;
   virtual bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,

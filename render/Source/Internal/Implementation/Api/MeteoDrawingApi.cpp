@@ -14,11 +14,11 @@ using namespace zarvo::render;
 namespace {
 
 // The compound iterator behind a zarvoParse handle, borrowed for the call.
-std::shared_ptr<ICompoundIterator> IteratorOf(GribHandle file) {
+std::shared_ptr<zarvo::parse::ICompoundIterator> IteratorOf(GribHandle file) {
   if (file == nullptr) {
     return nullptr;
   }
-  return static_cast<const GribFileHandle*>(file)->iterator;
+  return static_cast<const zarvo::parse::GribFileHandle*>(file)->iterator;
 }
 
 std::shared_ptr<IStyle> StyleOrDefault(StyleHandle style, uint64_t meteoId) {
@@ -36,26 +36,26 @@ struct IsolineKindSettings {
 bool IsolineKindOf(uint64_t meteoId, IsolineKindSettings& settings) {
   switch (MeteoTypeOf(meteoId)) {
     case meteo_type::kTemperature:
-      settings = {kTemperatureIsolines, 223.15f, 323.15f};
+      settings = {zarvo::parse::kTemperatureIsolines, 223.15f, 323.15f};
       return true;
     case meteo_type::kMass:
-      settings = {kPressureIsolines, 90000.0f, 110000.0f};
+      settings = {zarvo::parse::kPressureIsolines, 90000.0f, 110000.0f};
       return true;
     case meteo_type::kWaves:
-      settings = {kWaveIsolines, 1.0f, 15.0f};
+      settings = {zarvo::parse::kWaveIsolines, 1.0f, 15.0f};
       return true;
     default:
       return false;
   }
 }
 
-std::shared_ptr<IIsolinesContainer> ComputeIsolines(ICompound& compound, int32_t kind, float step) {
+std::shared_ptr<zarvo::parse::IIsolinesContainer> ComputeIsolines(zarvo::parse::ICompound& compound, int32_t kind, float step) {
   switch (kind) {
-    case kTemperatureIsolines:
+    case zarvo::parse::kTemperatureIsolines:
       compound.SetTemperatureStep(step);
       compound.CalcIsolines(kind);
       return compound.TemperatureIsolines();
-    case kPressureIsolines:
+    case zarvo::parse::kPressureIsolines:
       compound.SetPressureStep(step);
       compound.CalcIsolines(kind);
       return compound.PressureIsolines();

@@ -161,7 +161,7 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   auto degrees = [](double thousandths) {
     return static_cast<double>(static_cast<float>(thousandths) / 1000.0f);
   };
-  const GribGeometry& geometry = grid_.geometry;
+  const parse::GribGeometry& geometry = grid_.geometry;
   context.dlon = static_cast<float>(geometry.ColumnSpacing()) / 1000.0f;
   context.dlat = static_cast<float>(geometry.RowSpacing()) / 1000.0f;
   context.west = degrees(geometry.West());

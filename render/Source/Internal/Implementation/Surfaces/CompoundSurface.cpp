@@ -115,7 +115,7 @@ void CompoundSurface::AssignStyle(const std::shared_ptr<IStyle>& style) {
   style_ = style;
 }
 
-bool CompoundSurface::RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) {
+bool CompoundSurface::RenderSingleGribMessage(const std::shared_ptr<parse::IGribMessage>& message) {
   return RenderGribMessage(message, nullptr);
 }
 
@@ -123,7 +123,7 @@ bool CompoundSurface::HasView() const {
   return MercatorConvertCoordinate::IsValidView(width_, height_, radius_, centerLatitude_, centerLongitude_);
 }
 
-bool CompoundSurface::DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) {
+bool CompoundSurface::DrawTimeStamp(const std::shared_ptr<parse::IGribMessage>& message) {
   try {
     if (!textRenderer_ || !message) {
       return false;
@@ -178,8 +178,8 @@ PolylineRenderer& CompoundSurface::Polylines() {
   return *polylineRenderer_;
 }
 
-bool CompoundSurface::RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
-                                        const std::shared_ptr<IGribMessage>& message2) {
+bool CompoundSurface::RenderGribMessage(const std::shared_ptr<parse::IGribMessage>& message1,
+                                        const std::shared_ptr<parse::IGribMessage>& message2) {
   LogDebugMessage("--->RenderGribMessage");
   try {
     if (!style_) {
@@ -240,7 +240,7 @@ bool CompoundSurface::renderBinaryData(const std::shared_ptr<core::IBinaryResour
   }
 }
 
-bool CompoundSurface::RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) {
+bool CompoundSurface::RenderIsolines(const std::shared_ptr<parse::IIsolinesContainer>& container) {
   LogDebugMessage("--->RenderIsolines");
   try {
     bool drawn = false;

@@ -45,15 +45,15 @@ class CompoundSurface final : public ICompoundSurface {
   bool renderBinaryData(const std::shared_ptr<core::IBinaryResource>& resource,
                         const std::shared_ptr<IStyle>& style) override;
   void AssignDataMask(const std::shared_ptr<core::IBinaryResource>& mask) override { dataMask_ = mask; }
-  bool RenderGribMessage(const std::shared_ptr<IGribMessage>& message1,
-                         const std::shared_ptr<IGribMessage>& message2) override;
-  bool RenderSingleGribMessage(const std::shared_ptr<IGribMessage>& message) override;
-  bool RenderIsolines(const std::shared_ptr<IIsolinesContainer>& container) override;
+  bool RenderGribMessage(const std::shared_ptr<parse::IGribMessage>& message1,
+                         const std::shared_ptr<parse::IGribMessage>& message2) override;
+  bool RenderSingleGribMessage(const std::shared_ptr<parse::IGribMessage>& message) override;
+  bool RenderIsolines(const std::shared_ptr<parse::IIsolinesContainer>& container) override;
   bool DrawLegend(uint32_t x, uint32_t y) override;
   bool DrawGeoFrame(const int32_t region[4], const Color& color) override;
   bool DrawFrame(int32_t x, int32_t y, int32_t width, int32_t height, const Color& color) override;
   bool DrawGeoCircle(double latitude, double longitude, int32_t radius, const Color& color) override;
-  bool DrawTimeStamp(const std::shared_ptr<IGribMessage>& message) override;
+  bool DrawTimeStamp(const std::shared_ptr<parse::IGribMessage>& message) override;
   bool DrawText(const char* text, int32_t x, int32_t y) override;
   bool DrawSailRoute(const std::shared_ptr<core::IRoute>& route, const Color& color, uint8_t flags) override;
   bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,

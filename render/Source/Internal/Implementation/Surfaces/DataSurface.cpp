@@ -37,8 +37,8 @@ const std::shared_ptr<BasePolyline>& BarbOf(std::map<int32_t, std::shared_ptr<Ba
 
 }  // namespace
 
-DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<IGribMessage> message,
-                         std::shared_ptr<IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
+DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<parse::IGribMessage> message,
+                         std::shared_ptr<parse::IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
                          int32_t height, int32_t radius, double centerLatitude, double centerLongitude,
                          bool multisampled, bool slideShow)
     : BaseDataSurface(width, height, multisampled, slideShow, std::move(style)),
@@ -50,8 +50,8 @@ DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::share
 
 DataSurface::~DataSurface() = default;
 
-GridField DataSurface::GridOf(const std::shared_ptr<IGribMessage>& message,
-                              const std::shared_ptr<IGribMessage>& secondMessage) {
+GridField DataSurface::GridOf(const std::shared_ptr<parse::IGribMessage>& message,
+                              const std::shared_ptr<parse::IGribMessage>& secondMessage) {
   GridField grid;
   if (!message) return grid;
   grid.geometry = message->Geometry();
@@ -132,7 +132,7 @@ int32_t DataSurface::GlyphStride() {
 
 void DataSurface::RenderGlyphs() {
   const int32_t stride = GlyphStride();
-  const GribGeometry& geometry = message_->Geometry();
+  const parse::GribGeometry& geometry = message_->Geometry();
   const int32_t ni = geometry.Columns();
   const int32_t nj = geometry.Rows();
   const int32_t viewStyle = style_->viewStyle();

@@ -18,8 +18,8 @@ class DataSurface : public BaseDataSurface {
   // Components below this are treated as calm.
   static constexpr float kCalm = 1.1920928955078125e-7f;
 
-  DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<IGribMessage> message,
-              std::shared_ptr<IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
+  DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<parse::IGribMessage> message,
+              std::shared_ptr<parse::IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
               int32_t height, int32_t radius, double centerLatitude, double centerLongitude, bool multisampled,
               bool slideShow);
   ~DataSurface() override;
@@ -28,8 +28,8 @@ class DataSurface : public BaseDataSurface {
   void RenderGlyphs();
 
   // The grid a message describes, for the interpolation.
-  static GridField GridOf(const std::shared_ptr<IGribMessage>& message,
-                          const std::shared_ptr<IGribMessage>& secondMessage);
+  static GridField GridOf(const std::shared_ptr<parse::IGribMessage>& message,
+                          const std::shared_ptr<parse::IGribMessage>& secondMessage);
   // Direction of the glyph for a wind (u, v), degrees counter-clockwise from up.
   static float WindAngle(float u, float v);
   // Whole knots of a speed in metres per second.
@@ -42,8 +42,8 @@ class DataSurface : public BaseDataSurface {
   int32_t GlyphStride();
 
   std::shared_ptr<MercatorConvertCoordinate> converter_;
-  std::shared_ptr<IGribMessage> message_;
-  std::shared_ptr<IGribMessage> secondMessage_;
+  std::shared_ptr<parse::IGribMessage> message_;
+  std::shared_ptr<parse::IGribMessage> secondMessage_;
   double centerLongitude_;
   std::shared_ptr<core::IBinaryResource> mask_;
   bool drawn_ = false;

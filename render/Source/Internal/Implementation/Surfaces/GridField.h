@@ -14,7 +14,7 @@ namespace zarvo::render {
 // For a vector field the second values hold the other component. The owner
 // keeps the value arrays alive.
 struct GridField {
-  GribGeometry geometry;
+  parse::GribGeometry geometry;
   const float* values = nullptr;
   const float* secondValues = nullptr;
   // How many floats each value array holds, as the source reports it.

@@ -78,7 +78,7 @@ std::map<float, LabelCell> IsolineDrawing::LayoutCells(const LabelRegister& labe
   return cells;
 }
 
-bool IsolineDrawing::Draw(const IIsolinesContainer& container) {
+bool IsolineDrawing::Draw(const parse::IIsolinesContainer& container) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_->GetFrameBuffer());
   glViewport(0, 0, view_.width, view_.height);
   LogDebugMessage("Start render polyline");
@@ -92,10 +92,10 @@ bool IsolineDrawing::Draw(const IIsolinesContainer& container) {
   return drawn;
 }
 
-bool IsolineDrawing::DrawLines(const IIsolinesContainer& container) {
+bool IsolineDrawing::DrawLines(const parse::IIsolinesContainer& container) {
   auto converter = std::make_shared<MercatorConvertCoordinate>(view_.width, view_.height, view_.radius,
                                                                view_.centerLatitude, view_.centerLongitude);
-  const std::vector<std::shared_ptr<IIsoline>> isolines = container.Isolines();
+  const std::vector<std::shared_ptr<parse::IIsoline>> isolines = container.Isolines();
   bool drawn = false;
   for (const auto& isoline : isolines) {
     auto polyline = std::make_shared<IsolinePolyline>(converter, isoline, view_.width, view_.height);

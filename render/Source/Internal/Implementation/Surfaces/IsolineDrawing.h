@@ -10,7 +10,9 @@
 #include "render/Source/Internal/Interfaces/IStyle.h"
 #include "render/Source/Internal/Interfaces/ISurface.h"
 
+namespace zarvo::parse {
 class IIsolinesContainer;
+}  // namespace zarvo::parse
 
 namespace zarvo::render {
 
@@ -43,7 +45,7 @@ class IsolineDrawing {
                  PolylineRenderer& lines, std::shared_ptr<TextRenderer> text);
 
   // False when no line crosses the view: nothing was drawn.
-  bool Draw(const IIsolinesContainer& container);
+  bool Draw(const parse::IIsolinesContainer& container);
 
   // The value a label shows for a level, in the base unit of its quantity:
   // hectopascals for pressure (kind 1), the level itself otherwise.
@@ -55,7 +57,7 @@ class IsolineDrawing {
   const LabelRegister& Labels() const { return labels_; }
 
  private:
-  bool DrawLines(const IIsolinesContainer& container);
+  bool DrawLines(const parse::IIsolinesContainer& container);
   void DrawLabels(int32_t kind, const IMeasureEntry& measure);
   void BlitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer);
 

@@ -15,7 +15,7 @@ float Distance(int64_t dx, int64_t dy) {
 
 }  // namespace
 
-IsolinePolyline::IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, std::shared_ptr<IIsoline> isoline,
+IsolinePolyline::IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, std::shared_ptr<parse::IIsoline> isoline,
                                  int32_t width, int32_t height)
     : isoline_(std::move(isoline)), converter_(std::move(converter)), width_(width), height_(height) {}
 
@@ -43,7 +43,7 @@ void IsolinePolyline::build() {
   if (!isoline_ || !converter_) {
     return;
   }
-  const std::vector<IsolinePoint> points = isoline_->Points();
+  const std::vector<parse::IsolinePoint> points = isoline_->Points();
   const float level = isoline_->Level();
   bool ready = labels_ != nullptr;
   int32_t lastX = -1;

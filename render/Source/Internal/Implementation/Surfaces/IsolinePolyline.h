@@ -8,7 +8,9 @@
 #include "render/Source/Internal/Implementation/Surfaces/BasePolyline.h"
 #include "render/Source/Internal/Interfaces/IConvertCoordinate.h"
 
+namespace zarvo::parse {
 class IIsoline;
+}  // namespace zarvo::parse
 
 namespace zarvo::render {
 
@@ -30,7 +32,7 @@ class IsolinePolyline : public BasePolyline {
   static constexpr float kLabelSpacing = 250.0f;
   static constexpr int32_t kLabelMargin = 50;
 
-  IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, std::shared_ptr<IIsoline> isoline, int32_t width,
+  IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, std::shared_ptr<parse::IIsoline> isoline, int32_t width,
                   int32_t height);
   void setLabelRegister(LabelRegister* labels) { labels_ = labels; }
   void build() override;
@@ -39,7 +41,7 @@ class IsolinePolyline : public BasePolyline {
   bool InsideMargins(int32_t x, int32_t y) const;
   bool ConflictsWithRegister(float level, int32_t x, int32_t y) const;
 
-  std::shared_ptr<IIsoline> isoline_;
+  std::shared_ptr<parse::IIsoline> isoline_;
   std::shared_ptr<IConvertCoordinate> converter_;
   int32_t width_;
   int32_t height_;

@@ -1,6 +1,8 @@
 #include "shell/ServiceRegistry.h"
 
 #include "shell/AppSettings.h"
+#include "weather/BaseMeteoEntityBox.h"
+#include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane {
 
@@ -13,6 +15,8 @@ std::atomic<bool> registered{false};
 
 ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   Factories factories;
+  factories.meteoEntityBox = std::make_shared<MeteoEntityBoxFactory>();
+  factories.meteoEntityAssistant = std::make_shared<MeteoEntityAssistantFactory>();
   factories.appSettings = std::make_shared<AppSettingsFactory>();
   return factories;
 }

@@ -6,10 +6,11 @@
 #include <QPair>
 
 #include "shell/ServiceRegistry.h"
+#include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane::test {
 
-struct FakeAssistant : IMeteoEntityAssistant {};
+struct FakeAssistant : MeteoEntityAssistant {};
 struct FakeAssistantFactory : IMeteoEntityAssistantFactory {
   std::shared_ptr<IMeteoEntityAssistant> create() override {
     ++made;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "weather/IMeteoEntityAssistant.h"
+
+namespace skelvane {
+
+// Meteo ids named in the tables of the assistant.
+namespace meteo_ids {
+inline constexpr uint64_t kWindU = 0x20267000aULL;
+inline constexpr uint64_t kWindV = 0x20367000aULL;
+inline constexpr uint64_t kTotalPrecipitation = 0x108010000ULL;
+inline constexpr uint64_t kPressureMsl = 0x301650000ULL;
+inline constexpr uint64_t kTemperature2m = 0x670002ULL;
+inline constexpr uint64_t kSst = 0x10000ULL;
+inline constexpr uint64_t kPrecipitationRate = 0x107010000ULL;
+inline constexpr uint64_t kRelativeHumidity = 0x101670002ULL;
+inline constexpr uint64_t kDewPoint = 0x6670002ULL;
+inline constexpr uint64_t kSalinity = 0xa0403a00005ULL;
+inline constexpr uint64_t kGroundPressure = 0x300010000ULL;
+inline constexpr uint64_t kIceCoverage = 0xa0200010000ULL;
+inline constexpr uint64_t kTotalCloudCover = 0x6010a0000ULL;
+inline constexpr uint64_t kVisibility = 0x130066000aULL;
+inline constexpr uint64_t kBuoy = 0x7777777777777777ULL;
+inline constexpr uint64_t kNone = ~0ULL;
+}  // namespace meteo_ids
+
+class MeteoEntityAssistant : public IMeteoEntityAssistant {
+ public:
+  std::vector<int> meteoEntitiesInFile(GribFileHandle file) const override;
+  int meteoEntityOf(uint64_t meteoId) const override;
+  QString meteoEntityName(int entity) const override;
+  std::vector<uint64_t> meteoIdsInFile(GribFileHandle file, int entity) const override;
+  std::vector<uint64_t> meteoIdsToRequest(int entity) const override;
+};
+
+class MeteoEntityAssistantFactory : public IMeteoEntityAssistantFactory {
+ public:
+  std::shared_ptr<IMeteoEntityAssistant> create() override;
+};
+
+}  // namespace skelvane

@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Writes the small GRIB2 files of the weather-model tests: which meteo
+entities a file holds, made with ecCodes.
+
+Run with Debian's /usr/bin/python3 (it has python3-eccodes):
+
+    make_entity_fixtures.py             # writes app/weather/tests/fixtures
+    make_entity_fixtures.py --out DIR
+
+Every file has a 5 x 4 grid (50 N to 35 N, 0 E to 20 E, 5 degrees) and two
+steps (0 and 6 h from 2024-01-15 06 UTC), one message per field and step:
+  wind_only.grb2          10 m u and v wind
+  wind_msl_precip.grb2    10 m wind, mean sea-level pressure, total precipitation
+  wind_wave.grb2          10 m wind, significant wave height
+  precip_rate.grb2        precipitation rate first, then total precipitation
+  dewpoint_only.grb2      2 m dew point (no air temperature)
+  temperature.grb2        2 m air temperature and 2 m dew point
+  currents.grb2           ocean current u and v at depth 0
+  tidal.grb2              a tidal stream component at the surface
+"""
+
+import argparse
+import os
+import sys
+
+import eccodes as ec
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "grib"))
+import make_reader_fixtures as reader  # noqa: E402
+
+DEFAULT_OUT = os.path.join(HERE, "..", "..", "app", "weather", "tests", "fixtures")
+GRID = reader.Grid(50.0, 0.0, 5.0, 5.0, 4, 5)
+
+# Fields the reader fixtures do not make: the reader's message of a similar
+# field with other parameter keys.
+# name: (reader kind, discipline, category, number, level type, level value)
+OTHER_FIELDS = {
+    "d2m": ("t2m", 0, 0, 6, 103, 2),
+    "ucur": ("swh", 10, 1, 2, 160, 0),
+    "vcur": ("swh", 10, 1, 3, 160, 0),
+    "tidal": ("swh", 10, 1, 1, 1, None),
+}
+
+FILES = {
+    "wind_only.grb2": ["u", "v"],
+    "wind_msl_precip.grb2": ["u", "v", "msl", "tp"],
+    "wind_wave.grb2": ["u", "v", "swh"],
+    "precip_rate.grb2": ["rate", "tp"],
+    "dewpoint_only.grb2": ["d2m"],
+    "temperature.grb2": ["t2m", "d2m"],
+    "currents.grb2": ["ucur", "vcur"],
+    "tidal.grb2": ["tidal"],
+}
+
+
+def message(name, step):
+    if name not in OTHER_FIELDS:
+        return reader.grib2_message(GRID, name, step)
+    kind, discipline, category, number, surface, value = OTHER_FIELDS[name]
+    h = ec.codes_new_from_message(reader.grib2_message(GRID, kind, step))
+    for key, number_value in (("discipline", discipline), ("parameterCategory", category),
+                              ("parameterNumber", number), ("typeOfFirstFixedSurface", surface)):
+        ec.codes_set(h, key, number_value)
+    if value is not None:
+        ec.codes_set(h, "scaleFactorOfFirstFixedSurface", 0)
+        ec.codes_set(h, "scaledValueOfFirstFixedSurface", value)
+    data = ec.codes_get_message(h)
+    ec.codes_release(h)
+    return data
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", default=DEFAULT_OUT)
+    out = parser.parse_args().out
+    os.makedirs(out, exist_ok=True)
+    for file_name, fields in FILES.items():
+        with open(os.path.join(out, file_name), "wb") as f:
+            for step in (0, 6):
+                for name in fields:
+                    f.write(message(name, step))
+
+
+if __name__ == "__main__":
+    main()

@@ -17,14 +17,10 @@
 #include "tests/parse/EccodesOracle.h"
 #include "tests/parse/GribFixtures.h"
 
-#ifdef ZARVO_TEST_GRIB1
 #include "parse/grib1/Grib1Message.h"
-#endif
-#ifdef ZARVO_TEST_GRIB2
 #include "parse/grib2/Grib2SectionReader.h"
 
 using namespace zarvo::parse;
-#endif
 
 namespace zarvo::test {
 namespace {
@@ -86,7 +82,6 @@ void ExpectSameKey(const OracleMessage& reference, const char* key, Field ours, 
   EXPECT_EQ(static_cast<long>(ours), found->second) << label << ": " << key;
 }
 
-#ifdef ZARVO_TEST_GRIB1
 bool IsLatLonFamily(int type) { return type == 0 || type == 4 || type == 10 || type == 14 || type == 20 || type == 24 || type == 30 || type == 34; }
 
 void ExpectSameGrib1Header(const parse::Grib1Message& ours, const OracleMessage& m, const std::string& label) {
@@ -131,9 +126,7 @@ TEST_P(GribCrossCheck, Grib1MessagesMatchEccodes) {
     ExpectSameValues(message.values.data(), message.values.size(), m, label);
   }
 }
-#endif
 
-#ifdef ZARVO_TEST_GRIB2
 void ExpectSameGrib2Header(const Grib2Record& ours, const OracleMessage& m, const std::string& label) {
   ExpectSameKey(m, "discipline", ours.discipline, label);
   ExpectSameKey(m, "parameterCategory", ours.parameterCategory, label);
@@ -197,14 +190,12 @@ TEST_P(GribCrossCheck, Grib2MessagesMatchEccodes) {
     ExpectSameValues(record->values, static_cast<size_t>(m.numberOfPoints), *expected, label);
   }
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GribCrossCheck, testing::ValuesIn(GribFixtureFiles(ZARVO_GRIB_FIXTURES)),
                          GribFixtureTestName);
 
 // The worked example of run-length packing, checked against the numbers
 // themselves rather than a second encoding of them.
-#ifdef ZARVO_TEST_GRIB2
 TEST(GribRunLength, WorkedExampleWritesLevelTwoOnAllSixtyTwoPoints) {
   const std::string path = (fs::path(ZARVO_GRIB_FIXTURES) / "grib2" / "runlength.grb2").string();
   File file(std::fopen(path.c_str(), "rb"));
@@ -217,7 +208,6 @@ TEST(GribRunLength, WorkedExampleWritesLevelTwoOnAllSixtyTwoPoints) {
   ASSERT_EQ(record->Ni * record->Nj, 62.0);
   for (int i = 0; i < 62; ++i) EXPECT_FLOAT_EQ(record->values[i], 2.5f) << "point " << i;
 }
-#endif
 
 }  // namespace
 }  // namespace zarvo::test

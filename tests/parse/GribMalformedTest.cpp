@@ -23,14 +23,10 @@
 #include "tests/parse/EccodesOracle.h"
 #include "tests/parse/GribFixtures.h"
 
-#ifdef ZARVO_TEST_GRIB1
 #include "parse/grib1/Grib1Message.h"
-#endif
-#ifdef ZARVO_TEST_GRIB2
 #include "parse/grib2/Grib2SectionReader.h"
 
 using namespace zarvo::parse;
-#endif
 
 namespace zarvo::test {
 namespace {
@@ -306,7 +302,6 @@ File OpenMemory(Bytes& bytes) {
   return File(fmemopen(bytes.data(), bytes.size(), "rb"));
 }
 
-#ifdef ZARVO_TEST_GRIB1
 // Returns whether the decode succeeded; checks the values on success.
 bool DecodeGrib1(Bytes bytes, const std::string& label) {
   File file = OpenMemory(bytes);
@@ -324,9 +319,7 @@ bool DecodeGrib1(Bytes bytes, const std::string& label) {
   }
   return ok;
 }
-#endif
 
-#ifdef ZARVO_TEST_GRIB2
 constexpr uint64_t kMaxDataPoints = uint64_t{1} << 24;
 
 bool DecodeGrib2(Bytes bytes, const std::string& label) {
@@ -349,7 +342,6 @@ bool DecodeGrib2(Bytes bytes, const std::string& label) {
   headOnly.Read(file.get(), 0, length, false);
   return true;
 }
-#endif
 
 struct Message {
   long edition;
@@ -377,21 +369,17 @@ TEST_P(GribMalformed, DamagedMessagesFailCleanly) {
     for (const Case& c : cases) {
       const std::string label = fs::path(GetParam()).filename().string() + " message " + std::to_string(index) + ", " + c.name;
       bool ok = false;
-#ifdef ZARVO_TEST_GRIB1
       if (message.edition == 1) {
         ok = DecodeGrib1(c.bytes, label);
       } else {
         // A damaged GRIB2 message is never a GRIB1 one.
         EXPECT_FALSE(DecodeGrib1(c.bytes, label)) << label << " (GRIB1 decoder)";
       }
-#endif
-#ifdef ZARVO_TEST_GRIB2
       if (message.edition == 2) {
         ok = DecodeGrib2(c.bytes, label);
       } else {
         EXPECT_FALSE(DecodeGrib2(c.bytes, label)) << label << " (GRIB2 decoder)";
       }
-#endif
       if (c.mustFail) {
         EXPECT_FALSE(ok) << label << ": decoded although damaged";
       }

@@ -1,5 +1,5 @@
-#ifndef ZARVO_PARSE_GRIB2_TESTS_GRIB2_TEST_MESSAGE_H
-#define ZARVO_PARSE_GRIB2_TESTS_GRIB2_TEST_MESSAGE_H
+#ifndef ZARVO_TESTS_PARSE_GRIB2_TEST_MESSAGE_H
+#define ZARVO_TESTS_PARSE_GRIB2_TEST_MESSAGE_H
 
 // Hand-built GRIB edition 2 messages for the tests: a latitude/longitude
 // grid, an analysis product and whatever sections 5, 6 and 7 a test needs.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "parse/grib1/Grib1Message.h"
-#include "parse/grib1/tests/Grib1TestBuilder.h"
+#include "tests/parse/Grib1TestBuilder.h"
 
 namespace zarvo::parse {
 namespace {

@@ -1,6 +1,6 @@
 #include "parse/grib2/packing/Jpeg2000Packing.h"
 #include "parse/grib2/packing/PngPacking.h"
-#include "parse/grib2/tests/Grib2TestMessage.h"
+#include "tests/parse/Grib2TestMessage.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>

@@ -1,5 +1,5 @@
 #include "parse/grib2/Grib2Unpack.h"
-#include "parse/grib2/tests/Grib2TestMessage.h"
+#include "tests/parse/Grib2TestMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parse/grib1/tests/Grib1TestBuilder.h"
+#include "tests/parse/Grib1TestBuilder.h"
 
 #include <cmath>
 #include <cstdlib>

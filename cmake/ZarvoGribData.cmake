@@ -27,12 +27,13 @@ endfunction()
 
 # zarvo_add_bench_data(TARGET name SCRIPT maker.py DIR folder FILES file... COMMENT text)
 # Runs "python3 maker.py --bench folder" at build time to make the files in
-# folder; the target name stands for them.
+# folder; the target name stands for them. The makers share
+# tools/grib/fixture_grib.py.
 function(zarvo_add_bench_data)
   cmake_parse_arguments(D "" "TARGET;SCRIPT;DIR;COMMENT" "FILES" ${ARGN})
   add_custom_command(OUTPUT ${D_FILES}
     COMMAND /usr/bin/python3 ${D_SCRIPT} --bench ${D_DIR}
-    DEPENDS ${D_SCRIPT}
+    DEPENDS ${D_SCRIPT} ${PROJECT_SOURCE_DIR}/tools/grib/fixture_grib.py
     COMMENT "${D_COMMENT}"
     VERBATIM)
   add_custom_target(${D_TARGET} DEPENDS ${D_FILES})

@@ -29,23 +29,14 @@ import tempfile
 import eccodes as ec
 import numpy as np
 
+from fixture_grib import Grid, set_grib2_parameter, set_grid
+
 MISSING_IN = 9999.0  # marker for missing points handed to ecCodes
 
 
 # ---------------------------------------------------------------------------
 # Realistic fields
 # ---------------------------------------------------------------------------
-
-class Grid:
-    """A regular latitude/longitude grid, rows from north to south."""
-
-    def __init__(self, lat_first, lon_first, dlat, dlon, nj, ni):
-        self.lat_first, self.lon_first = lat_first, lon_first
-        self.dlat, self.dlon, self.nj, self.ni = dlat, dlon, nj, ni
-        self.lats = lat_first - dlat * np.arange(nj)
-        self.lons = lon_first + dlon * np.arange(ni)
-        self.lon2d, self.lat2d = np.meshgrid(self.lons, self.lats)
-
 
 def global_topography():
     """cdo's global 1-degree topography in metres, rows north to south,
@@ -170,29 +161,11 @@ PARAMS1 = {  # shortName -> (table 2 version, parameter, level type, level)
 }
 
 
-def _set_grid(h, grid):
-    ec.codes_set(h, "Ni", grid.ni)
-    ec.codes_set(h, "Nj", grid.nj)
-    ec.codes_set(h, "jScansPositively", 0)
-    ec.codes_set(h, "iDirectionIncrementInDegrees", grid.dlon)
-    ec.codes_set(h, "jDirectionIncrementInDegrees", grid.dlat)
-    ec.codes_set(h, "latitudeOfFirstGridPointInDegrees", grid.lat_first)
-    ec.codes_set(h, "longitudeOfFirstGridPointInDegrees", grid.lon_first)
-    ec.codes_set(h, "latitudeOfLastGridPointInDegrees", grid.lats[-1])
-    ec.codes_set(h, "longitudeOfLastGridPointInDegrees", grid.lons[-1])
-
-
 def _set_param(h, edition, name, step):
     ec.codes_set(h, "dataDate", 20240115)
     ec.codes_set(h, "dataTime", 0)
     if edition == 2:
-        disc, cat, num, level_type, level = PARAMS2[name]
-        ec.codes_set(h, "discipline", disc)
-        ec.codes_set(h, "parameterCategory", cat)
-        ec.codes_set(h, "parameterNumber", num)
-        ec.codes_set(h, "typeOfFirstFixedSurface", level_type)
-        ec.codes_set(h, "scaleFactorOfFirstFixedSurface", 0)
-        ec.codes_set(h, "scaledValueOfFirstFixedSurface", level)
+        set_grib2_parameter(h, *PARAMS2[name])
         ec.codes_set(h, "forecastTime", step)
     else:
         table, param, level_type, level = PARAMS1[name]
@@ -217,7 +190,7 @@ def encode(edition, grid, values, name, packing="grid_simple", bits=16, missing=
     sample = sample or ("regular_ll_sfc_grib2" if edition == 2 else "regular_ll_sfc_grib1")
     h = ec.codes_new_from_samples(sample, ec.CODES_PRODUCT_GRIB)
     if grid is not None:
-        _set_grid(h, grid)
+        set_grid(h, grid)
     for key, value in (keys or {}).items():
         ec.codes_set(h, key, value)
     _set_param(h, edition, name, step)

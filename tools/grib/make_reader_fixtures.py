@@ -41,18 +41,12 @@ import os
 import eccodes as ec
 import numpy as np
 
+from fixture_grib import Grid, set_grib2_parameter, set_grid
+
 MISSING = 9999.0
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, "..", "..", "tests", "parse", "fixtures", "reader")
-
-
-class Grid:
-    def __init__(self, lat1, lon1, dlat, dlon, nj, ni):
-        self.lat1, self.lon1, self.dlat, self.dlon, self.nj, self.ni = lat1, lon1, dlat, dlon, nj, ni
-        lats = lat1 - dlat * np.arange(nj)
-        lons = lon1 + dlon * np.arange(ni)
-        self.lon2d, self.lat2d = np.meshgrid(lons, lats)
 
 
 def field(grid, kind, step):
@@ -82,22 +76,6 @@ def field(grid, kind, step):
     raise ValueError(kind)
 
 
-def set_grid(h, grid, south_first=False):
-    lat1, lat2 = grid.lat1, grid.lat1 - grid.dlat * (grid.nj - 1)
-    if south_first:
-        lat1, lat2 = lat2, lat1
-    lon2 = grid.lon1 + grid.dlon * (grid.ni - 1)
-    ec.codes_set(h, "Ni", grid.ni)
-    ec.codes_set(h, "Nj", grid.nj)
-    ec.codes_set(h, "jScansPositively", 1 if south_first else 0)
-    ec.codes_set(h, "latitudeOfFirstGridPointInDegrees", lat1)
-    ec.codes_set(h, "latitudeOfLastGridPointInDegrees", lat2)
-    ec.codes_set(h, "longitudeOfFirstGridPointInDegrees", grid.lon1 % 360 if grid.lon1 < 0 else grid.lon1)
-    ec.codes_set(h, "longitudeOfLastGridPointInDegrees", lon2)
-    ec.codes_set(h, "iDirectionIncrementInDegrees", grid.dlon)
-    ec.codes_set(h, "jDirectionIncrementInDegrees", grid.dlat)
-
-
 def put_values(h, grid, values, south_first=False, bits=16):
     flat = (values[::-1] if south_first else values).ravel()
     if np.any(flat == MISSING):
@@ -125,24 +103,14 @@ def grib2_message(grid, kind, step, date=20240115, hour=6):
     h = ec.codes_new_from_samples("regular_ll_sfc_grib2", ec.CODES_PRODUCT_GRIB)
     ec.codes_set(h, "dataDate", date)
     ec.codes_set(h, "dataTime", hour * 100)
-    set_grid(h, grid)
-    discipline, category, number, surface, value = GRIB2_PARAMS[kind]
+    set_grid(h, grid, positive_lon_first=True)
     if kind == "tp":
         ec.codes_set(h, "productDefinitionTemplateNumber", 8)
         ec.codes_set(h, "typeOfStatisticalProcessing", 1)
         ec.codes_set(h, "stepRange", "%d-%d" % (max(0, step - 3), step))
     else:
         ec.codes_set(h, "forecastTime", step)
-    ec.codes_set(h, "discipline", discipline)
-    ec.codes_set(h, "parameterCategory", category)
-    ec.codes_set(h, "parameterNumber", number)
-    ec.codes_set(h, "typeOfFirstFixedSurface", surface)
-    if value is None:
-        ec.codes_set_missing(h, "scaleFactorOfFirstFixedSurface")
-        ec.codes_set_missing(h, "scaledValueOfFirstFixedSurface")
-    else:
-        ec.codes_set(h, "scaleFactorOfFirstFixedSurface", 0)
-        ec.codes_set(h, "scaledValueOfFirstFixedSurface", value)
+    set_grib2_parameter(h, *GRIB2_PARAMS[kind])
     put_values(h, grid, field(grid, kind, step))
     message = ec.codes_get_message(h)
     ec.codes_release(h)
@@ -169,7 +137,7 @@ def grib1_message(grid, kind, step, unit=1, date=20240228, hour=18):
     ec.codes_set(h, "centre", 7)
     ec.codes_set(h, "dataDate", date)
     ec.codes_set(h, "dataTime", hour * 100)
-    set_grid(h, grid, south_first=True)
+    set_grid(h, grid, south_first=True, positive_lon_first=True)
     parameter, level_type, level = GRIB1_PARAMS[kind]
     ec.codes_set(h, "indicatorOfParameter", parameter)
     ec.codes_set(h, "indicatorOfTypeOfLevel", level_type)

@@ -31,22 +31,16 @@ Files:
 import argparse
 import os
 import struct
+import sys
 
 import eccodes as ec
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "grib"))
+from fixture_grib import Grid, set_grib2_parameter, set_grid  # noqa: E402
+
 KNOT = 0.5144  # metres per second, as the engine counts barb knots
 BLOCK = 6
-
-
-class Grid:
-    """A regular latitude/longitude grid, rows from north to south."""
-
-    def __init__(self, lat_first, lon_first, step, nj, ni):
-        self.lat_first, self.lon_first, self.step = lat_first, lon_first, step
-        self.nj, self.ni = nj, ni
-        self.lats = lat_first - step * np.arange(nj)
-        self.lons = lon_first + step * np.arange(ni)
 
 
 def blocks_of(grid, value_at):
@@ -104,15 +98,7 @@ def wind_at(step_hours):
 def new_message(edition, grid):
     sample = "regular_ll_sfc_grib2" if edition == 2 else "regular_ll_sfc_grib1"
     h = ec.codes_new_from_samples(sample, ec.CODES_PRODUCT_GRIB)
-    ec.codes_set(h, "Ni", grid.ni)
-    ec.codes_set(h, "Nj", grid.nj)
-    ec.codes_set(h, "jScansPositively", 0)
-    ec.codes_set(h, "iDirectionIncrementInDegrees", grid.step)
-    ec.codes_set(h, "jDirectionIncrementInDegrees", grid.step)
-    ec.codes_set(h, "latitudeOfFirstGridPointInDegrees", grid.lat_first)
-    ec.codes_set(h, "longitudeOfFirstGridPointInDegrees", grid.lon_first)
-    ec.codes_set(h, "latitudeOfLastGridPointInDegrees", float(grid.lats[-1]))
-    ec.codes_set(h, "longitudeOfLastGridPointInDegrees", float(grid.lons[-1]))
+    set_grid(h, grid)
     ec.codes_set(h, "dataDate", 20240115)
     ec.codes_set(h, "dataTime", 0)
     return h
@@ -129,12 +115,7 @@ def encode(h, values, bits):
 
 def grib2_field(grid, values, discipline, category, number, level_type, level, step, bits=24):
     h = new_message(2, grid)
-    ec.codes_set(h, "discipline", discipline)
-    ec.codes_set(h, "parameterCategory", category)
-    ec.codes_set(h, "parameterNumber", number)
-    ec.codes_set(h, "typeOfFirstFixedSurface", level_type)
-    ec.codes_set(h, "scaleFactorOfFirstFixedSurface", 0)
-    ec.codes_set(h, "scaledValueOfFirstFixedSurface", level)
+    set_grib2_parameter(h, discipline, category, number, level_type, level)
     ec.codes_set(h, "forecastTime", step)
     return encode(h, values, bits)
 
@@ -158,7 +139,7 @@ def write_forecast(out, grid, steps, bits=24):
 
 def write_precipitation(out, grid):
     rates_mm_h = (0.0, 0.5, 2.5, 12.0)
-    field = blocks_of(grid, lambda lat, lon: rates_mm_h[int((lon - grid.lon_first) // (BLOCK * grid.step)) % 4])
+    field = blocks_of(grid, lambda lat, lon: rates_mm_h[int((lon - grid.lon_first) // (BLOCK * grid.dlon)) % 4])
     si = field / 3600.0  # kg m-2 s-1
     message2, _ = grib2_field(grid, si, 0, 1, 7, 1, 0, 0, bits=24)
     with open(os.path.join(out, "prate.grb2"), "wb") as f:
@@ -184,19 +165,19 @@ def main():
     if args.bench:
         os.makedirs(args.bench, exist_ok=True)
         for step, name in ((0.5, "global_0p50"), (0.25, "global_0p25")):
-            grid = Grid(90.0, 0.0, step, int(180 / step) + 1, int(360 / step))
+            grid = Grid(90.0, 0.0, step, step, int(180 / step) + 1, int(360 / step))
             sub = os.path.join(args.bench, name)
             os.makedirs(sub, exist_ok=True)
             write_forecast(sub, grid, (0,), bits=16)
         return
     os.makedirs(args.out, exist_ok=True)
-    grid = Grid(60.0, 0.0, 0.5, 61, 101)
+    grid = Grid(60.0, 0.0, 0.5, 0.5, 61, 101)
     oracle = write_forecast(args.out, grid, (0, 6, 12))
     with open(os.path.join(args.out, "forecast.values"), "wb") as f:
         for values in oracle:
             f.write(struct.pack("<%df" % values.size, *values.tolist()))
     write_precipitation(args.out, grid)
-    thin = Grid(50.0, 10.0, 0.5, 5, 1)
+    thin = Grid(50.0, 10.0, 0.5, 0.5, 5, 1)
     message, _ = grib2_field(thin, np.full((5, 1), 101000.0), 0, 3, 1, 101, 0, 0)
     with open(os.path.join(args.out, "thin.grb2"), "wb") as f:
         f.write(message)

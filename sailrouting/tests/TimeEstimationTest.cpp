@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -120,20 +121,27 @@ TEST(TimeEstimation, ChangingForecastMatchesAnIndependentIntegration) {
 }
 
 // A polar that answers 5 m/s up to 135 degrees off the wind, for winds from
-// 1 to 100 knots, and no speed beyond 135 degrees.
-const std::string kFiveMetres = [] {
-  const std::string path = ::testing::TempDir() + "/five.pol";
-  const double k = 5 / kKnotsToMetresPerSecond;
-  FILE* f = std::fopen(path.c_str(), "w");
-  std::fprintf(f, "x\t0.5\t1\t50\t100\n");
-  for (int angle : {45, 90, 135}) {
-    std::fprintf(f, "%d\t%.12f\t%.12f\t%.12f\t%.12f\n", angle, k, k, k, k);
+// 1 to 100 knots, and no speed beyond 135 degrees; removed when done.
+class FiveMetresPolar {
+ public:
+  FiveMetresPolar() : path_(::testing::TempDir() + "/five.pol") {
+    const double k = 5 / kKnotsToMetresPerSecond;
+    FILE* f = std::fopen(path_.c_str(), "w");
+    std::fprintf(f, "x\t0.5\t1\t50\t100\n");
+    for (int angle : {45, 90, 135}) {
+      std::fprintf(f, "%d\t%.12f\t%.12f\t%.12f\t%.12f\n", angle, k, k, k, k);
+    }
+    std::fclose(f);
   }
-  std::fclose(f);
-  return path;
-}();
+  ~FiveMetresPolar() { std::remove(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 TEST(TimeEstimation, LegDurationsInSixHundredSecondSteps) {
+  const FiveMetresPolar five;
   const std::int64_t start = unixTime(CompoundTime{2024, 3, 1, 0, 0, 0});
   // Due east at 50 N, the wind on the beam.
   struct Case {
@@ -143,7 +151,7 @@ TEST(TimeEstimation, LegDurationsInSixHundredSecondSteps) {
   for (const Case& c : {Case{3000, 600}, Case{3001, 600}, Case{6001, 1200}, Case{0, 0}}) {
     const GeodesicDirect end = vincentyDirect(1e-12, 50.0, 0.0, 90.0, c.metres);
     auto route = routeThrough({{50.0, 0.0}, {end.latitude, end.longitude}});
-    TimeEstimationEngine engine(route, settingsFor(kConstantWind, kFiveMetres), start);
+    TimeEstimationEngine engine(route, settingsFor(kConstantWind, five.Path()), start);
     ASSERT_TRUE(engine.Prepare());
     engine.Run(nullptr);
     ASSERT_EQ(engine.Failure(), kNoFailure) << c.metres;
@@ -152,6 +160,7 @@ TEST(TimeEstimation, LegDurationsInSixHundredSecondSteps) {
 }
 
 TEST(TimeEstimation, WhatCannotBeEstimatedIsReportedNotGivenNoTime) {
+  const FiveMetresPolar five;
   const std::int64_t start = unixTime(CompoundTime{2024, 3, 1, 0, 0, 0});
   auto route = routeThrough({{50.0, 0.0}, {50.0, 0.5}, {50.0, 1.0}});
   {
@@ -165,7 +174,7 @@ TEST(TimeEstimation, WhatCannotBeEstimatedIsReportedNotGivenNoTime) {
   {
     // Running before the wind: the polar has no speed there until the forecast ends.
     auto upwind = routeThrough({{50.0, 0.0}, {49.5, 0.0}});
-    TimeEstimationEngine engine(upwind, settingsFor(kConstantWind, kFiveMetres), start);
+    TimeEstimationEngine engine(upwind, settingsFor(kConstantWind, five.Path()), start);
     ASSERT_TRUE(engine.Prepare());
     engine.Run(nullptr);
     EXPECT_EQ(engine.Failure(), kNoBoatSpeed);

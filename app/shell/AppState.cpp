@@ -3,18 +3,11 @@
 #include <QFileInfo>
 
 #include "shell/ServiceRegistry.h"
+#include "weather/CacheResources.h"
 
 namespace skelvane {
 
-namespace {
-
-constexpr int kUserFiles = -1;
-constexpr int kTidalEntity = 9;
-constexpr int kNexRadEntity = 10;
-constexpr int kTidalResource = 9;
-constexpr int kNexRadResource = 26;
-
-}  // namespace
+using namespace cache_resources;
 
 QString resourceImagePath(int resourceId) {
   const QString resolutions = QStringLiteral("qrc:/assets/resolutions/");

@@ -3,6 +3,8 @@
 #include "shell/AppSettings.h"
 #include "weather/BaseMeteoEntityBox.h"
 #include "weather/MeteoEntityAssistant.h"
+#include "weather/WeatherCache.h"
+#include "weather/WeatherFile.h"
 
 namespace skelvane {
 
@@ -18,6 +20,8 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.meteoEntityBox = std::make_shared<MeteoEntityBoxFactory>();
   factories.meteoEntityAssistant = std::make_shared<MeteoEntityAssistantFactory>();
   factories.appSettings = std::make_shared<AppSettingsFactory>();
+  factories.weatherCache = std::make_shared<WeatherCacheFactory>();
+  factories.weatherFile = std::make_shared<WeatherFileFactory>();
   return factories;
 }
 

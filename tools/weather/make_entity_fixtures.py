@@ -17,6 +17,11 @@ steps (0 and 6 h from 2024-01-15 06 UTC), one message per field and step:
   temperature.grb2        2 m air temperature and 2 m dew point
   currents.grb2           ocean current u and v at depth 0
   tidal.grb2              a tidal stream component at the surface
+  constant.grb2           five steps (0 to 24 h) of constant fields: wind u/v
+                          (0, 1), (1, 0), (0, -1), (-1, 0), (3, 4); sea-level
+                          pressure 100000 Pa; precipitation -1; 2 m
+                          temperature -5; wave height -0.5 and a mean wind-wave
+                          period of 7 s
 """
 
 import argparse
@@ -70,6 +75,30 @@ def message(name, step):
     return data
 
 
+CONSTANT_WIND = [(0.0, 1.0), (1.0, 0.0), (0.0, -1.0), (-1.0, 0.0), (3.0, 4.0)]
+CONSTANT_FIELDS = {"msl": 100000.0, "tp": -1.0, "t2m": -5.0, "swh": -0.5}
+
+
+def constant(name, step, value):
+    h = ec.codes_new_from_message(message(name, step))
+    ec.codes_set_values(h, [value] * (GRID.ni * GRID.nj))
+    data = ec.codes_get_message(h)
+    ec.codes_release(h)
+    return data
+
+
+def constant_file(path):
+    OTHER_FIELDS["wwper"] = ("swh", 10, 0, 6, 1, None)
+    with open(path, "wb") as f:
+        for index, (u, v) in enumerate(CONSTANT_WIND):
+            step = 6 * index
+            f.write(constant("u", step, u))
+            f.write(constant("v", step, v))
+            for name, value in CONSTANT_FIELDS.items():
+                f.write(constant(name, step, value))
+            f.write(constant("wwper", step, 7.0))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", default=DEFAULT_OUT)
@@ -80,6 +109,7 @@ def main():
             for step in (0, 6):
                 for name in fields:
                     f.write(message(name, step))
+    constant_file(os.path.join(out, "constant.grb2"))
 
 
 if __name__ == "__main__":

@@ -73,7 +73,7 @@ TEST_F(AppStateTest, AUserFileShowsItsNameAndKeepsTheResourceId) {
   session->entries = {std::make_shared<FakeEntry>(1, "Global forecast:1.0&deg;")};
   AppState state(settings, session, cache);
   settings->setMeteoEntity(1);
-  cache->files.insert({1, -1}, QStringLiteral("/data/gfs.2024.grb2"));
+  cache->paths.insert({1, -1}, QStringLiteral("/data/gfs.2024.grb2"));
   Q_EMIT cache->updated();
   settle();
   EXPECT_EQ(state.activeResourceTitle(), QStringLiteral("File:"));

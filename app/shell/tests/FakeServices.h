@@ -60,9 +60,14 @@ struct FakeLoaderFactory : IDataLoaderFactory {
 };
 
 struct FakeCache : IWeatherCache {
-  bool contains(int meteoEntity, int resourceId) const override { return files.contains({meteoEntity, resourceId}); }
-  QString filePath(int meteoEntity, int resourceId) const override { return files.value({meteoEntity, resourceId}); }
-  QMap<QPair<int, int>, QString> files;
+  bool addFile(const QString&, int) override { return false; }
+  bool hasData(int meteoEntity, int resourceId) const override { return contains(meteoEntity, resourceId); }
+  bool contains(int meteoEntity, int resourceId) const override { return paths.contains({meteoEntity, resourceId}); }
+  QStringList files(int) const override { return {}; }
+  QString filePath(int meteoEntity, int resourceId) const override { return paths.value({meteoEntity, resourceId}); }
+  void remove(int meteoEntity, int resourceId) override { paths.remove({meteoEntity, resourceId}); }
+  void clear() override { paths.clear(); }
+  QMap<QPair<int, int>, QString> paths;
 };
 struct FakeCacheFactory : IWeatherCacheFactory {
   std::shared_ptr<IWeatherCache> create(std::shared_ptr<IMeteoEntityAssistant>) override {

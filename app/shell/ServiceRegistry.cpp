@@ -5,6 +5,7 @@
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherCache.h"
 #include "weather/WeatherFile.h"
+#include "weather/WeatherFileInventoryAssistant.h"
 
 namespace skelvane {
 
@@ -22,6 +23,7 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.appSettings = std::make_shared<AppSettingsFactory>();
   factories.weatherCache = std::make_shared<WeatherCacheFactory>();
   factories.weatherFile = std::make_shared<WeatherFileFactory>();
+  factories.inventoryAssistant = std::make_shared<WeatherFileInventoryAssistantFactory>();
   return factories;
 }
 

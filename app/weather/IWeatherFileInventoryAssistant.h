@@ -1,16 +1,24 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "weather/IMeteoEntityAssistant.h"
 #include "weather/IWeatherFile.h"
+#include "weather/WeatherFileInventory.h"
 
 namespace skelvane {
 
-// Builds, reads and writes the inventory sidecars of weather files.
+// Builds inventories of weather files and reads and writes their sidecars.
 class IWeatherFileInventoryAssistant {
  public:
   virtual ~IWeatherFileInventoryAssistant() = default;
+  // Throws PatternLoadException, or InventoryBuildException when an
+  // unreadable sidecar cannot be rebuilt from its weather file.
+  virtual WeatherFileInventory load(const QString& sidecarPath) = 0;
+  virtual void save(const QString& sidecarPath, const WeatherFileInventory& inventory) = 0;
+  // Throws InventoryBuildException for a missing or unreadable weather file.
+  virtual WeatherFileInventory build(const QString& weatherFilePath) = 0;
 };
 
 class IWeatherFileInventoryAssistantFactory {

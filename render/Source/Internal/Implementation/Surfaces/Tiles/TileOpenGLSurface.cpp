@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "common/LogDebugMessage.h"
 #include "render/Source/Internal/Implementation/GlErrorCheck.h"
@@ -37,15 +35,8 @@ const TileSample& TileOpenGLSurface::Sample(int32_t sample) {
   if (!slot) slot = std::make_shared<TileSample>();
   if (!slot->tried) {
     slot->tried = true;
-    std::ifstream file(tile_store::SamplePath(folder_, sample), std::ios::binary);
     std::vector<uint8_t> bytes;
-    if (file) {
-      // One byte more than the buffer holds tells an oversized sample.
-      bytes.resize(tile_store::kMaxRecordSize + 1);
-      file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<size_t>(file.gcount()));
-    }
-    if (tile_store::PrepareSample(bytes)) {
+    if (tile_store::LoadSample(folder_, sample, bytes)) {
       slot->length = static_cast<int32_t>(bytes.size());
       slot->data = std::move(bytes);
     }

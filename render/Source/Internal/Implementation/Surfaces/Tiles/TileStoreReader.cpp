@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 namespace zarvo::render::tile_store {
@@ -153,6 +154,20 @@ bool PrepareSample(std::vector<uint8_t>& bytes) {
   if (bytes.size() < kPngHeadSize || bytes.size() > kMaxRecordSize) return false;
   std::memcpy(bytes.data(), kPngHead, kPngHeadSize);
   return true;
+}
+
+bool LoadSample(const std::string& folder, int32_t sample, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const std::string path = SamplePath(folder, sample);
+  std::ifstream file(path, std::ios::binary);
+  if (path.empty() || !file) return false;
+  // One byte more than the buffer holds tells an oversized sample.
+  bytes.resize(kMaxRecordSize + 1);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  if (PrepareSample(bytes)) return true;
+  bytes.clear();
+  return false;
 }
 
 bool DecodeTilePng(const uint8_t* data, size_t size, DecodedTile& tile) {

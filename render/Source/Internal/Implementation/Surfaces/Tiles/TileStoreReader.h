@@ -70,6 +70,10 @@ bool ReadTileRecord(StoreFile& tiles, int64_t offset, std::vector<uint8_t>& reco
 // A whole sample file with its first 24 bytes replaced by the PNG head;
 // false when it is shorter than the head or longer than the record buffer.
 bool PrepareSample(std::vector<uint8_t>& bytes);
+// Reads a sample (1 land, 2 sea, 3 empty) from its file in the folder and
+// prepares it; false, with no bytes, when the file is missing or of a size
+// that does not fit the record buffer.
+bool LoadSample(const std::string& folder, int32_t sample, std::vector<uint8_t>& bytes);
 
 struct DecodedTile {
   int32_t width = 0;

@@ -216,7 +216,7 @@ TEST_F(RealStore, KnownCoastalAndOpenSeaTiles) {
       {"Equatorial Pacific, 0 N 150 W", 0.0, -150.0, 6, kSeaSample, kEmptySample},
       {"Sahara, 23 N 10 E", 23.0, 10.0, 8, kLandSample, kEmptySample},
       {"Great Plains, 40 N 100 W", 40.0, -100.0, 8, kLandSample, kEmptySample},
-      {"Caspian Sea", 42.0, 50.0, 8, kSeaSample, kEmptySample},
+      {"Caspian Sea", 42.0, 51.3, 8, kSeaSample, kEmptySample},
       {"Dronning Maud Land", -80.0, 0.0, 6, kLandSample, kEmptySample},
   };
   for (const Place& place : places) {

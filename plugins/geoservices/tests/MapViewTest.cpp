@@ -277,9 +277,10 @@ TEST(BlankBase, LayermapsIsTransparentUnderOverlayItems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Qt Location's caches go to a folder of the test's own.
+  // Qt Location's caches and Qt's runtime files go to a folder of the test's own.
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+  qputenv("XDG_RUNTIME_DIR", cache.path().toUtf8());
   qputenv("SKELVANE_CONFIG", "/nonexistent/skelvane.conf");
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -38,9 +38,11 @@
 #include <thread>
 #include <vector>
 
+#include "render/Source/Internal/Implementation/Mercator.h"
 #include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
 
 namespace store = zarvo::render::tile_store;
+namespace mercator = zarvo::render::mercator;
 
 namespace {
 
@@ -48,7 +50,6 @@ constexpr int kTile = store::kTileSize;
 constexpr int kSubScanlines = 8;   // vertical samples per pixel row
 constexpr int kLevels = 16;        // quantised coverage / alpha steps (4-bit palette)
 constexpr double kLineWidth = 1.25;  // outline width in pixels
-constexpr double kMaxLatitude = 85.05112877980659;
 constexpr double kReferenceX = 1e-9;  // just east of 180 W, in world units
 
 struct Rgb {
@@ -67,9 +68,8 @@ struct Edge {
 };
 
 Point ToWorld(double longitude, double latitude) {
-  latitude = std::clamp(latitude, -kMaxLatitude, kMaxLatitude);
-  const double y = (1.0 - std::log(std::tan(M_PI / 4.0 + latitude * M_PI / 360.0)) / M_PI) / 2.0;
-  return {(longitude + 180.0) / 360.0, y};
+  latitude = std::clamp(latitude, -mercator::kMaxTileLatitude, mercator::kMaxTileLatitude);
+  return {(longitude + 180.0) / 360.0, (1.0 - mercator::OrdinateOf(latitude) / mercator::kPi) / 2.0};
 }
 
 std::vector<Edge> ReadShorelines(const std::string& path) {

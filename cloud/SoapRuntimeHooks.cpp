@@ -1,8 +1,8 @@
 // The shared gSOAP runtime (libgsoapssl++.so) calls the serialiser hooks and
 // reads the namespace table by their global names, while our generated code
-// lives in namespace zarvo. These global entry points forward to it; with the
-// envelope module's header and fault functions they are the only non-zarvo
-// symbols the libraries export.
+// lives in namespace zarvo. These global entry points forward to it. They are
+// compiled into zarvoCloudSoap alone, the one home of the generated code, so
+// that every context in the process is served by the same serialisers.
 #include "zarvoH.h"
 
 #define ZARVO_SOAP_HOOK __attribute__((visibility("default")))

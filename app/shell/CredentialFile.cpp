@@ -1,10 +1,11 @@
 #include "shell/CredentialFile.h"
 
+#include "shell/WholeFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace skelvane {
@@ -38,13 +39,10 @@ bool CredentialFile::write(const QString& name, const QString& text) {
   QMap<QString, QString> entries = readEntries(path_);
   entries.insert(name, text);
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-  // The temporary file gets its mode before any byte is written.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QByteArray lines;
   for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-    file.write((it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8());
-  return file.commit();
+    lines += (it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8();
+  return writeWholeFile(path_, lines, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString CredentialFile::description() const { return QStringLiteral("file ") + path_; }

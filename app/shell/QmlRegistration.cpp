@@ -10,6 +10,8 @@
 #include "shell/UnitListElement.h"
 #include "shell/UnitListModel.h"
 #include "shell/UnitValueElement.h"
+#include "weather/ResourceCenter.h"
+#include "weather/WeatherCenter.h"
 
 namespace skelvane {
 
@@ -34,7 +36,9 @@ int registerBaseTypes() {
 
 int registerControllerTypes() {
   const char* uri = "com.zarvo.skelvane.controllers";
-  return registerType<AppState>(uri, "AppState");
+  registerType<AppState>(uri, "AppState");
+  registerType<ResourceCenter>(uri, "ResourceCenter");
+  return registerType<WeatherCenter>(uri, "WeatherCenter");
 }
 
 int registerViewTypes() {

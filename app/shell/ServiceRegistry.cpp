@@ -6,6 +6,7 @@
 #include "weather/WeatherCache.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherFileInventoryAssistant.h"
+#include "weather/WeatherRequestPatternAssistant.h"
 
 namespace skelvane {
 
@@ -24,6 +25,7 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.weatherCache = std::make_shared<WeatherCacheFactory>();
   factories.weatherFile = std::make_shared<WeatherFileFactory>();
   factories.inventoryAssistant = std::make_shared<WeatherFileInventoryAssistantFactory>();
+  factories.requestPatternAssistant = std::make_shared<WeatherRequestPatternAssistantFactory>();
   return factories;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+
+#include "weather/WeatherRequestPattern.h"
 
 namespace skelvane {
 
@@ -8,6 +11,9 @@ namespace skelvane {
 class IWeatherRequestPatternAssistant {
  public:
   virtual ~IWeatherRequestPatternAssistant() = default;
+  // Throws PatternLoadException.
+  virtual WeatherRequestPattern load(const QString& path) = 0;
+  virtual void save(const QString& path, const WeatherRequestPattern& pattern) = 0;
 };
 
 class IWeatherRequestPatternAssistantFactory {

@@ -1,8 +1,8 @@
 #include "weather/JsonFields.h"
 
 #include <QJsonDocument>
-#include <QSaveFile>
 
+#include "shell/WholeFileWriter.h"
 #include "weather/PatternExceptions.h"
 
 namespace skelvane::json_fields {
@@ -43,10 +43,7 @@ QDateTime momentFrom(const QString& date, const QString& hour) {
 }
 
 bool saveDocument(const QString& path, const QJsonObject& root) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-  return file.commit();
+  return writeWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace skelvane::json_fields

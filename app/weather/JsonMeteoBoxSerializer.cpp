@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtDebug>
 
 #include "shell/DataPaths.h"
 #include "weather/BaseMeteoEntity.h"
+#include "weather/JsonFields.h"
 
 namespace skelvane {
 
@@ -89,10 +89,7 @@ bool JsonMeteoBoxSerializer::write(const std::shared_ptr<IMeteoEntityBox>& box, 
   }
   QJsonObject root;
   root.insert(QStringLiteral("entities"), entities);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-  return file.commit();
+  return json_fields::saveDocument(path, root);
 }
 
 }  // namespace skelvane

@@ -20,11 +20,15 @@ struct FakeAssistantFactory : IMeteoEntityAssistantFactory {
 };
 
 struct FakeEntry : IResourceEntity {
-  FakeEntry(int id, QString description) : id_(id), description_(std::move(description)) {}
+  FakeEntry(int id, QString description, GeoPoint ne = {}, GeoPoint sw = {})
+      : id_(id), description_(std::move(description)), ne_(ne), sw_(sw) {}
   int id() const override { return id_; }
   QString description() const override { return description_; }
+  GeoPoint pointNE() const override { return ne_; }
+  GeoPoint pointSW() const override { return sw_; }
   int id_;
   QString description_;
+  GeoPoint ne_, sw_;
 };
 
 struct FakeSession : IDataServiceSession {

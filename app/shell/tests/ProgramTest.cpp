@@ -156,17 +156,21 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 
-  // Every line on standard output has the program's form, and the day's file holds them.
+  // Every log line on standard output has the program's form (the GRIB
+  // reader prints notes of its own), and the day's file holds them.
   const QRegularExpression line(QStringLiteral("^(Debug|Info|Warning|Critical|Fatal)\\[\\d\\d:\\d\\d:\\d\\d\\]: .* \\(.*:\\d+, .*\\)$"));
   int lines = 0;
   for (const QString& text : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (text.startsWith(QLatin1String("QStandardPaths:"))) continue;  // before the handler exists
+    if (!QRegularExpression(QStringLiteral("^(Debug|Info|Warning|Critical|Fatal)\\[")).match(text).hasMatch()) continue;
     EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
     ++lines;
   }
   EXPECT_GT(lines, 3);
   EXPECT_TRUE(output.contains(QStringLiteral("(qrc:/qml/main.qml:")));
   EXPECT_TRUE(output.contains(QStringLiteral("OpenSSL support status:")));
+  // The file went through the weather centre into the cache: its first
+  // entity (wind) became the current one.
+  EXPECT_TRUE(output.contains(QStringLiteral("Weather ready: 1 ") + kSample)) << output.toStdString();
   const QDate today = QDate::currentDate();
   const QString log = dataRoot() + QStringLiteral("logs/") + today.toString(QStringLiteral("yyyy/MM")) +
                       QStringLiteral("/log_") + today.toString(QStringLiteral("dd")) + QStringLiteral(".txt");

@@ -22,6 +22,20 @@ ApplicationWindow {
         isCommandLineMode = true
         weatherFilePath = path
         console.info("Weather file from the command line:", path)
+        weatherCenter.importWeatherFile(path)
+    }
+
+    // Shows the box of a forecast; boxes around the globe show the world.
+    function fitMap(pointNE, pointSW) {
+        var width = (pointNE.longitude - pointSW.longitude + 360) % 360
+        if (width > 300 || width === 0) {
+            map.center = QtPositioning.coordinate((pointNE.latitude + pointSW.latitude) / 2, 0)
+            map.zoomLevel = map.minimumZoomLevel
+            return
+        }
+        map.fitViewportToGeoShape(QtPositioning.rectangle(
+            QtPositioning.coordinate(Math.min(pointNE.latitude, 85), pointSW.longitude),
+            QtPositioning.coordinate(Math.max(pointSW.latitude, -85), pointNE.longitude)), 24)
     }
 
     width: 1280
@@ -37,6 +51,16 @@ ApplicationWindow {
 
     AppState {
         id: appState
+    }
+
+    WeatherCenter {
+        id: weatherCenter
+        onWeatherFileInvented: {
+            window.fitMap(pointNE, pointSW)
+            weatherCenter.activateWeather(meteoEntity)
+        }
+        onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
+        onMissedMeteoEntity: console.info("Weather missing:", meteoEntity)
     }
 
     Shortcut {

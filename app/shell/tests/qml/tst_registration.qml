@@ -17,6 +17,8 @@ TestCase {
             { tag: "MeteoEntityId", source: "import com.zarvo.skelvane.base 1.0; MeteoEntityId {}" },
             { tag: "PlatformId", source: "import com.zarvo.skelvane.base 1.0; PlatformId {}" },
             { tag: "AppState", source: "import com.zarvo.skelvane.controllers 1.0; AppState {}" },
+            { tag: "ResourceCenter", source: "import com.zarvo.skelvane.controllers 1.0; ResourceCenter {}" },
+            { tag: "WeatherCenter", source: "import com.zarvo.skelvane.controllers 1.0; WeatherCenter {}" },
             { tag: "ResourceFilter", source: "import com.zarvo.skelvane.qmlmodels 1.0; ResourceFilter {}" },
             { tag: "UnitValueElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; UnitValueElement {}" },
             { tag: "UnitListElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; UnitListElement {}" },

@@ -1,0 +1,144 @@
+#include "weather/WeatherCenter.h"
+
+#include <QUrl>
+#include <QtDebug>
+
+#include "shell/ServiceRegistry.h"
+#include "weather/CacheResources.h"
+#include "weather/PatternExceptions.h"
+#include "weather/WeatherRequestPatternAssistant.h"
+
+namespace skelvane {
+
+using namespace cache_resources;
+
+namespace {
+constexpr int kLastEntity = 20;
+}  // namespace
+
+QString localPathOf(const QString& pathOrUrl) {
+  if (pathOrUrl.startsWith(QLatin1String("file:"))) return QUrl(pathOrUrl).toLocalFile();
+  return pathOrUrl;
+}
+
+WeatherCenter::WeatherCenter()
+    : WeatherCenter(ServiceRegistry::instance().weatherCache(), ServiceRegistry::instance().appSettings()) {}
+
+WeatherCenter::WeatherCenter(std::shared_ptr<IWeatherCache> cache, std::shared_ptr<IAppSettings> settings)
+    : cache_(std::move(cache)), settings_(std::move(settings)) {
+  if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &WeatherCenter::onWeatherCacheUpdated);
+}
+
+QVector<int> WeatherCenter::waitList() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return waitList_;
+}
+
+void WeatherCenter::assignWaitList(const QVector<int>& meteoEntities) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  waitList_ = meteoEntities;
+}
+
+bool WeatherCenter::serve(int meteoEntity) {
+  if (!cache_ || !settings_) return false;
+  const int resolution = settings_->resolution();
+  if (!cache_->hasData(meteoEntity, resolution)) return false;
+  const QString path = cache_->filePath(meteoEntity, resolution);
+  settings_->setMeteoEntity(meteoEntity);
+  Q_EMIT weatherDataReady(meteoEntity, path);
+  return true;
+}
+
+void WeatherCenter::activateWeather(int meteoEntity) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  waitList_.clear();
+  if (serve(meteoEntity)) return;
+  waitList_.append(meteoEntity);
+  Q_EMIT missedMeteoEntity(meteoEntity);
+}
+
+void WeatherCenter::onWeatherCacheUpdated() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const QVector<int> waiting = waitList_;
+  for (int entity : waiting) {
+    if (serve(entity)) {
+      waitList_.clear();
+      return;
+    }
+  }
+}
+
+void WeatherCenter::importWeatherFile(const QString& filePath) { addWeatherFile(localPathOf(filePath), false); }
+
+int WeatherCenter::firstShownEntity(const QString& filePath, const std::vector<int>& inventoryEntities) const {
+  for (int entity : inventoryEntities)
+    if (entity > 0 && cache_->contains(entity, kUserFiles) && cache_->filePath(entity, kUserFiles) == filePath)
+      return entity;
+  // Fields that belong to no entity (0) may come first; the file's own
+  // entities in the cache then decide.
+  for (int entity = 1; entity <= kLastEntity; ++entity)
+    if (cache_->contains(entity, kUserFiles) && cache_->filePath(entity, kUserFiles) == filePath) return entity;
+  return 0;
+}
+
+void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded) {
+  if (!cache_) return;
+  const int resourceId = justDownloaded && settings_ ? settings_->resolution() : kUserFiles;
+  if (!cache_->addFile(filePath, resourceId)) {
+    qWarning() << "The weather file" << filePath << "cannot be opened";
+    return;
+  }
+  if (justDownloaded) return;
+  const auto assistant = ServiceRegistry::instance().createWeatherFileInventoryAssistant();
+  if (!assistant) return;
+  try {
+    const WeatherFileInventory inventory = assistant->build(filePath);
+    const int entity = firstShownEntity(filePath, inventory.meteoEntities());
+    if (entity == 0) return;
+    Q_EMIT weatherFileInvented(entity, toGeoCoordinate(inventory.topRight()), toGeoCoordinate(inventory.bottomLeft()));
+  } catch (const Exception& error) {
+    qWarning() << "No inventory of" << filePath << ":" << error.what();
+  }
+}
+
+void WeatherCenter::saveCustomForecastFile(const QString& filePath, const QGeoCoordinate& pointNE,
+                                           const QGeoCoordinate& pointSW, int dayOffset, int hourOffset, int stepSize,
+                                           int stepsCount, const QVector<int>& entities) {
+  const QString path = localPathOf(filePath);
+  const auto assistant = ServiceRegistry::instance().createWeatherRequestPatternAssistant();
+  if (!assistant) return;
+  const WeatherRequestPattern pattern(QDateTime::currentDateTimeUtc(),
+                                      GeoPoint(pointNE.latitude(), pointNE.longitude()),
+                                      GeoPoint(pointSW.latitude(), pointSW.longitude()), dayOffset, hourOffset,
+                                      stepSize, stepsCount, std::vector<int>(entities.begin(), entities.end()));
+  assistant->save(path, pattern);
+}
+
+void WeatherCenter::openCustomForecastFile(const QString& filePath) {
+  const QString path = localPathOf(filePath);
+  const auto assistant = ServiceRegistry::instance().createWeatherRequestPatternAssistant();
+  try {
+    if (!assistant) throw PatternAssistantException("no request-pattern assistant");
+    const WeatherRequestPattern pattern = assistant->load(path);
+    const std::vector<int> entities = pattern.meteoEntities();
+    Q_EMIT customForecastOpenedSuccesfully(toGeoCoordinate(pattern.pointNE()), toGeoCoordinate(pattern.pointSW()),
+                                           pattern.dayOffset(), pattern.hourOffset(), pattern.stepSize(),
+                                           pattern.stepsCount(), QVector<int>(entities.begin(), entities.end()));
+  } catch (const std::exception& error) {
+    qWarning() << "The custom forecast" << path << "cannot be opened:" << error.what();
+    Q_EMIT customForecastFailed();
+  }
+}
+
+void WeatherCenter::resetMeteoEntityCache() {
+  if (!cache_ || !settings_) return;
+  cache_->remove(settings_->meteoEntity(), settings_->resolution());
+  settings_->setMeteoEntity(0);
+}
+
+void WeatherCenter::resetCache() {
+  if (cache_) cache_->clear();
+  if (settings_) settings_->setMeteoEntity(0);
+}
+
+}  // namespace skelvane

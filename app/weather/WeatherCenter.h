@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QGeoCoordinate>
+#include <QObject>
+#include <QVector>
+#include <memory>
+#include <mutex>
+
+#include "shell/IAppSettings.h"
+#include "weather/IWeatherCache.h"
+
+namespace skelvane {
+
+// The QML controller of the weather model: shows an entity at once when its
+// file is cached, or keeps it waiting for a download; adds the files the user
+// opens and the files just downloaded; saves and opens custom forecasts.
+class WeatherCenter : public QObject {
+  Q_OBJECT
+ public:
+  WeatherCenter();
+  WeatherCenter(std::shared_ptr<IWeatherCache> cache, std::shared_ptr<IAppSettings> settings);
+
+  Q_INVOKABLE void assignWaitList(const QVector<int>& meteoEntities);
+  Q_INVOKABLE void activateWeather(int meteoEntity);
+  // A path, or a file URL from a dialog or a drop.
+  Q_INVOKABLE void importWeatherFile(const QString& filePath);
+  Q_INVOKABLE void addWeatherFile(const QString& filePath, bool justDownloaded);
+  Q_INVOKABLE void saveCustomForecastFile(const QString& filePath, const QGeoCoordinate& pointNE,
+                                          const QGeoCoordinate& pointSW, int dayOffset, int hourOffset, int stepSize,
+                                          int stepsCount, const QVector<int>& entities);
+  Q_INVOKABLE void openCustomForecastFile(const QString& filePath);
+  Q_INVOKABLE void resetMeteoEntityCache();
+  Q_INVOKABLE void resetCache();
+
+  QVector<int> waitList() const;
+
+ public Q_SLOTS:
+  void onWeatherCacheUpdated();
+
+ Q_SIGNALS:
+  void weatherFileInvented(int meteoEntity, QGeoCoordinate pointNE, QGeoCoordinate pointSW);
+  void customForecastFailed();
+  void customForecastOpenedSuccesfully(QGeoCoordinate pointNE, QGeoCoordinate pointSW, int dayOffset, int hourOffset,
+                                       int stepSize, int stepsCount, QVector<int> entities);
+  void missedMeteoEntity(int meteoEntity);
+  void weatherDataReady(int meteoEntity, QString filePath);
+
+ private:
+  // The entity a file the user opened shows first: the first of its
+  // inventory that the cache holds for it.
+  int firstShownEntity(const QString& filePath, const std::vector<int>& inventoryEntities) const;
+  bool serve(int meteoEntity);
+
+  std::shared_ptr<IWeatherCache> cache_;
+  std::shared_ptr<IAppSettings> settings_;
+  mutable std::recursive_mutex mutex_;
+  QVector<int> waitList_;
+};
+
+// A local path from a path or a file URL ("file:///home/a.grb2" -> "/home/a.grb2").
+QString localPathOf(const QString& pathOrUrl);
+
+}  // namespace skelvane

@@ -4,7 +4,9 @@
 // The screenshots are kept in the build tree for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +18,8 @@
 #include <memory>
 
 #include <zarvoCore.h>
+
+#include "TileProxyServer.h"
 
 namespace {
 
@@ -272,6 +276,46 @@ TEST(BlankBase, LayermapsIsTransparentUnderOverlayItems) {
   EXPECT_NEAR(overlay, 45 * 46, 400);
   EXPECT_EQ(picture.pixelColor(256, 192), QColor(0, 0xc0, 0));
   EXPECT_EQ(background + overlay, picture.width() * picture.height());
+}
+
+TEST(ProxiedChart, TransasmapsShowsTheProxysTilesAndKeepsThem) {
+  using zarvo::geoservices::testing::TestAuthority;
+  using zarvo::geoservices::testing::TileProxyServer;
+  QTemporaryDir folder;
+  const TestAuthority authority = TestAuthority::Make(folder.path(), "map");
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(QColor(20, 60, 140));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  TileProxyServer proxy(authority, [&](const QByteArray&) { return TileProxyServer::Answer{200, png}; });
+  ASSERT_TRUE(proxy.Ready());
+  QFile config(folder.filePath("skelvane.conf"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("transasmapsProxyHost=127.0.0.1:" + QByteArray::number(proxy.serverPort()) +
+               "\ntransasmapsProxyCaFile=" + authority.caFile.toUtf8() + "\n");
+  config.close();
+  qputenv("SKELVANE_CONFIG", config.fileName().toUtf8());
+
+  const QString cache = folder.filePath("cache");
+  MapWindow window({"transasmaps",
+                    QStringLiteral("PluginParameter { name: \"transasmaps.cachefolder\"; value: \"%1\" }").arg(cache),
+                    48.0, -5.0, 5, 0, 512, 384, ""});
+  ASSERT_NE(window.window(), nullptr);
+  const QImage picture = window.SettledPicture();
+  Keep(picture, "transasmaps-proxy-z5");
+  qputenv("SKELVANE_CONFIG", "/nonexistent/skelvane.conf");
+  int chart = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) chart += picture.pixelColor(x, y) == QColor(20, 60, 140);
+  }
+  EXPECT_EQ(chart, picture.width() * picture.height());
+  ASSERT_FALSE(proxy.targets().isEmpty());
+  for (const QByteArray& target : proxy.targets()) EXPECT_TRUE(target.startsWith("/transas/getTile.aspx?z=5&x="));
+  // Qt Location names the files after the provider and its version.
+  EXPECT_EQ(QDir(cache).entryList({"transasmaps_100-1-5-*.png"}, QDir::Files).size(), proxy.targets().size())
+      << QDir(cache).entryList().join(" ").toStdString();
 }
 
 }  // namespace

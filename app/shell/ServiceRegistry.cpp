@@ -2,6 +2,7 @@
 
 #include "shell/AppSettings.h"
 #include "weather/BaseMeteoEntityBox.h"
+#include "weather/DepthData.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherCache.h"
 #include "weather/WeatherFile.h"
@@ -26,6 +27,7 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.weatherFile = std::make_shared<WeatherFileFactory>();
   factories.inventoryAssistant = std::make_shared<WeatherFileInventoryAssistantFactory>();
   factories.requestPatternAssistant = std::make_shared<WeatherRequestPatternAssistantFactory>();
+  factories.depthData = std::make_shared<DepthDataFactory>();
   return factories;
 }
 

@@ -83,7 +83,12 @@ struct FakeWeatherFileFactory : IWeatherFileFactory {
   std::shared_ptr<IWeatherFile> create() override { return nullptr; }
 };
 
-struct FakeDepthData : IDepthData {};
+struct FakeDepthData : IDepthData {
+  void open(const QString&) override {}
+  void close() override {}
+  double depthAt(double, double) const override { return 0.0; }
+  BinaryResourceHandle handle() const override { return nullptr; }
+};
 struct FakeDepthDataFactory : IDepthDataFactory {
   std::shared_ptr<IDepthData> create() override { return std::make_shared<FakeDepthData>(); }
 };

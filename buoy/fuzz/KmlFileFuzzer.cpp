@@ -2,34 +2,21 @@
 // way the program does: open, walk every placemark, read every getter and
 // every observation, search, close.
 #include "buoy/zarvoBuoy.h"
+#include "common/testing/TemporaryFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
-// One scratch file per process, removed when the fuzzer exits.
-class ScratchFile {
- public:
-  ScratchFile()
-      : path_((std::filesystem::temp_directory_path() /
-               ("zarvo_buoy_fuzz_" + std::to_string(::getpid()) + ".kml"))
-                  .string()) {}
-  ~ScratchFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
+// One scratch file per process, in a folder removed when the fuzzer exits.
 const std::string& InputPath() {
-  static const ScratchFile file;
-  return file.path();
+  static const zarvo::test_support::TemporaryFolder folder("zarvo-buoy-fuzz");
+  static const std::string path = folder.File("input.kml");
+  return path;
 }
 
 bool WriteInput(const uint8_t* data, size_t size) {

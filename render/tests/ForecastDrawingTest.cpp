@@ -417,8 +417,8 @@ TEST_F(ForecastDrawingTest, IsolineStepsThatCannotAdvanceFail) {
 
 // A 1-bit depth mask (0.02-degree cells from 75 N and 0 E) whose only sea is
 // the box from 50 N to 45 N and 10.08 E to 15.2 E.
-std::string WriteSeaBox() {
-  const std::string path = ::testing::TempDir() + "render-sea-box.mask";
+std::string WriteSeaBox(const zarvo::test_support::TemporaryFolder& folder) {
+  const std::string path = folder.File("sea-box.mask");
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   EXPECT_GE(descriptor, 0);
   constexpr int64_t kMaskColumns = 18000;
@@ -432,7 +432,8 @@ std::string WriteSeaBox() {
 }
 
 TEST_F(ForecastDrawingTest, DataMaskKeepsTheFieldToTheSeaAndDepthDataDraws) {
-  const std::string path = WriteSeaBox();
+  const zarvo::test_support::TemporaryFolder folder("zarvo-render-mask");
+  const std::string path = WriteSeaBox(folder);
   BinaryResourceHandle mask = zarvoOpenDepthData(path.c_str(), 1);
   ASSERT_NE(mask, nullptr);
   const View view{47.5, 14.0, 2048};
@@ -477,7 +478,6 @@ TEST_F(ForecastDrawingTest, DataMaskKeepsTheFieldToTheSeaAndDepthDataDraws) {
   zarvoDeleteStyle(style);
   zarvoDeleteSurface(surface);
   zarvoCloseDepthData(mask);
-  std::remove(path.c_str());
 }
 
 TEST_F(ForecastDrawingTest, GridTooNarrowToDrawFails) {

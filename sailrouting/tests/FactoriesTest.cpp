@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing/TemporaryFolder.h"
 #include "core/CoreFactoryRegistry.h"
 #include "sailrouting/DefaultSettingsStorage.h"
 #include "sailrouting/DepthOperator.h"
@@ -124,8 +125,8 @@ TEST_F(FactoriesTest, DensifiedRoutesAndTestTasks) {
 }
 
 TEST(FakeTask, LogsItsLifeWithItsNumberAndThread) {
-  const std::string log = (std::filesystem::temp_directory_path() / "sailrouting-fake-task.log").string();
-  std::remove(log.c_str());
+  const zarvo::test_support::TemporaryFolder folder("zarvo-sailrouting");
+  const std::string log = folder.File("debug.log");
   setenv("ZARVO_DEBUG_LOG", log.c_str(), 1);
   int number = 0;
   {
@@ -140,7 +141,6 @@ TEST(FakeTask, LogsItsLifeWithItsNumberAndThread) {
     EXPECT_NE(text.find("FakeTask #" + std::to_string(number) + " " + what + " on thread #"), std::string::npos)
         << what << " in " << text;
   }
-  std::remove(log.c_str());
 }
 
 }  // namespace

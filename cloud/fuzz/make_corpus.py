@@ -23,9 +23,10 @@ def dime_record(first, last, tnf, type_, data, id_=b"", options=b""):
     return head + pad(options) + pad(id_) + pad(type_) + pad(data)
 
 
-def dime_answer(body, attachment, name):
+def dime_answer(body, attachment, name, options=None):
     soap = ENVELOPE.format(body).encode()
-    options = struct.pack(">HH", 0, len(name)) + name
+    if options is None:
+        options = struct.pack(">HH", 0, len(name)) + name
     return (dime_record(True, False, 2, b"http://schemas.xmlsoap.org/soap/envelope/", soap) +
             dime_record(False, True, 1, b"application/octet-stream", attachment, b"cid:forecast", options))
 
@@ -41,6 +42,12 @@ def main():
         "download-hostile-name": b"\0" + dime_answer(
             '<cloud:DataResponse><statusCode>0</statusCode><cloudData href="cid:forecast"/></cloud:DataResponse>',
             payload, b"../../x"),
+        "download-short-options": b"\0" + dime_answer(
+            '<cloud:DataResponse><statusCode>0</statusCode><cloudData href="cid:forecast"/></cloud:DataResponse>',
+            payload, b"", options=b"\0\0"),
+        "download-unterminated-options": b"\0" + dime_answer(
+            '<cloud:DataResponse><statusCode>0</statusCode><cloudData href="cid:forecast"/></cloud:DataResponse>',
+            payload, b"", options=struct.pack(">HH", 0, 40) + b"forecast.grb2"),
         "download-error": b"\0" + ENVELOPE.format(
             '<cloud:DataResponse><cloud:statusCode>3</cloud:statusCode><statusMessage>no</statusMessage>'
             '</cloud:DataResponse>').encode(),

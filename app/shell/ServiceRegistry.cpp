@@ -2,6 +2,8 @@
 
 #include "shell/AppSettings.h"
 #include "weather/BaseMeteoEntityBox.h"
+#include "weather/ColorSchemesRepository.h"
+#include "weather/JsonColorScaleBuilder.h"
 #include "weather/DepthData.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherCache.h"
@@ -28,6 +30,8 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.inventoryAssistant = std::make_shared<WeatherFileInventoryAssistantFactory>();
   factories.requestPatternAssistant = std::make_shared<WeatherRequestPatternAssistantFactory>();
   factories.depthData = std::make_shared<DepthDataFactory>();
+  factories.colorSchemesRepository = std::make_shared<ColorSchemesRepositoryFactory>();
+  factories.colorScaleBuilder = std::make_shared<ColorScaleBuilderFactory>();
   return factories;
 }
 

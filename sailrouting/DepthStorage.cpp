@@ -1,5 +1,6 @@
 #include "sailrouting/DepthStorage.h"
 
+#include <map>
 #include <mutex>
 
 #include "sailrouting/DepthMap.h"
@@ -7,18 +8,19 @@
 namespace zarvo::sail_routing {
 namespace {
 
-std::mutex processDepthMapLock;
-std::shared_ptr<DepthMap> processDepthMap;
+std::mutex processDepthMapsLock;
+std::map<std::string, std::shared_ptr<DepthMap>> processDepthMaps;
 
 }  // namespace
 
 std::shared_ptr<IWeatherMap> DepthStorage::GetMap(std::int64_t, const MapArea& area, double firstValue,
                                                   double secondValue) {
-  std::lock_guard<std::mutex> guard(processDepthMapLock);
-  if (!processDepthMap) {
-    processDepthMap = std::make_shared<DepthMap>(path_, area, firstValue, secondValue);
+  std::lock_guard<std::mutex> guard(processDepthMapsLock);
+  std::shared_ptr<DepthMap>& map = processDepthMaps[path_];
+  if (!map) {
+    map = std::make_shared<DepthMap>(path_, area, firstValue, secondValue);
   }
-  return processDepthMap;
+  return map;
 }
 
 }  // namespace zarvo::sail_routing

@@ -2,14 +2,15 @@
 #define ZARVO_SAILROUTING_DEPTH_STORAGE_H
 
 #include <string>
+#include <utility>
 
 #include "sailrouting/IWeatherStorage.h"
 
 namespace zarvo::sail_routing {
 
-// Hands out the process-wide depth map for every time. The map is made by the
-// first GetMap of any depth storage in the process, from that storage's path;
-// later storages share it, whatever their path.
+// Hands out the depth map of its mask file for every time. The process keeps
+// one map per mask file, made by the first GetMap that names the file and
+// shared by every later storage of the same file.
 class DepthStorage : public IWeatherStorage {
  public:
   explicit DepthStorage(std::string path) : path_(std::move(path)) {}

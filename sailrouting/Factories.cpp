@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/LogDebugMessage.h"
+#include "sailrouting/ComputationWorker.h"
 #include "sailrouting/DefaultSettingsStorage.h"
 #include "sailrouting/DepthOperator.h"
 #include "sailrouting/DepthStorage.h"
@@ -14,6 +15,11 @@
 #include "sailrouting/WindStorage.h"
 
 namespace zarvo::sail_routing {
+
+std::shared_ptr<IComputationWorker> ComputationWorkerFactory::Create() {
+  LogDebugMessage("ComputationWorkerFactory::Create enter \n");
+  return std::make_shared<ComputationWorker>();
+}
 
 std::shared_ptr<ITask> TaskFactory::Create() { return std::make_shared<FakeTask>(); }
 

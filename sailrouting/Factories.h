@@ -5,6 +5,12 @@
 
 namespace zarvo::sail_routing {
 
+// A ComputationWorker (with no settings storage yet).
+class ComputationWorkerFactory : public IComputationWorkerFactory {
+ public:
+  std::shared_ptr<IComputationWorker> Create() override;
+};
+
 // A FakeTask.
 class TaskFactory : public ITaskFactory {
  public:

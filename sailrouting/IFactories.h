@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/IRoute.h"
+#include "sailrouting/IComputationWorker.h"
 #include "sailrouting/IOperator.h"
 #include "sailrouting/ISettingsStorage.h"
 #include "sailrouting/ITask.h"
@@ -17,6 +18,12 @@ namespace zarvo::sail_routing {
 enum WeatherKind : std::int32_t {
   kDepthKind = 1,
   kWindKind = 2,
+};
+
+class IComputationWorkerFactory {
+ public:
+  virtual ~IComputationWorkerFactory() = default;
+  virtual std::shared_ptr<IComputationWorker> Create() = 0;
 };
 
 class ITaskFactory {

@@ -22,6 +22,12 @@ enum RoutingFailure : std::int32_t {
   kNoWaterPath = 5,
   // The route to work on is missing or has fewer points than the waypoints.
   kRouteMissing = 6,
+  // No thread could be started for the computation.
+  kNoThread = 7,
+  // The computation failed for a reason of its own (an exception).
+  kInternalError = 8,
+  // This build has no engine for the computation asked for.
+  kNotAvailable = 9,
 };
 
 }  // namespace zarvo::sail_routing

@@ -26,6 +26,7 @@ const SailRoutingRegistry& SailRoutingRegistry::Instance() {
 }
 
 void SailRoutingRegistry::Build() {
+  workers_ = std::make_shared<ComputationWorkerFactory>();
   tasks_ = std::make_shared<TaskFactory>();
   taskProviders_ = std::make_shared<TaskProviderFactory>();
   routes_ = std::make_shared<VincentyRouteFactory>();

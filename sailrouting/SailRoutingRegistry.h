@@ -13,6 +13,7 @@ class SailRoutingRegistry {
  public:
   static const SailRoutingRegistry& Instance();
 
+  std::shared_ptr<IComputationWorkerFactory> Workers() const { return workers_; }
   std::shared_ptr<ITaskFactory> Tasks() const { return tasks_; }
   std::shared_ptr<ITaskProviderFactory> TaskProviders() const { return taskProviders_; }
   std::shared_ptr<IRouteFactory> Routes() const { return routes_; }
@@ -23,6 +24,7 @@ class SailRoutingRegistry {
  private:
   void Build();
 
+  std::shared_ptr<IComputationWorkerFactory> workers_;
   std::shared_ptr<ITaskFactory> tasks_;
   std::shared_ptr<ITaskProviderFactory> taskProviders_;
   std::shared_ptr<IRouteFactory> routes_;

@@ -28,8 +28,11 @@ TEST(RealMaskDepth, DepthMapAgreesWithTheCore) {
   DepthStorage storage(ZARVO_DEPTH_MASK);
   std::shared_ptr<IWeatherMap> map = storage.GetMap(0, MapArea{}, 0, 0);
   ASSERT_TRUE(map);
-  EXPECT_EQ(DepthStorage("/elsewhere/mask.data").GetMap(12345, MapArea{1, 1, 1, 1}, 1, 1), map)
-      << "one depth map for the whole process";
+  EXPECT_EQ(DepthStorage(ZARVO_DEPTH_MASK).GetMap(12345, MapArea{1, 1, 1, 1}, 1, 1), map)
+      << "one depth map per mask file for the whole process";
+  const auto elsewhere = DepthStorage("/elsewhere/mask.data").GetMap(0, MapArea{}, 0, 0);
+  EXPECT_NE(elsewhere, map);
+  EXPECT_EQ(elsewhere->DataAt(30.0, -40.0, 0)->At(0), 0.0) << "a missing mask is land everywhere";
   DepthOperator depth;
 
   const Place places[] = {

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <zarvoSailRouting.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kConstantWind = ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2";
+const std::string kPolar = ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol";
+
+// Counts the reports of a worker and lets a test wait for them.
+struct Reports {
+  std::mutex lock;
+  std::condition_variable changed;
+  int completed = 0;
+  int failed = 0;
+  int lastCode = 0;
+  std::thread::id thread;
+
+  static void OnComplete(void* data) {
+    auto* self = static_cast<Reports*>(data);
+    std::lock_guard<std::mutex> guard(self->lock);
+    ++self->completed;
+    self->thread = std::this_thread::get_id();
+    self->changed.notify_all();
+  }
+  static void OnFailed(int32_t code, void* data) {
+    auto* self = static_cast<Reports*>(data);
+    std::lock_guard<std::mutex> guard(self->lock);
+    ++self->failed;
+    self->lastCode = code;
+    self->thread = std::this_thread::get_id();
+    self->changed.notify_all();
+  }
+  bool WaitFor(int reports, std::chrono::seconds limit = 60s) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, limit, [&] { return completed + failed >= reports; });
+  }
+};
+
+class Worker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    worker_ = zarvoCreateComputationWorker();
+    ASSERT_NE(worker_, nullptr);
+    ASSERT_EQ(zarvoSetComputationCompleteCallback(worker_, &Reports::OnComplete, &reports_), 1);
+    ASSERT_EQ(zarvoSetComputationFailedCallback(worker_, &Reports::OnFailed, &reports_), 1);
+  }
+  void TearDown() override {
+    if (worker_) {
+      EXPECT_EQ(zarvoDestroyComputationWorker(worker_), 1);
+    }
+    for (RouteHandle route : routes_) {
+      zarvoDestroyRoute(route);
+    }
+  }
+  RouteHandle Route(const std::vector<std::pair<double, double>>& points) {
+    RouteHandle route = zarvoCreateRoute();
+    for (const auto& p : points) {
+      zarvoAddRoutePoint(route, p.first, p.second);
+    }
+    routes_.push_back(route);
+    return route;
+  }
+
+  ComputationWorkerHandle worker_ = nullptr;
+  Reports reports_;
+  std::vector<RouteHandle> routes_;
+};
+
+TEST_F(Worker, HandlesOfTheWrongKindGiveTheFailureValue) {
+  RouteHandle route = Route({{1, 1}, {2, 2}});
+  RouteCollectionHandle collection = zarvoCreateRouteCollection();
+  EXPECT_EQ(zarvoSetRouteStep(route, 100), 0);
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 2) << "the route keeps its points";
+  EXPECT_EQ(zarvoSetRouteStep(worker_, 100), 1);
+  EXPECT_EQ(zarvoClearRoute(worker_), 0);
+  EXPECT_EQ(zarvoGetRoutePointsCount(worker_), 0);
+  EXPECT_EQ(zarvoAddRoutePoint(collection, 1, 1), 0);
+  EXPECT_EQ(zarvoGetComputationState(route), 0);
+  EXPECT_EQ(zarvoSetComputationRoute(worker_, worker_), 0);
+  EXPECT_EQ(zarvoSetComputationRoute(route, route), 0);
+  EXPECT_EQ(zarvoStartTimeEstimationComputation(worker_, collection), 0);
+  EXPECT_EQ(zarvoCreateVincentyRoute(collection, 1000), nullptr);
+  EXPECT_EQ(zarvoGetCurrentShortestRoute(worker_, collection), 0);
+  EXPECT_EQ(zarvoClearRoute(route), 1);
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 0);
+  EXPECT_EQ(zarvoDestroyRoute(collection), 1) << "destroy takes any kind";
+}
+
+TEST_F(Worker, PathsAreKeptAndCopiedIntoTheCallersBuffer) {
+  char small[4];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_EQ(zarvoGetWindDataFilePath(worker_, small, 4), 0) << "no wind file yet";
+  EXPECT_EQ(small[0], 'x');
+  EXPECT_EQ(zarvoSetWindDataFilePath(worker_, nullptr), 0);
+  ASSERT_EQ(zarvoSetWindDataFilePath(worker_, "wind.gr2"), 1);
+  EXPECT_EQ(zarvoGetWindDataFilePath(worker_, small, 4), 1);
+  EXPECT_EQ(std::string(small, 4), std::string("win\0", 4));
+  char large[12];
+  std::memset(large, 'x', sizeof large);
+  EXPECT_EQ(zarvoGetWindDataFilePath(worker_, large, 12), 1);
+  EXPECT_EQ(std::string(large, 12), std::string("wind.gr2\0\0\0\0", 12));
+  EXPECT_EQ(zarvoGetWindDataFilePath(worker_, large, 0), 0);
+  char path[4096];
+  ASSERT_EQ(zarvoGetPolarFilePath(worker_, path, sizeof path), 1);
+  EXPECT_NE(std::strstr(path, "/data/boats/A31.pol"), nullptr);
+  ASSERT_EQ(zarvoGetDepthDataFilePath(worker_, path, sizeof path), 1);
+  EXPECT_NE(std::strstr(path, "/data/bathymetry.global.masked.data"), nullptr);
+}
+
+TEST_F(Worker, RoutePointsAndResultsBeforeAnyRun) {
+  RouteHandle route = Route({{10, 20}, {11, 21}});
+  double latitude = -1, longitude = -1;
+  EXPECT_EQ(zarvoGetRoutePoint(route, -1, &latitude, &longitude), 0);
+  EXPECT_EQ(zarvoGetRoutePoint(route, 2, &latitude, &longitude), 0);
+  EXPECT_EQ(latitude, -1);
+  EXPECT_EQ(zarvoGetRoutePoint(route, 1, &latitude, &longitude), 1);
+  EXPECT_EQ(latitude, 11);
+  EXPECT_EQ(longitude, 21);
+  EXPECT_EQ(zarvoGetRoutePointTime(route, 0), 0);
+  EXPECT_EQ(zarvoGetWaypointTime(route, 0), 0);
+  EXPECT_EQ(zarvoGetWaypointTime(route, -1), 0);
+
+  RouteHandle target = Route({{1, 1}});
+  EXPECT_EQ(zarvoGetCurrentShortestRoute(worker_, target), 0);
+  EXPECT_EQ(zarvoGetRoutePointsCount(target), 1) << "unchanged";
+  EXPECT_EQ(zarvoGetCurrentBestTime(worker_), 0);
+  EXPECT_EQ(zarvoGetComputationState(worker_), 1);
+  EXPECT_EQ(zarvoIsComputationWorkerActive(worker_), 0);
+  EXPECT_EQ(zarvoGetComputationResult(worker_), 1);
+  EXPECT_EQ(zarvoGetDistance(10, 20, 10.00005, 20.00005), 0.0);
+  EXPECT_EQ(zarvoGetAzimuth(10, 20, 10, 20), 0.0);
+}
+
+TEST_F(Worker, TimeEstimationReportsOnceOnTheNotifierThread) {
+  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
+  zarvoSetPolarFilePath(worker_, kPolar.c_str());
+  zarvoSetStartTime(worker_, 1709272800);  // 2024-03-01 06:00 UTC
+  RouteHandle route = Route({{45.0, -8.0}, {45.6, -7.0}, {45.6, -6.5}});
+  ASSERT_EQ(zarvoSetComputationRoute(worker_, route), 1);
+  ASSERT_EQ(zarvoStartTimeEstimationComputation(worker_, route), 1);
+  EXPECT_EQ(zarvoStartTimeEstimationComputation(worker_, route), 1) << "a start while computing is not taken";
+  ASSERT_TRUE(reports_.WaitFor(1));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(reports_.completed, 1);
+  EXPECT_EQ(reports_.failed, 0);
+  EXPECT_NE(reports_.thread, std::this_thread::get_id());
+  EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+  RouteHandle result = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
+  ASSERT_EQ(zarvoGetRoutePointsCount(result), 3);
+  EXPECT_EQ(zarvoGetRoutePointTime(result, 0), 1709272800);
+  EXPECT_GT(zarvoGetRoutePointTime(result, 1), 1709272800);
+  EXPECT_GT(zarvoGetRoutePointTime(result, 2), zarvoGetRoutePointTime(result, 1));
+  EXPECT_EQ(zarvoGetCurrentBestTime(worker_), zarvoGetRoutePointTime(result, 2) - 1709272800);
+  RouteCollectionHandle history = zarvoCreateRouteCollection();
+  EXPECT_EQ(zarvoGetHistoricalRoutes(worker_, history), 1);
+  EXPECT_EQ(zarvoGetHistoricalRoutesCount(worker_), 0);
+  zarvoDestroyRouteCollection(history);
+}
+
+TEST_F(Worker, FailuresReportTheirCode) {
+  // No wind file: the time estimation cannot give a leg its time.
+  RouteHandle route = Route({{45.0, -8.0}, {45.6, -7.0}});
+  zarvoSetComputationRoute(worker_, route);
+  zarvoStartTimeEstimationComputation(worker_, route);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  EXPECT_EQ(reports_.failed, 1);
+  EXPECT_EQ(reports_.lastCode, 1);
+  // A seed with fewer points than the waypoints.
+  RouteHandle shortRoute = Route({{45.0, -8.0}});
+  zarvoStartTimeEstimationComputation(worker_, shortRoute);
+  ASSERT_TRUE(reports_.WaitFor(2));
+  EXPECT_EQ(reports_.lastCode, 6);
+  // No depth mask: every waypoint counts as land.
+  zarvoSetDepthDataFilePath(worker_, "/nonexistent/mask.data");
+  zarvoStartLandAvoidanceComputation(worker_);
+  ASSERT_TRUE(reports_.WaitFor(3));
+  EXPECT_EQ(reports_.failed, 3);
+  EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+}
+
+// An all-water depth mask of the core's size, removed when done.
+class AllWaterMask {
+ public:
+  AllWaterMask() : path_(::testing::TempDir() + "/all_water.mask") {
+    std::ofstream out(path_, std::ios::binary);
+    const std::string row(18000 / 8, '\xff');
+    for (int i = 0; i < 7501; ++i) {
+      out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    out.write("\xff\xff\xff\xff", (7501LL * 18000 / 8) - 7501LL * (18000 / 8));
+  }
+  ~AllWaterMask() { std::remove(path_.c_str()); }
+  const char* Path() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
+// Many legs over open water keep a land-avoidance run busy for a while.
+RouteHandle zigzag(int legs) {
+  RouteHandle route = zarvoCreateRoute();
+  for (int i = 0; i <= legs; ++i) {
+    zarvoAddRoutePoint(route, 10.0 + (i % 2) * 8.0, -30.0 + 0.01 * i);
+  }
+  return route;
+}
+
+TEST_F(Worker, TerminateEndsALandAvoidanceRunWithinASecond) {
+  AllWaterMask mask;
+  zarvoSetDepthDataFilePath(worker_, mask.Path());
+  RouteHandle route = zigzag(5000);
+  routes_.push_back(route);
+  zarvoSetComputationRoute(worker_, route);
+  ASSERT_EQ(zarvoStartLandAvoidanceComputation(worker_), 1);
+  zarvoTerminateComputation(worker_);  // right after the start: kept
+  ASSERT_TRUE(reports_.WaitFor(1, 10s));
+  EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+
+  zarvoStartLandAvoidanceComputation(worker_);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(zarvoIsComputationWorkerActive(worker_), 1);
+  RouteHandle progress = Route({});
+  EXPECT_EQ(zarvoGetCurrentShortestRoute(worker_, progress), 1);
+  const auto begin = std::chrono::steady_clock::now();
+  // Two threads terminate at once.
+  std::thread other([&] { zarvoTerminateComputation(worker_); });
+  EXPECT_EQ(zarvoTerminateComputation(worker_), 1);
+  other.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+  ASSERT_TRUE(reports_.WaitFor(2, 10s));
+  EXPECT_EQ(reports_.completed, 2);
+  EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+  EXPECT_EQ(zarvoGetCurrentShortestRoute(worker_, progress), 1);
+}
+
+struct SelfDestroy {
+  ComputationWorkerHandle worker = nullptr;
+  std::atomic<bool> done{false};
+  static void OnComplete(void* data) {
+    auto* self = static_cast<SelfDestroy*>(data);
+    zarvoDestroyComputationWorker(self->worker);
+    self->done = true;
+  }
+};
+
+TEST(WorkerLife, ACallbackMayDestroyItsOwnWorker) {
+  for (int i = 0; i < 20; ++i) {
+    SelfDestroy state;
+    state.worker = zarvoCreateComputationWorker();
+    zarvoSetComputationCompleteCallback(state.worker, &SelfDestroy::OnComplete, &state);
+    RouteHandle single = zarvoCreateRoute();
+    zarvoAddRoutePoint(single, 45, -8);
+    zarvoStartTimeEstimationComputation(state.worker, single);
+    for (int wait = 0; wait < 5000 && !state.done; ++wait) {
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(state.done);
+    zarvoDestroyRoute(single);
+  }
+  std::this_thread::sleep_for(50ms);  // the detached notifiers finish
+}
+
+TEST(WorkerLife, DestroyingAComputingWorkerStopsAndJoinsIt) {
+  AllWaterMask mask;
+  for (int i = 0; i < 3; ++i) {
+    ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+    zarvoSetDepthDataFilePath(worker, mask.Path());
+    RouteHandle route = zigzag(5000);
+    zarvoSetComputationRoute(worker, route);
+    zarvoStartLandAvoidanceComputation(worker);
+    std::thread destroyer([worker] {
+      std::this_thread::sleep_for(50ms);
+      EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+    });
+    destroyer.join();
+    zarvoDestroyRoute(route);
+  }
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 // times codes_get_double_array("values"); ours reads the same message from
 // memory through the section reader with data. After the runs a summary line
 // per packing gives the ratio ours / ecCodes (below 1: we are faster), from
-// the median over repetitions (--benchmark_repetitions=N).
+// the median over repetitions (--benchmark_repetitions=N). JPEG 2000 is also
+// timed with our decode on 1, 2 and 8 threads ("jpeg_threads_N"), each against
+// ecCodes' single-threaded decode of the same message.
 
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
@@ -23,12 +25,14 @@
 #include "parse/grib1/Grib1Common.h"
 #include "parse/grib1/Grib1Sections.h"
 #include "parse/grib2/Grib2SectionReader.h"
+#include "parse/grib2/packing/Jpeg2000Packing.h"
 
 using namespace zarvo::parse;
 
 namespace {
 
 const char* const kPackings[] = {"simple", "complex_sd", "jpeg", "png", "simple_grib1", "simple13_grib1"};
+const uint32_t kJpegThreads[] = {1, 2, 8};
 
 // The GRIB1 cases: the simple-packed GRIB2 field re-encoded by ecCodes as
 // edition 1, at its own 16 bits per value (whole octets) and at 13 (values
@@ -110,8 +114,10 @@ void OursGrib1(benchmark::State& state, const std::vector<char>& message) {
   }
 }
 
-void Ours(benchmark::State& state, std::string packing) {
+// `threads`: the JPEG 2000 decode threads (0: one per hardware thread).
+void Ours(benchmark::State& state, std::string packing, uint32_t threads) {
   std::vector<char> message = LoadMessage(packing);
+  grib2::SetJpeg2000DecodeThreads(threads);
   if (FindGrib1Case(packing)) {
     OursGrib1(state, message);
     return;
@@ -127,6 +133,7 @@ void Ours(benchmark::State& state, std::string packing) {
     }
     benchmark::DoNotOptimize(reader.GetRecord()->values);
   }
+  grib2::SetJpeg2000DecodeThreads(0);
 }
 
 void Eccodes(benchmark::State& state, std::string packing) {
@@ -152,9 +159,14 @@ void Eccodes(benchmark::State& state, std::string packing) {
 
 int main(int argc, char** argv) {
   for (const char* packing : kPackings) {
-    benchmark::RegisterBenchmark((std::string("ours/") + packing).c_str(), Ours, std::string(packing))
+    benchmark::RegisterBenchmark((std::string("ours/") + packing).c_str(), Ours, std::string(packing), 0u)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("ecCodes/") + packing).c_str(), Eccodes, std::string(packing))
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const uint32_t threads : kJpegThreads) {
+    benchmark::RegisterBenchmark(("ours/jpeg_threads_" + std::to_string(threads)).c_str(), Ours, std::string("jpeg"),
+                                 threads)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
@@ -164,6 +176,10 @@ int main(int argc, char** argv) {
   for (const char* packing : kPackings) {
     reporter.PrintRatio(std::string("ours/ecCodes ") + packing, std::string("ours/") + packing,
                         std::string("ecCodes/") + packing, "ecCodes");
+  }
+  for (const uint32_t threads : kJpegThreads) {
+    const std::string name = "jpeg_threads_" + std::to_string(threads);
+    reporter.PrintRatio("ours/ecCodes " + name, "ours/" + name, "ecCodes/jpeg", "ecCodes");
   }
   benchmark::Shutdown();
   return 0;

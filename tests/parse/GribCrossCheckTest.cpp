@@ -2,6 +2,7 @@
 // the same messages at the same offsets, every value equal within the
 // packing's precision, the same missing points.
 
+#include <eccodes.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include "tests/parse/EccodesOracle.h"
 #include "tests/parse/GribFixtures.h"
 
+#include "common/testing/TemporaryFolder.h"
 #include "parse/grib1/Grib1Message.h"
 #include "parse/grib2/Grib2SectionReader.h"
+#include "parse/grib2/packing/Jpeg2000Packing.h"
 
 using namespace zarvo::parse;
 
@@ -207,6 +210,69 @@ TEST(GribRunLength, WorkedExampleWritesLevelTwoOnAllSixtyTwoPoints) {
   const Grib2Record* record = reader.GetRecord();
   ASSERT_EQ(record->Ni * record->Nj, 62.0);
   for (int i = 0; i < 62; ++i) EXPECT_FLOAT_EQ(record->values[i], 2.5f) << "point " << i;
+}
+
+// A JPEG 2000 field large enough for a threaded decode, written by ecCodes:
+// every thread count gives the very values of one thread, and ecCodes' values.
+TEST(GribJpeg2000, ThreadedDecodeGivesTheValuesOfOneThread) {
+  constexpr long kColumns = 600;
+  constexpr long kRows = 301;
+  static_assert(kColumns * kRows >= static_cast<long>(grib2::kJpeg2000ThreadedSamples), "too small for threads");
+  codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
+  ASSERT_NE(h, nullptr);
+  codes_set_long(h, "Ni", kColumns);
+  codes_set_long(h, "Nj", kRows);
+  codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 75.0);
+  codes_set_double(h, "latitudeOfLastGridPointInDegrees", 0.0);
+  codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0.0);
+  codes_set_double(h, "longitudeOfLastGridPointInDegrees", 149.75);
+  codes_set_double(h, "iDirectionIncrementInDegrees", 0.25);
+  codes_set_double(h, "jDirectionIncrementInDegrees", 0.25);
+  ASSERT_EQ(codes_set_string(h, "packingType", "grid_jpeg", nullptr), 0);
+  codes_set_long(h, "bitsPerValue", 16);
+  std::vector<double> field(static_cast<size_t>(kColumns * kRows));
+  for (size_t i = 0; i < field.size(); ++i) {
+    const double x = static_cast<double>(i % kColumns);
+    const double y = static_cast<double>(i / kColumns);
+    field[i] = 101300.0 + 1500.0 * std::sin(0.03 * x) * std::cos(0.05 * y) + 3.0 * y;
+  }
+  ASSERT_EQ(codes_set_double_array(h, "values", field.data(), field.size()), 0);
+  const void* bytes = nullptr;
+  size_t size = 0;
+  ASSERT_EQ(codes_get_message(h, &bytes, &size), 0);
+  std::vector<char> message(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size);
+  codes_handle_delete(h);
+
+  const test_support::TemporaryFolder folder("zarvo-parse-jpeg");
+  const std::string path = folder.File("jpeg.grb2");
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(message.data(), 1, message.size(), out), message.size());
+  std::fclose(out);
+  const std::vector<OracleMessage> oracle = ReadWithEccodes(path);
+  ASSERT_EQ(oracle.size(), 1u);
+  ASSERT_EQ(oracle[0].packingType, "grid_jpeg");
+
+  std::vector<float> oneThread;
+  for (const uint32_t threads : {1u, 2u, 8u, 0u}) {
+    grib2::SetJpeg2000DecodeThreads(threads);
+    FILE* stream = fmemopen(message.data(), message.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    Grib2SectionReader reader;
+    int64_t length = 0;
+    reader.Read(stream, 0, length, true);
+    std::fclose(stream);
+    ASSERT_TRUE(reader.Ok()) << threads << " threads: " << reader.Error();
+    const float* values = reader.GetRecord()->values;
+    const std::vector<float> decoded(values, values + field.size());
+    if (threads == 1) {
+      oneThread = decoded;
+      ExpectSameValues(decoded.data(), decoded.size(), oracle[0], "one thread");
+    } else {
+      EXPECT_TRUE(decoded == oneThread) << threads << " threads";
+    }
+  }
+  grib2::SetJpeg2000DecodeThreads(0);
 }
 
 }  // namespace

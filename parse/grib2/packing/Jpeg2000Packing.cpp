@@ -2,9 +2,11 @@
 
 #include <openjpeg.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace zarvo::parse::grib2 {
 namespace {
@@ -64,12 +66,27 @@ struct ImageDeleter {
   void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
+std::atomic<uint32_t> decodeThreads{0};
+
+// The threads of one decode: none beyond the caller's for a small image.
+int ThreadsFor(uint64_t samples) {
+  if (samples < kJpeg2000ThreadedSamples || !opj_has_thread_support()) {
+    return 1;
+  }
+  const uint32_t chosen = decodeThreads.load(std::memory_order_relaxed);
+  const uint32_t threads = chosen != 0 ? chosen : std::thread::hardware_concurrency();
+  return static_cast<int>(threads == 0 ? 1 : (threads > 64 ? 64 : threads));
+}
+
 bool IsJp2File(const uint8_t* stream, size_t size) {
   static const uint8_t kSignatureBox[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '};
   return size >= sizeof kSignatureBox && std::memcmp(stream, kSignatureBox, sizeof kSignatureBox) == 0;
 }
 
 }  // namespace
+
+void SetJpeg2000DecodeThreads(uint32_t threads) { decodeThreads.store(threads, std::memory_order_relaxed); }
+uint32_t Jpeg2000DecodeThreads() { return decodeThreads.load(std::memory_order_relaxed); }
 
 int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std::vector<int32_t>& samples,
                    uint32_t& width, uint32_t& height) {
@@ -92,6 +109,12 @@ int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std:
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   if (!opj_setup_decoder(codec.get(), &parameters)) {
+    return -1;
+  }
+  // OpenJPEG's own thread pool belongs to the codec and is joined when the
+  // codec is destroyed, before this function returns.
+  const int threads = ThreadsFor(maxSamples);
+  if (threads > 1 && !opj_codec_set_threads(codec.get(), threads)) {
     return -1;
   }
   opj_image_t* rawImage = nullptr;

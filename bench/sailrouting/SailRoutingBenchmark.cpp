@@ -16,9 +16,7 @@
 #include "sailrouting/Geodesy.h"
 #include "sailrouting/TaskPool.h"
 
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 #include <GeographicLib/Geodesic.hpp>
-#endif
 
 namespace {
 
@@ -78,7 +76,6 @@ void BM_VincentyDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_VincentyDirect);
 
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 void BM_GeographicLibInverse(benchmark::State& state) {
   const auto& pairs = legs();
   const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
@@ -92,7 +89,6 @@ void BM_GeographicLibInverse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GeographicLibInverse);
-#endif
 
 void BM_PolarLookup(benchmark::State& state) {
   BoatPolar polar;
@@ -123,7 +119,6 @@ class EmptyTask : public ITask {
  private:
   std::atomic<long>& done_;
 };
-
 
 // A task of the size of a short rollout: 200 geodesic steps (some tens of
 // microseconds), where the pool's threads should add up.

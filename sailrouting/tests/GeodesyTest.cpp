@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 #include <GeographicLib/Geodesic.hpp>
-#endif
 
 namespace zarvo::sail_routing {
 namespace {
@@ -81,8 +79,6 @@ TEST(Geodesy, ShortVariantsAgreeWithTheIteratedOnesOnSmallSteps) {
   std::printf("short direct: largest miss %.3g m over steps to 10 km; short inverse: distance within %.3g %%\n",
               worstDirect, worstInverseRatio * 100);
 }
-
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 
 struct Pair {
   double lat1, lon1, lat2, lon2;
@@ -211,8 +207,6 @@ TEST(GeodesyOracle, DirectMatchesGeographicLib) {
   std::printf("direct: largest position error %.3g m (tolerance 1e-12 deg), %.3g m (0.0001 deg); azimuth %.3g deg\n",
               worstPosition, worstLoose, worstAzimuth);
 }
-
-#endif
 
 }  // namespace
 }  // namespace zarvo::sail_routing

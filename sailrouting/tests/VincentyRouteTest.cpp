@@ -9,9 +9,7 @@
 #include "core/CoreFactoryRegistry.h"
 #include "sailrouting/Geodesy.h"
 
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 #include <GeographicLib/Geodesic.hpp>
-#endif
 
 namespace zarvo::sail_routing {
 namespace {
@@ -72,7 +70,6 @@ TEST(VincentyRoute, SmallAndDegenerateSources) {
   EXPECT_EQ(later.Count(), 0);
 }
 
-#ifdef ZARVO_HAVE_GEOGRAPHICLIB
 // Each leg's points lie on the leg's geodesic, a step apart.
 TEST(VincentyRoute, PointsLieOnTheGeodesicAStepApart) {
   const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
@@ -112,7 +109,6 @@ TEST(VincentyRoute, PointsLieOnTheGeodesicAStepApart) {
   std::printf("densified route: largest distance off the geodesic %.3g m, spacing error %.3g m\n", worstOffTrack,
               worstSpacing);
 }
-#endif
 
 }  // namespace
 }  // namespace zarvo::sail_routing

@@ -26,7 +26,7 @@ run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
 
 # Every installed program and library finds the libraries it needs, with no
 # library path set: their run path leads to the prefix's own.
-file(GLOB installed ${work}/prefix/bin/* ${work}/prefix/lib/*.so)
+file(GLOB_RECURSE installed ${work}/prefix/bin/* ${work}/prefix/lib/*.so)
 foreach(file IN LISTS installed)
   execute_process(COMMAND ldd ${file} OUTPUT_VARIABLE needed ERROR_VARIABLE needed)
   if(needed MATCHES "not found")

@@ -13,6 +13,8 @@ PACKAGES=(
   # GRIB decoding and its oracle / fixture makers
   zlib1g-dev libpng-dev libopenjp2-7-dev
   libeccodes-dev libeccodes-tools python3-eccodes cdo
+  # real forecasts the local forecast-data service serves from
+  python-grib-doc
   # depth mask maker
   gmt gmt-gshhg-high
   # rendering engine

@@ -79,7 +79,8 @@ const char* const kGrib2Keys[] = {"discipline", "parameterCategory", "parameterN
                                   "scaledValueOfFirstFixedSurface", "year", "month", "day", "hour", "minute",
                                   "gridDefinitionTemplateNumber", "dataRepresentationTemplateNumber",
                                   "latitudeOfFirstGridPoint", "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint",
-                                  "longitudeOfLastGridPoint", "iDirectionIncrement", "jDirectionIncrement"};
+                                  "longitudeOfLastGridPoint", "iDirectionIncrement", "jDirectionIncrement",
+                                  "forecastTime"};
 
 void ReadKeys(codes_handle* h, OracleMessage& m) {
   auto read = [&](const char* key) {

@@ -35,14 +35,7 @@ const zarvo::test_support::TemporaryFolder& ScratchFolder() {
 
 TestKeys makeKeys(const std::string& extraConfig) {
   TestKeys keys;
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(4096), EVP_PKEY_free);
-  if (!key) throw std::runtime_error("RSA key generation failed");
-  std::unique_ptr<BIO, decltype(&BIO_free)> privateBio(BIO_new(BIO_s_mem()), BIO_free);
-  std::unique_ptr<BIO, decltype(&BIO_free)> publicBio(BIO_new(BIO_s_mem()), BIO_free);
-  PEM_write_bio_PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-  PEM_write_bio_PUBKEY(publicBio.get(), key.get());
-  keys.privatePem = bioText(privateBio.get());
-  keys.publicPem = bioText(publicBio.get());
+  MakeRsaKeyPair(4096, keys.privatePem, keys.publicPem);
 
   keys.folder = ScratchFolder().Path().string();
   const std::string keyPath = keys.folder + "/service-public.pem";
@@ -56,6 +49,19 @@ TestKeys makeKeys(const std::string& extraConfig) {
 }
 
 }  // namespace
+
+void MakeRsaKeyPair(int bits, std::string& privatePem, std::string& publicPem) {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free);
+  if (!key) throw std::runtime_error("RSA key generation failed");
+  std::unique_ptr<BIO, decltype(&BIO_free)> privateBio(BIO_new(BIO_s_mem()), BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> publicBio(BIO_new(BIO_s_mem()), BIO_free);
+  if (!privateBio || !publicBio ||
+      PEM_write_bio_PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
+      PEM_write_bio_PUBKEY(publicBio.get(), key.get()) != 1)
+    throw std::runtime_error("RSA key export failed");
+  privatePem = bioText(privateBio.get());
+  publicPem = bioText(publicBio.get());
+}
 
 const TestKeys& InstallTestKeys(const std::string& extraConfig) {
   static std::once_flag once;

@@ -15,6 +15,10 @@ struct TestKeys {
   std::string configPath;  // the written skelvane.conf
 };
 
+// A new RSA key pair of `bits` bits as PEM texts (PKCS#8 private key,
+// SubjectPublicKeyInfo public key). Throws std::runtime_error on failure.
+void MakeRsaKeyPair(int bits, std::string& privatePem, std::string& publicPem);
+
 // Made once per process (RSA 4096 takes a moment). `extraConfig` lines are
 // appended to the configuration (for example the rapid-data account).
 const TestKeys& InstallTestKeys(const std::string& extraConfig = {});

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 
+#include "tools/request/ServiceStatus.h"
 #include "zarvoH.h"
 
 namespace zarvo {
@@ -27,7 +28,6 @@ namespace testservice {
 namespace {
 
 constexpr int kLongestStallMilliseconds = 20000;
-constexpr int32_t kInvalidCredentials = 2;
 
 std::vector<uint8_t> base64Decode(const std::string& text) {
   if (text.empty() || text.size() % 4 != 0) return {};
@@ -85,7 +85,7 @@ size_t streamRead(struct soap* soap, void* handle, char* buffer, size_t length) 
   if (stream->offset >= stream->sendLimit) {
     if (stream->fault == Fault::StallInAttachment) {
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestStallMilliseconds);
-      while (std::chrono::steady_clock::now() < end && !clientHungUp(soap))
+      while (std::chrono::steady_clock::now() < end && stream->service->running() && !clientHungUp(soap))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
@@ -118,7 +118,7 @@ void copyRegion(const cloud__MaskedRegion& region, SeenRequest& seen) {
 
 template <typename Response>
 int refuseCredentials(struct soap* soap, Response& response) {
-  response.statusCode = kInvalidCredentials;
+  response.statusCode = kStatusInvalidCredentials;
   response.statusMessage = soap_strdup(soap, "Invalid credentials");
   return SOAP_OK;
 }
@@ -131,6 +131,16 @@ void attachStream(struct soap* soap, cloud__DIMEData& data, TestService::Stream&
   data.__size = static_cast<int>(declared);
   data.id = soap_strdup(soap, id);
   data.type = soap_strdup(soap, "application/octet-stream");
+}
+
+// The attachment a connection is sending: each connection is served on a
+// thread of its own, and the DIME hooks read it while the answer goes out.
+thread_local std::unique_ptr<TestService::Stream> currentStream;
+
+TestService::Stream& newStream(TestService* service) {
+  currentStream = std::make_unique<TestService::Stream>();
+  currentStream->service = service;
+  return *currentStream;
 }
 
 }  // namespace
@@ -184,6 +194,7 @@ bool TestService::start(uint16_t port) {
 void TestService::stop() {
   running_ = false;
   if (thread_.joinable()) thread_.join();
+  reapConnections(true);
   if (soap_) {
     soap_destroy(soap_);
     soap_end(soap_);
@@ -194,10 +205,32 @@ void TestService::stop() {
 
 void TestService::serveLoop() {
   while (running_) {
+    reapConnections(false);
     if (!soap_valid_socket(soap_accept(soap_))) continue;
-    zarvo::soap_serve(soap_);
-    soap_destroy(soap_);
-    soap_end(soap_);
+    struct soap* connection = soap_copy(soap_);
+    soap_->socket = SOAP_INVALID_SOCKET;  // now the copy's
+    if (!connection) continue;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    connections_.push_back({std::thread([connection, done] {
+                              zarvo::soap_serve(connection);
+                              soap_destroy(connection);
+                              soap_end(connection);
+                              soap_free(connection);
+                              currentStream.reset();
+                              *done = true;
+                            }),
+                            done});
+  }
+}
+
+void TestService::reapConnections(bool all) {
+  for (auto connection = connections_.begin(); connection != connections_.end();) {
+    if (all || *connection->done) {
+      connection->thread.join();
+      connection = connections_.erase(connection);
+    } else {
+      ++connection;
+    }
   }
 }
 
@@ -225,9 +258,33 @@ void TestService::setForecast(std::vector<uint8_t> bytes, const std::string& att
   attachmentName_ = attachmentName;
 }
 
+void TestService::setForecastProvider(ForecastProvider provider) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  provider_ = std::move(provider);
+}
+
 void TestService::setFault(Fault fault) {
   std::lock_guard<std::mutex> lock(mutex_);
   fault_ = fault;
+  faultCount_ = -1;
+}
+
+void TestService::setFaultCount(int downloads) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faultCount_ = downloads;
+}
+
+Fault TestService::takeFault() {
+  if (faultCount_ == 0) return Fault::None;
+  if (faultCount_ > 0) --faultCount_;
+  return fault_;
+}
+
+ForecastAnswer TestService::fixedForecast() const {
+  ForecastAnswer answer;
+  answer.bytes = forecast_;
+  answer.attachmentName = attachmentName_;
+  return answer;
 }
 
 void TestService::setServiceError(int32_t code, const std::string& message) {
@@ -289,10 +346,10 @@ bool TestService::checkCredentials(const char* key, int32_t version, SeenRequest
   return account != accounts_.end() && account->second == decodedField(seen.envelope, "password");
 }
 
-bool TestService::pause(int milliseconds) const {
+bool TestService::pause(struct soap* soap, int milliseconds) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (running_ && std::chrono::steady_clock::now() < end) {
-    if (clientHungUp(soap_)) return false;
+    if (clientHungUp(soap)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return running_;
@@ -316,22 +373,41 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
     copyRegion(parameters->dataRegion, seen);
   }
   seen_ = seen;
-  const Fault fault = fault_;
   if (!seen.credentialsValid) return refuseCredentials(soap, response);
+  const Fault fault = takeFault();
   if (fault == Fault::ServiceError) {
     response.statusCode = errorCode_;
     response.statusMessage = soap_strdup(soap, errorMessage_.c_str());
     return SOAP_OK;
   }
+  ForecastAnswer answer;
+  std::vector<uint8_t> compressed;
+  if (provider_) {
+    const ForecastProvider provider = provider_;
+    const CatalogueItem* resource = nullptr;
+    for (const auto& item : catalogue_)
+      if (item.id == seen.resourceId) resource = &item;
+    const CatalogueItem resourceCopy = resource ? *resource : CatalogueItem{};
+    lock.unlock();
+    answer = provider(seen, resource ? &resourceCopy : nullptr);
+    if (answer.statusCode == 0 && options == 2) compressed = Compress(answer.bytes);
+    lock.lock();
+  } else {
+    answer = fixedForecast();
+    compressed = compressedForecast_;
+  }
+  if (answer.statusCode != 0) {
+    response.statusCode = answer.statusCode;
+    response.statusMessage = soap_strdup(soap, answer.statusMessage.c_str());
+    return SOAP_OK;
+  }
   if (options == 1) return SOAP_OK;  // status only: no attachment
 
-  current_ = std::make_unique<Stream>();
-  Stream& stream = *current_;
-  stream.service = this;
+  Stream& stream = newStream(this);
   stream.fault = fault;
   stream.trickleBytes = sliceBytes_;
   stream.tricklePauseMilliseconds = pauseMilliseconds_;
-  stream.bytes = options == 2 ? compressedForecast_ : forecast_;
+  stream.bytes = options == 2 ? std::move(compressed) : std::move(answer.bytes);
   if (fault == Fault::BadZlib && stream.bytes.size() > 64) {
     for (size_t i = stream.bytes.size() / 2; i < stream.bytes.size() / 2 + 32; ++i) stream.bytes[i] ^= 0x5a;
   }
@@ -346,10 +422,10 @@ int TestService::onGetData(struct soap* soap, void* credentialsObject, void* par
     declared = 0;
   }
   if (fault == Fault::HugeSize) declared = 2000000000u;
-  const std::string name = attachmentName_;
+  const std::string name = answer.attachmentName;
   lock.unlock();
 
-  if (fault == Fault::StallBeforeAttachment && !pause(kLongestStallMilliseconds)) return SOAP_EOF;
+  if (fault == Fault::StallBeforeAttachment && !pause(soap, kLongestStallMilliseconds)) return SOAP_EOF;
   response.statusCode = 0;
   attachStream(soap, response.cloudData, stream, declared, "forecast");
   response.cloudData.options = soap_dime_option(soap, 0, name.c_str());
@@ -366,7 +442,9 @@ int TestService::onGetDataResourceInfo(struct soap* soap, void* credentialsObjec
   seen.credentialsValid = credentials && checkCredentials(credentials->key, credentials->version, seen);
   seen_ = seen;
   response.serverTime = 1765843200;
-  if (!seen.credentialsValid) return refuseCredentials(soap, response);
+  // A refused login is a fault, not a status: the client then has no
+  // catalogue at all, which is how the program tells a failed login.
+  if (!seen.credentialsValid) return soap_sender_fault(soap, "Invalid credentials", nullptr);
   response.statusCode = catalogueStatus_;
   if (!catalogueMessage_.empty()) response.statusMessage = soap_strdup(soap, catalogueMessage_.c_str());
   const int count = static_cast<int>(catalogue_.size());
@@ -433,11 +511,10 @@ int TestService::onGetRapidData(struct soap* soap, void* userDataObject, int dat
   response.gridBytes = rapid_.bytesPerValue;
   response.gridResolution = rapid_.resolution;
   response.gridResolutionUnit = rapid_.resolutionUnit;
-  current_ = std::make_unique<Stream>();
-  current_->service = this;
-  current_->bytes = rapid_.values;
-  current_->sendLimit = rapid_.values.size();
-  attachStream(soap, response.cloudData, *current_, rapid_.values.size(), "grid");
+  Stream& stream = newStream(this);
+  stream.bytes = rapid_.values;
+  stream.sendLimit = rapid_.values.size();
+  attachStream(soap, response.cloudData, stream, rapid_.values.size(), "grid");
   soap_set_dime(soap);
   return SOAP_OK;
 }

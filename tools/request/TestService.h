@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +53,15 @@ struct RapidGridAnswer {
   std::vector<uint8_t> values;
 };
 
+// What a download is answered with: a file and the name it travels under, or
+// a refusal (a non-zero status code and its message).
+struct ForecastAnswer {
+  int32_t statusCode = 0;
+  std::string statusMessage;
+  std::vector<uint8_t> bytes;
+  std::string attachmentName;
+};
+
 // What the service saw of the last request it answered.
 struct SeenRequest {
   std::string operation;
@@ -68,8 +79,12 @@ struct SeenRequest {
   std::string rapidLogin, rapidPassword, rapidUserAgent;
 };
 
+// Answers a download request of the catalogue resource (null when the
+// catalogue has no resource of the requested id).
+using ForecastProvider = std::function<ForecastAnswer(const SeenRequest& request, const CatalogueItem* resource)>;
+
 // A gSOAP service generated from the same schema as the client, listening on
-// 127.0.0.1 only, answering one connection at a time on its own thread.
+// 127.0.0.1 only, answering each connection on a thread of its own.
 class TestService {
  public:
   TestService();
@@ -81,6 +96,7 @@ class TestService {
   bool start(uint16_t port = 0);
   void stop();
   uint16_t port() const { return port_; }
+  bool running() const { return running_; }
   std::string endpoint() const;
 
   void setPrivateKeyPem(const std::string& pem);
@@ -88,7 +104,12 @@ class TestService {
   void setCatalogue(std::vector<CatalogueItem> items, int32_t statusCode = 0, const std::string& message = {});
   // The file served by cloud:getData, and the DIME name it carries.
   void setForecast(std::vector<uint8_t> bytes, const std::string& attachmentName);
+  // Answers downloads through `provider` in place of the one fixed file.
+  void setForecastProvider(ForecastProvider provider);
   void setFault(Fault fault);
+  // The fault strikes only the next `downloads` downloads (negative: every
+  // download until another fault is set).
+  void setFaultCount(int downloads);
   void setServiceError(int32_t code, const std::string& message);
   void setRapidGrid(RapidGridAnswer grid, int32_t statusCode = 0, const std::string& message = {});
   // Bytes per slice and pause for Trickle; pause for the stalls.
@@ -106,13 +127,22 @@ class TestService {
   struct Stream;
 
  private:
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   void serveLoop();
+  void reapConnections(bool all);
   bool checkCredentials(const char* key, int32_t version, SeenRequest& seen);
   std::string decrypt(const std::string& base64) const;
-  bool pause(int milliseconds) const;
+  bool pause(struct soap* soap, int milliseconds) const;
+  Fault takeFault();
+  ForecastAnswer fixedForecast() const;
 
   struct soap* soap_ = nullptr;
   std::thread thread_;
+  std::list<Connection> connections_;
   std::atomic<bool> running_{false};
   uint16_t port_ = 0;
   std::atomic<int> requests_{0};
@@ -127,6 +157,8 @@ class TestService {
   std::vector<uint8_t> compressedForecast_;
   std::string attachmentName_ = "forecast.grb2";
   Fault fault_ = Fault::None;
+  int faultCount_ = -1;
+  ForecastProvider provider_;
   int32_t errorCode_ = 0;
   std::string errorMessage_;
   RapidGridAnswer rapid_;
@@ -135,7 +167,6 @@ class TestService {
   size_t sliceBytes_ = 4096;
   int pauseMilliseconds_ = 20;
   SeenRequest seen_;
-  std::unique_ptr<Stream> current_;
   friend struct Stream;
 };
 

@@ -169,6 +169,8 @@ bool GribField::selectColumns(int32_t left, int32_t right, Span& columns) const 
     columns.first = static_cast<int32_t>(((first % columns_) + columns_) % columns_);
     columns.count = static_cast<int32_t>(std::min<int64_t>(last - first + 1, columns_));
     columns.firstLongitude = west_ + first * lonStep_;
+    while (columns.firstLongitude < -kFullCircle / 2) columns.firstLongitude += kFullCircle;
+    while (columns.firstLongitude >= kFullCircle) columns.firstLongitude -= kFullCircle;
     return true;
   }
   // A regional grid: the box may name its longitudes a full turn away.

@@ -60,7 +60,8 @@ Failures for tests (each download until --fault-count runs out):
   --fault-count N          the fault strikes the next N downloads only
   --error CODE:MESSAGE     status of service-error [3:Service temporarily unavailable]
   --slow BYTES:MILLISECONDS
-                           slice and pause of slow streaming [4096:50]
+                           slice and pause of slow streaming [4096:50];
+                           alone it sets --fault slow
   --catalogue-error CODE:MESSAGE
                            the catalogue answers with this status
 
@@ -188,6 +189,7 @@ Options parse(int argc, char** argv) {
       options.slowBytes = static_cast<size_t>(number(first, option));
       options.slowMilliseconds = static_cast<int>(number(second, option));
       if (options.slowBytes == 0) fail("--slow wants at least one byte per slice");
+      if (options.fault == Fault::None) options.fault = Fault::Trickle;
     } else if (option == "--catalogue-error" && split(value, first, second)) {
       options.catalogueError = true;
       options.catalogueCode = static_cast<int32_t>(number(first, option));

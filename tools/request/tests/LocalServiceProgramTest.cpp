@@ -227,6 +227,11 @@ TEST_F(LocalServiceProgramTest, CatalogueHoldsGlobalRegionalAndBuoyResources) {
   for (auto& [id, entry] : entries) zarvoDestoryResourceEntry(entry);
 }
 
+TEST_F(LocalServiceProgramTest, CatalogueErrorComesWithTheCatalogue) {
+  start({"--catalogue-error", "9:Catalogue is being updated"});
+  EXPECT_EQ(zarvoResourceEntriesCount(token_), 6);
+}
+
 TEST_F(LocalServiceProgramTest, WrongPasswordOrUnknownAccountGetsNoCatalogue) {
   start();
   for (const auto& [login, password] : {std::make_pair(kLogin, "wind and waves"), std::make_pair("nobody", kPassword)}) {

@@ -62,23 +62,28 @@ class Grid:
         return self.west + self.step * np.arange(self.columns)
 
 
-def read_gfs_field(path, keys):
+def messages(path):
+    """Each message handle of a file, released after its turn."""
     with open(path, "rb") as source:
         while True:
             gid = eccodes.codes_grib_new_from_file(source)
             if gid is None:
-                break
+                return
             try:
-                if all(str(eccodes.codes_get(gid, k)) == str(v) for k, v in keys.items()):
-                    if eccodes.codes_get(gid, "typeOfLevel") == "isobaricInhPa":
-                        continue
-                    nj, ni = eccodes.codes_get(gid, "Nj"), eccodes.codes_get(gid, "Ni")
-                    north = eccodes.codes_get(gid, "latitudeOfFirstGridPointInDegrees")
-                    step = eccodes.codes_get(gid, "iDirectionIncrementInDegrees")
-                    values = eccodes.codes_get_values(gid).reshape(nj, ni)
-                    return north, step, values
+                yield gid
             finally:
                 eccodes.codes_release(gid)
+
+
+def read_gfs_field(path, keys):
+    for gid in messages(path):
+        if eccodes.codes_get(gid, "typeOfLevel") == "isobaricInhPa":
+            continue
+        if all(str(eccodes.codes_get(gid, k)) == str(v) for k, v in keys.items()):
+            nj, ni = eccodes.codes_get(gid, "Nj"), eccodes.codes_get(gid, "Ni")
+            north = eccodes.codes_get(gid, "latitudeOfFirstGridPointInDegrees")
+            step = eccodes.codes_get(gid, "iDirectionIncrementInDegrees")
+            return north, step, eccodes.codes_get_values(gid).reshape(nj, ni)
     raise SystemExit(f"{path}: no field {keys}")
 
 
@@ -147,21 +152,17 @@ def drifting_set(path, grid, source_file, names, frames, step_hours, drift_degre
 def mercator_steps(path):
     """The wave example's steps as (lats of rows, lons of columns, values)."""
     steps = []
-    with open(path, "rb") as source:
-        while True:
-            gid = eccodes.codes_grib_new_from_file(source)
-            if gid is None:
-                break
-            try:
-                ni, nj = eccodes.codes_get(gid, "Ni"), eccodes.codes_get(gid, "Nj")
-                lats = eccodes.codes_get_array(gid, "latitudes").reshape(nj, ni)[:, 0]
-                lons = eccodes.codes_get_array(gid, "longitudes").reshape(nj, ni)[0, :]
-                values = eccodes.codes_get_values(gid).reshape(nj, ni)
-                missing = eccodes.codes_get(gid, "missingValue")
-                values = np.where(values == missing, np.nan, values)
-                steps.append((lats, np.mod(lons, 360.0), values))
-            finally:
-                eccodes.codes_release(gid)
+    axes = None  # every step shares the grid, whose geometry is slow to compute
+    for gid in messages(path):
+        ni, nj = eccodes.codes_get(gid, "Ni"), eccodes.codes_get(gid, "Nj")
+        if axes is None:
+            axes = (eccodes.codes_get_array(gid, "latitudes").reshape(nj, ni)[:, 0],
+                    eccodes.codes_get_array(gid, "longitudes").reshape(nj, ni)[0, :])
+        lats, lons = axes
+        values = eccodes.codes_get_values(gid).reshape(nj, ni)
+        missing = eccodes.codes_get(gid, "missingValue")
+        values = np.where(values == missing, np.nan, values)
+        steps.append((lats, np.mod(lons, 360.0), values))
     return steps
 
 

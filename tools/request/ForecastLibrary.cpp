@@ -1,9 +1,14 @@
 #include "tools/request/ForecastLibrary.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 #include <set>
 
 namespace zarvo {
@@ -11,26 +16,58 @@ namespace testservice {
 
 namespace {
 
-std::vector<std::vector<uint8_t>> splitMessages(const std::vector<uint8_t>& bytes, std::string& error) {
-  std::vector<std::vector<uint8_t>> messages;
+// A file mapped read-only into memory for the life of the object.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
+      void* address = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+      if (address != MAP_FAILED) {
+        data_ = static_cast<const uint8_t*>(address);
+        size_ = static_cast<size_t>(status.st_size);
+      }
+    }
+    ::close(descriptor);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Each message of the mapped file as a field; false with `error` set on the
+// first message that cannot be cut.
+bool readFields(const std::shared_ptr<const MappedFile>& file, std::vector<GribField>& fields, std::string& error) {
+  const uint8_t* bytes = file->data();
+  const size_t size = file->size();
   size_t position = 0;
-  while (position + 16 <= bytes.size()) {
-    if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(position),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(position + 4)) != "GRIB") {
+  while (position + 16 <= size) {
+    if (std::memcmp(bytes + position, "GRIB", 4) != 0) {
       ++position;
       continue;
     }
     uint64_t length = 0;
     for (size_t i = 8; i < 16; ++i) length = (length << 8) | bytes[position + i];
-    if (length < 16 || position + length > bytes.size()) {
+    if (length < 16 || length > size - position) {
       error = "truncated GRIB message at offset " + std::to_string(position);
-      return {};
+      return false;
     }
-    messages.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(position),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(position + length));
+    GribField field;
+    if (!field.parse(file, bytes + position, static_cast<size_t>(length), error)) return false;
+    fields.push_back(std::move(field));
     position += length;
   }
-  return messages;
+  return true;
 }
 
 // The forecast hours that serve the times, ascending and each once.
@@ -49,23 +86,18 @@ std::vector<int32_t> stepsFor(const std::vector<int64_t>& timePoints, int64_t re
 }  // namespace
 
 bool ForecastLibrary::load(const std::string& name, const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto file = std::make_shared<const MappedFile>(path);
+  if (!file->data()) {
     error = path + ": cannot be read";
     return false;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::vector<GribField> fields;
-  for (auto& message : splitMessages(bytes, error)) {
-    GribField field;
-    if (!field.parse(std::move(message), error)) {
-      error = path + ": " + error;
-      return false;
-    }
-    fields.push_back(std::move(field));
+  if (!readFields(file, fields, error)) {
+    error = path + ": " + error;
+    return false;
   }
   if (fields.empty()) {
-    error = path + ": " + (error.empty() ? "no GRIB message" : error);
+    error = path + ": no GRIB message";
     return false;
   }
   sets_[name] = std::move(fields);

@@ -39,10 +39,18 @@ void writeSignMagnitude(uint8_t* p, int64_t value) {
   writeUnsigned(p, magnitude | (value < 0 ? 0x80000000u : 0u), 4);
 }
 
+// The bytes of one message.
+struct Bytes {
+  const uint8_t* data;
+  size_t length;
+  const uint8_t* begin() const { return data; }
+  const uint8_t* end() const { return data + length; }
+  size_t size() const { return length; }
+  const uint8_t& operator[](size_t i) const { return data[i]; }
+};
+
 // Octet n (1-based, as the GRIB tables count) of a section.
-const uint8_t* octet(const std::vector<uint8_t>& message, size_t section, size_t n) {
-  return message.data() + section + n - 1;
-}
+const uint8_t* octet(const Bytes& message, size_t section, size_t n) { return message.data + section + n - 1; }
 
 int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -83,8 +91,17 @@ void appendSection(std::vector<uint8_t>& out, const uint8_t* head, size_t headLe
 }  // namespace
 
 bool GribField::parse(std::vector<uint8_t> message, std::string& error) {
-  message_ = std::move(message);
-  const auto& m = message_;
+  auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(message));
+  const uint8_t* data = owned->data();
+  const size_t size = owned->size();
+  return parse(std::move(owned), data, size, error);
+}
+
+bool GribField::parse(std::shared_ptr<const void> keeper, const uint8_t* data, size_t size, std::string& error) {
+  keeper_ = std::move(keeper);
+  data_ = data;
+  size_ = size;
+  const Bytes m{data_, size_};
   if (m.size() < kSection0Length + 4 || std::string(m.begin(), m.begin() + 4) != "GRIB" || m[7] != 2) {
     error = "not a GRIB edition 2 message";
     return false;
@@ -192,7 +209,7 @@ std::vector<uint8_t> GribField::cut(int32_t top, int32_t bottom, int32_t left, i
                                     int32_t forecastHours) const {
   Span rows, columns;
   if (!selectRows(top, bottom, rows) || !selectColumns(left, right, columns)) return {};
-  const auto& m = message_;
+  const Bytes m{data_, size_};
   const size_t points = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
   const uint8_t* bitmap = hasBitmap_ ? &m[section6_ + 6] : nullptr;
   size_t present = points;

@@ -1,7 +1,9 @@
 #ifndef ZARVO_TOOLS_REQUEST_GRIB_SUB_AREA_H
 #define ZARVO_TOOLS_REQUEST_GRIB_SUB_AREA_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ class GribField {
  public:
   // Reads the message; false with `error` set when it is not of that form.
   bool parse(std::vector<uint8_t> message, std::string& error);
+  // The same for a message inside a buffer that `keeper` keeps alive (a
+  // mapped file): the field refers to it without a copy.
+  bool parse(std::shared_ptr<const void> keeper, const uint8_t* data, size_t size, std::string& error);
 
   uint64_t meteoId() const { return meteoId_; }
   int32_t forecastHours() const { return forecastHours_; }
@@ -26,7 +31,7 @@ class GribField {
   int32_t step() const { return lonStep_; }
   int32_t columns() const { return columns_; }
   int32_t rows() const { return rows_; }
-  const std::vector<uint8_t>& message() const { return message_; }
+  std::vector<uint8_t> message() const { return {data_, data_ + size_}; }
 
   // The message for the box (edges in thousandths of a degree, `right`
   // above 180 degrees for a box across the 180th meridian), stamped with the
@@ -45,7 +50,9 @@ class GribField {
   bool selectColumns(int32_t left, int32_t right, Span& columns) const;
   bool isGlobal() const;
 
-  std::vector<uint8_t> message_;
+  std::shared_ptr<const void> keeper_;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   size_t section1_ = 0, section3_ = 0, section4_ = 0, section5_ = 0, section6_ = 0, section7_ = 0;
   size_t section7Length_ = 0;
   uint64_t meteoId_ = 0;

@@ -21,6 +21,7 @@
 #include "parse/zarvoParse.h"
 #include "request/zarvoRequest.h"
 #include "tests/parse/EccodesOracle.h"
+#include "tools/request/GribSubArea.h"
 #include "tools/request/LocalService.h"
 #include "tools/request/TestEnvironment.h"
 #include "tools/request/tests/LocalServiceProcess.h"
@@ -243,14 +244,46 @@ TEST_F(LocalServiceProgramTest, WrongPasswordOrUnknownAccountGetsNoCatalogue) {
   }
 }
 
+uint64_t meteoIdOf(const test::OracleMessage& m) {
+  return (static_cast<uint64_t>((m.Key("discipline") << 8) | m.Key("parameterCategory")) << 32) |
+         (static_cast<uint64_t>(m.Key("parameterNumber")) << 24) |
+         (static_cast<uint64_t>(m.Key("typeOfFirstFixedSurface")) << 16) |
+         static_cast<uint64_t>(m.Key("scaledValueOfFirstFixedSurface"));
+}
+
+// The data set's messages of the cut's fields and steps, as ecCodes reads
+// them (copied to a file of their own: decoding the whole set takes long).
+std::vector<test::OracleMessage> sourceMessages(const std::string& source,
+                                                const std::vector<test::OracleMessage>& cut) {
+  std::string error;
+  const auto bytes = testservice::ReadFileBytes(source);
+  std::vector<uint8_t> picked;
+  for (size_t at = 0; at + 16 <= bytes.size();) {
+    uint64_t length = 0;
+    for (size_t i = 8; i < 16; ++i) length = (length << 8) | bytes[at + i];
+    testservice::GribField field;
+    const std::vector<uint8_t> message(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    if (field.parse(message, error) &&
+        std::any_of(cut.begin(), cut.end(), [&](const test::OracleMessage& m) {
+          return meteoIdOf(m) == field.meteoId() && m.Key("forecastTime") == field.forecastHours();
+        }))
+      picked.insert(picked.end(), message.begin(), message.end());
+    at += length;
+  }
+  const std::string path = testservice::MakeScratchFolder("source") + "picked.grb2";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picked.data()),
+                                               static_cast<std::streamsize>(picked.size()));
+  return test::ReadWithEccodes(path);
+}
+
 // Every value of every downloaded field equals the value of the same grid
 // point and step in the data set, both read by ecCodes.
 void expectCutOf(const std::string& downloaded, const std::string& source, size_t expectedMessages) {
-  static std::map<std::string, std::vector<test::OracleMessage>> sources;
-  if (!sources.count(source)) sources[source] = test::ReadWithEccodes(source);
-  const auto& whole = sources[source];
   const auto cut = test::ReadWithEccodes(downloaded);
   ASSERT_EQ(cut.size(), expectedMessages);
+  const auto whole = sourceMessages(source, cut);
+  ASSERT_EQ(whole.size(), expectedMessages);
   for (const auto& message : cut) {
     ASSERT_TRUE(message.decodable);
     const auto same = [&](const test::OracleMessage& m) {
@@ -520,7 +553,10 @@ TEST_F(LocalServiceProgramTest, LoginIsAnsweredWhileADownloadStreams) {
     download(plan);
     finished = true;
   });
-  while (!streaming) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!streaming && !finished && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(streaming);
   ClientHandle client = zarvoCreateClient(process_.endpoint().c_str(), credentials_);
   ResourceTokenHandle token = zarvoCreateResourceToken(client);
   EXPECT_FALSE(finished) << "the catalogue waited for the download";

@@ -13,8 +13,6 @@ PACKAGES=(
   # GRIB decoding and its oracle / fixture makers
   zlib1g-dev libpng-dev libopenjp2-7-dev
   libeccodes-dev libeccodes-tools python3-eccodes cdo
-  # real forecasts the local forecast-data service serves from
-  python-grib-doc
   # depth mask maker
   gmt gmt-gshhg-high
   # rendering engine
@@ -34,7 +32,7 @@ PACKAGES=(
   qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtgraphicaleffects
   qml-module-qtlocation qml-module-qtpositioning qml-module-qttest qml-module-qt-labs-settings
   qml-module-qt-labs-platform qml-module-qtquick-templates2
-  # fonts of the program, its sample forecast and the end-to-end tests' screenshots and input
+  # fonts of the program, its sample forecast (and the local service's forecasts) and the end-to-end tests' screenshots and input
   fonts-roboto-unhinted fonts-inter python-grib-doc imagemagick xdotool
 )
 

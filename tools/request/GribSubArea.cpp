@@ -155,8 +155,8 @@ bool GribField::parse(std::shared_ptr<const void> keeper, const uint8_t* data, s
   const uint32_t category = m[section4_ + 9];
   const uint32_t parameter = m[section4_ + 10];
   const uint32_t levelType = m[section4_ + 22];
-  const uint32_t level = Grib2LevelValue(m[section4_ + 23], readUnsigned(octet(m, section4_, 25), 4));
-  meteoId_ = MakeMeteoId((discipline << 8) | category, parameter, levelType, level);
+  const uint32_t level = zarvo::parse::Grib2LevelValue(m[section4_ + 23], readUnsigned(octet(m, section4_, 25), 4));
+  meteoId_ = zarvo::parse::MakeMeteoId((discipline << 8) | category, parameter, levelType, level);
   const int unit = m[section4_ + 17];
   const int64_t time = readUnsigned(octet(m, section4_, 19), 4);
   forecastHours_ = static_cast<int32_t>(unit == 0 ? time / 60 : unit == 1 ? time : unit == 2 ? time * 24 : time);

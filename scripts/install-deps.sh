@@ -21,7 +21,7 @@ PACKAGES=(
   # buoy reader
   libpugixml-dev
   # sail routing: GeographicLib as the geodesy oracle and benchmark reference
-  libgeographiclib-dev geographiclib-tools
+  libgeographiclib-dev
   # forecast-data service client
   gsoap libgsoap-dev libssl-dev openssl
   # the program and its plug-ins (dpkg-dev: apt-get source of Qt Location)

@@ -8,6 +8,7 @@
 #include <zarvoRDAS.h>
 #include <zarvoRender.h>
 #include <zarvoRequest.h>
+#include <zarvoSailRouting.h>
 #include <zarvoServiceTypes.h>
 
 static int failures = 0;
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
   CredentialsHandle credentials = zarvoCreateCredentials("user", "secret");
   check(credentials != NULL, "no credentials");
   zarvoDestroyCredentials(credentials);
+
+  /* 50N 1W to 51N 1E on WGS-84: 180292.395 m. */
+  const double leg = zarvoGetDistance(50.0, -1.0, 51.0, 1.0);
+  check(leg > 180292.3 && leg < 180292.5, "the geodesic distance is wrong");
 
   RDASClientHandle client = zarvoCreateRDASClient("http://127.0.0.1:9/");
   check(client != NULL, "no rapid-data client");

@@ -11,6 +11,7 @@
 #include "sailrouting/AStartEngine.h"
 #include "sailrouting/BaseRoutesProvider.h"
 #include "sailrouting/Event.h"
+#include "sailrouting/QuantumIntelligence.h"
 #include "sailrouting/TimeEstimationEngine.h"
 
 namespace zarvo::sail_routing {
@@ -29,6 +30,9 @@ std::int32_t poolThreadCount() {
 namespace {
 
 enum EventKind : std::int32_t { kCompleted = 1, kFailed = 2 };
+
+constexpr std::int32_t kOptimizerTimeStep = 3600;
+constexpr std::int32_t kChildrenLimit = 10;
 
 struct WorkerEvent {
   std::int32_t kind;
@@ -271,19 +275,23 @@ void ComputationWorker::ConnectEvents(ITaskProvider& provider, TaskPool* pool) {
   }
 }
 
+void ComputationWorker::RunOnPool(ITaskProvider& provider) {
+  TaskPool pool;
+  ConnectEvents(provider, &pool);
+  provider.Start();
+  pool.Start(threads_);
+  Wake();
+  FeedTasks(pool, provider);
+  pool.Stop();
+}
+
 RoutingFailure ComputationWorker::LandAvoidanceRun() {
   if (!waypoints_) {
     return kRouteMissing;
   }
   auto engine = std::make_shared<AStartEngine>(waypoints_, SettingsStorage());
   SetProvider(engine);
-  TaskPool pool;
-  ConnectEvents(*engine, &pool);
-  engine->Start();
-  pool.Start(threads_);
-  Wake();
-  FeedTasks(pool, *engine);
-  pool.Stop();
+  RunOnPool(*engine);
   SetProvider(std::make_shared<BaseRoutesProvider>(0, engine->ShortestRoute(), nullptr));
   return engine->Failure();
 }
@@ -302,7 +310,22 @@ RoutingFailure ComputationWorker::TimeEstimationRun() {
   return engine->Failure();
 }
 
-RoutingFailure ComputationWorker::OptimizationRun() { return kNotAvailable; }
+RoutingFailure ComputationWorker::OptimizationRun() {
+  if (!waypoints_) {
+    return kRouteMissing;
+  }
+  const std::int32_t waypoints = waypoints_->Count();
+  if (!given_ || given_->Count() < waypoints || waypoints < 2) {
+    return kRouteMissing;
+  }
+  auto engine = std::make_shared<QuantumIntelligence>(waypoints_, SettingsStorage(), startTime_.load(),
+                                                      kOptimizerTimeStep, given_, given_->Count(), kChildrenLimit);
+  SetProvider(engine);
+  RunOnPool(*engine);
+  SetProvider(std::make_shared<BaseRoutesProvider>(engine->BestTime(), engine->ShortestRoute(),
+                                                   engine->HistoricalRoutes(engine->HistoricalRoutesCount())));
+  return engine->Failure();
+}
 
 RoutingFailure ComputationWorker::SailRoutingRun() { return LandAvoidanceRun(); }
 

@@ -74,6 +74,8 @@ class ComputationWorker : public IComputationWorker, public std::enable_shared_f
   // the worker is stopped, or neither provider nor pool had work for a second.
   void FeedTasks(TaskPool& pool, ITaskProvider& provider);
   void ConnectEvents(ITaskProvider& provider, TaskPool* pool);
+  // Starts the provider and feeds its tasks to a pool of its own until done.
+  void RunOnPool(ITaskProvider& provider);
   void SetProvider(std::shared_ptr<IRoutesProvider> provider);
   void JoinComputation();
 

@@ -2,6 +2,8 @@
 
 #include <zarvoSailRouting.h>
 
+#include "sailrouting/tests/AllWaterMask.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -193,24 +195,6 @@ TEST_F(Worker, FailuresReportTheirCode) {
   EXPECT_EQ(zarvoGetComputationState(worker_), 3);
 }
 
-// An all-water depth mask of the core's size, removed when done.
-class AllWaterMask {
- public:
-  AllWaterMask() : path_(::testing::TempDir() + "/all_water.mask") {
-    std::ofstream out(path_, std::ios::binary);
-    const std::string row(18000 / 8, '\xff');
-    for (int i = 0; i < 7501; ++i) {
-      out.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-    out.write("\xff\xff\xff\xff", (7501LL * 18000 / 8) - 7501LL * (18000 / 8));
-  }
-  ~AllWaterMask() { std::remove(path_.c_str()); }
-  const char* Path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
-
 // Many legs over open water keep a land-avoidance run busy for a while.
 RouteHandle zigzag(int legs) {
   RouteHandle route = zarvoCreateRoute();
@@ -221,7 +205,7 @@ RouteHandle zigzag(int legs) {
 }
 
 TEST_F(Worker, TerminateEndsALandAvoidanceRunWithinASecond) {
-  AllWaterMask mask;
+  zarvo::sail_routing::AllWaterMask mask;
   zarvoSetDepthDataFilePath(worker_, mask.Path());
   RouteHandle route = zigzag(5000);
   routes_.push_back(route);
@@ -246,6 +230,45 @@ TEST_F(Worker, TerminateEndsALandAvoidanceRunWithinASecond) {
   EXPECT_EQ(reports_.completed, 2);
   EXPECT_EQ(zarvoGetComputationState(worker_), 3);
   EXPECT_EQ(zarvoGetCurrentShortestRoute(worker_, progress), 1);
+}
+
+TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
+  zarvo::sail_routing::AllWaterMask mask;
+  zarvoSetDepthDataFilePath(worker_, mask.Path());
+  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
+  zarvoSetPolarFilePath(worker_, kPolar.c_str());
+  zarvoSetStartTime(worker_, 1709251200);  // 2024-03-01 00:00 UTC
+  RouteHandle waypoints = Route({{46.0, -20.0}, {45.0, -20.0}});
+  RouteHandle corners = Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}});
+  RouteHandle seed = zarvoCreateVincentyRoute(corners, 5000);
+  routes_.push_back(seed);
+  zarvoSetComputationRoute(worker_, waypoints);
+  // The seed's own time first.
+  zarvoStartTimeEstimationComputation(worker_, seed);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  const int64_t seedTime = zarvoGetCurrentBestTime(worker_);
+  ASSERT_GT(seedTime, 0);
+
+  ASSERT_EQ(zarvoStartOptimizationComputation(worker_, seed), 1);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_GE(zarvoGetComputingRoutesCount(worker_), 0);
+  RouteCollectionHandle computing = zarvoCreateRouteCollection();
+  EXPECT_EQ(zarvoGetComputingRoutes(worker_, computing), 1);
+  zarvoDestroyRouteCollection(computing);
+  const auto begin = std::chrono::steady_clock::now();
+  zarvoTerminateComputation(worker_);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+  ASSERT_TRUE(reports_.WaitFor(2));
+  EXPECT_EQ(reports_.completed, 2);
+  const int64_t best = zarvoGetCurrentBestTime(worker_);
+  EXPECT_GT(best, 0);
+  EXPECT_LE(best, seedTime);
+  std::printf("optimisation through the worker: seed %lld s, best %lld s\n", static_cast<long long>(seedTime),
+              static_cast<long long>(best));
+  RouteHandle result = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
+  EXPECT_GE(zarvoGetRoutePointsCount(result), 2);
+  EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), 1709251200 + best);
 }
 
 struct SelfDestroy {
@@ -276,7 +299,7 @@ TEST(WorkerLife, ACallbackMayDestroyItsOwnWorker) {
 }
 
 TEST(WorkerLife, DestroyingAComputingWorkerStopsAndJoinsIt) {
-  AllWaterMask mask;
+  zarvo::sail_routing::AllWaterMask mask;
   for (int i = 0; i < 3; ++i) {
     ComputationWorkerHandle worker = zarvoCreateComputationWorker();
     zarvoSetDepthDataFilePath(worker, mask.Path());

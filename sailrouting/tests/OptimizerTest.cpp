@@ -1,0 +1,167 @@
+#include "sailrouting/QuantumIntelligence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sailrouting/BoatPolar.h"
+#include "sailrouting/DefaultSettingsStorage.h"
+#include "sailrouting/Geodesy.h"
+#include "sailrouting/GribReader.h"
+#include "sailrouting/RouteTools.h"
+#include "sailrouting/TimeEstimationEngine.h"
+#include "sailrouting/VincentyRoute.h"
+#include "sailrouting/tests/AllWaterMask.h"
+
+namespace zarvo::sail_routing {
+namespace {
+
+const std::string kPolar = ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol";
+const std::string kConstantWind = ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2";
+// The fixture's wind: 8 m/s from the north, from 2024-03-01 00 UTC for 4 days.
+constexpr double kWindSpeed = 8.0;
+
+std::shared_ptr<core::IRoute> routeThrough(const std::vector<std::pair<double, double>>& positions) {
+  auto route = newRoute();
+  for (const auto& p : positions) {
+    route->Add(newPoint(p.first, p.second));
+  }
+  return route;
+}
+
+// A seed as the engines get one: the legs densified every 5 km.
+std::shared_ptr<core::IRoute> seedThrough(const std::vector<std::pair<double, double>>& positions) {
+  return std::make_shared<VincentyRoute>(routeThrough(positions), 5000);
+}
+
+class Optimizer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_->Set(kDepthMaskFileKey, mask_.Path());
+    settings_->Set(kBoatPolarFileKey, kPolar);
+    settings_->Set(kWindFileKey, kConstantWind);
+  }
+
+  // Runs `tasks` rollouts one after another (deterministic).
+  std::shared_ptr<QuantumIntelligence> Optimise(const std::shared_ptr<core::IRoute>& waypoints,
+                                                const std::shared_ptr<core::IRoute>& seed, int tasks) {
+    auto optimiser = std::make_shared<QuantumIntelligence>(waypoints, settings_, start_, 3600, seed, seed->Count(), 10);
+    EXPECT_TRUE(optimiser->Start());
+    for (int i = 0; i < tasks; ++i) {
+      auto task = optimiser->NextTask();
+      if (!task) {
+        break;
+      }
+      task->Run([] { return false; });
+    }
+    return optimiser;
+  }
+
+  std::int64_t SeedTime(const std::shared_ptr<core::IRoute>& seed) {
+    TimeEstimationEngine timing(seed, settings_, start_);
+    timing.Prepare();
+    timing.Run(nullptr);
+    EXPECT_EQ(timing.Failure(), kNoFailure);
+    return timing.BestTime();
+  }
+
+  // The best time to a mark straight up or down the wind: distance over the
+  // best velocity made good of the polar.
+  static double AnalyticTime(double distance, bool upwind) {
+    BoatPolar polar;
+    EXPECT_TRUE(polar.loadPolar(kPolar));
+    double best = 0;
+    for (double angle = 0; angle <= 180; angle += 0.1) {
+      const double vmg = polar.boatSpeed(angle, kWindSpeed) * std::cos(angle * M_PI / 180) * (upwind ? 1 : -1);
+      best = std::max(best, vmg);
+    }
+    return distance / best;
+  }
+
+  AllWaterMask mask_;
+  std::shared_ptr<ISettingsStorage> settings_ = std::make_shared<DefaultSettingsStorage>();
+  const std::int64_t start_ = 1709251200;  // 2024-03-01 00:00 UTC
+};
+
+TEST(OptimizerHeadings, ChildrenFanOutAroundTheCourse) {
+  const double expected[] = {0, 0, 16, -16, 24, 8, -8, -24, 28};
+  for (int k = 1; k <= 9; ++k) {
+    EXPECT_EQ(QuantumIntelligence::HeadingOffset(k), expected[k - 1]) << k;
+  }
+}
+
+TEST_F(Optimizer, NeverSlowerThanItsSeedAndNearTheBestVmgUpAndDownWind) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> seed;
+    bool upwind;
+  };
+  const Case cases[] = {
+      // Seeds with a wide detour, well off the best angles.
+      {"upwind", {{45.0, -20.0}, {45.5, -18.9}, {46.0, -20.0}}, true},
+      {"downwind", {{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}}, false},
+  };
+  for (const Case& c : cases) {
+    auto seed = seedThrough(c.seed);
+    auto waypoints = routeThrough({c.seed.front(), c.seed.back()});
+    const std::int64_t seedTime = SeedTime(seed);
+    auto optimiser = Optimise(waypoints, seed, 2000);
+    const std::int32_t best = optimiser->BestTime();
+    EXPECT_GT(best, 0) << c.name;
+    EXPECT_LE(best, seedTime) << c.name;
+    const double distance = vincentyInverse(1e-12, c.seed.front().first, c.seed.front().second,
+                                            c.seed.back().first, c.seed.back().second)
+                                .distance;
+    const double analytic = AnalyticTime(distance, c.upwind);
+    std::printf("%s to a mark %.1f km away: seed %lld s, optimiser %d s, best VMG %.0f s, ratio %.3f\n", c.name,
+                distance / 1000, static_cast<long long>(seedTime), best, analytic, best / analytic);
+    EXPECT_GT(best / analytic, 0.9) << c.name;
+    const auto route = optimiser->ShortestRoute();
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->Get(route->Count() - 1)->Latitude(), c.seed.back().first);
+    EXPECT_EQ(route->Get(route->Count() - 1)->Time(), start_ + best);
+  }
+}
+
+TEST_F(Optimizer, TheSameSeedGivesTheSameResult) {
+  auto seed = seedThrough({{45.0, -20.0}, {45.3, -19.4}, {45.8, -19.8}, {46.0, -20.0}});
+  auto waypoints = routeThrough({{45.0, -20.0}, {46.0, -20.0}});
+  auto first = Optimise(waypoints, seed, 800);
+  auto second = Optimise(waypoints, seed, 800);
+  EXPECT_EQ(first->BestTime(), second->BestTime());
+  const auto a = first->ShortestRoute();
+  const auto b = second->ShortestRoute();
+  ASSERT_EQ(a->Count(), b->Count());
+  for (int i = 0; i < a->Count(); ++i) {
+    EXPECT_EQ(a->Get(i)->Latitude(), b->Get(i)->Latitude());
+    EXPECT_EQ(a->Get(i)->Time(), b->Get(i)->Time());
+  }
+  EXPECT_EQ(first->HistoricalRoutesCount(), second->HistoricalRoutesCount());
+  if (first->HistoricalRoutesCount() > 0) {
+    const auto history = first->HistoricalRoutes(10);
+    ASSERT_TRUE(history);
+    EXPECT_LE(history->Count(), 11);
+  }
+  EXPECT_GE(first->ComputingRoutesCount(), 0);
+}
+
+TEST_F(Optimizer, ShortOrMissingSeedsNeverDivideByZero) {
+  auto waypoints = routeThrough({{45.0, -20.0}, {46.0, -20.0}});
+  auto single = Optimise(routeThrough({{45.0, -20.0}}), routeThrough({{45.0, -20.0}}), 50);
+  EXPECT_EQ(single->NextTask(), nullptr);
+  auto empty = Optimise(waypoints, routeThrough({}), 50);
+  EXPECT_EQ(empty->BestTime(), 0);
+  EXPECT_EQ(empty->ShortestRoute(), nullptr);
+  // Straight into the wind the seed cannot be timed: the optimiser reports it.
+  auto untimed = Optimise(waypoints, routeThrough({{45.0, -20.0}, {46.0, -20.0}}), 50);
+  EXPECT_EQ(untimed->BestTime(), 0);
+  EXPECT_NE(untimed->Failure(), kNoFailure);
+}
+
+}  // namespace
+}  // namespace zarvo::sail_routing

@@ -209,3 +209,14 @@ function(zarvo_add_export_test)
     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_TARGET}> -DEXPECTED=${E_EXPECTED} -DHEADER=${E_HEADER}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
+
+# zarvo_use_local_service(target): a test program that starts the local
+# forecast-data service (tools/request/LocalServiceProcess.h) gets the
+# program built first, its path as ZARVO_LOCAL_SERVICE_PROGRAM and the
+# folder of the data sets it serves as ZARVO_SERVICE_DATA_DIR.
+function(zarvo_use_local_service target)
+  add_dependencies(${target} skelvane-local-service)
+  target_compile_definitions(${target} PRIVATE
+    ZARVO_LOCAL_SERVICE_PROGRAM="$<TARGET_FILE:skelvane-local-service>"
+    ZARVO_SERVICE_DATA_DIR="${CMAKE_BINARY_DIR}/request-fixtures/service")
+endfunction()

@@ -24,7 +24,7 @@
 #include "tools/request/GribSubArea.h"
 #include "tools/request/LocalService.h"
 #include "tools/request/TestEnvironment.h"
-#include "tools/request/tests/LocalServiceProcess.h"
+#include "tools/request/LocalServiceProcess.h"
 
 namespace zarvo {
 namespace testing_support {

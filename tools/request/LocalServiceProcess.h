@@ -1,5 +1,5 @@
-#ifndef ZARVO_TOOLS_REQUEST_TESTS_LOCAL_SERVICE_PROCESS_H
-#define ZARVO_TOOLS_REQUEST_TESTS_LOCAL_SERVICE_PROCESS_H
+#ifndef ZARVO_TOOLS_REQUEST_LOCAL_SERVICE_PROCESS_H
+#define ZARVO_TOOLS_REQUEST_LOCAL_SERVICE_PROCESS_H
 
 #include <signal.h>
 #include <spawn.h>
@@ -17,7 +17,8 @@ namespace testing_support {
 
 // skelvane-local-service run as a child process on a free port: started with
 // the given arguments, it is ready once it prints the endpoint it listens on,
-// and it is stopped with SIGTERM.
+// and it is stopped with SIGTERM. A test program gets the program's path
+// (ZARVO_LOCAL_SERVICE_PROGRAM) from zarvo_use_local_service in CMake.
 class LocalServiceProcess {
  public:
   LocalServiceProcess() = default;

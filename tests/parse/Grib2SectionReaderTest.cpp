@@ -233,6 +233,9 @@ TEST(Grib2SectionReader, ReadsEveryFieldOfAMultiFieldMessage) {
 // A constant field needs no data octets: only the point cap keeps a message of
 // a few hundred octets from asking for gigabytes.
 TEST(Grib2SectionReader, DefaultReaderCapsThePointCount) {
+  const auto constantField = [](const Grid& grid) {
+    return Message(grid, PackedSection5(0, grid.points(), 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {}));
+  };
   struct Case {
     const char* what;
     uint32_t ni;
@@ -248,7 +251,7 @@ TEST(Grib2SectionReader, DefaultReaderCapsThePointCount) {
     Grid grid;
     grid.ni = c.ni;
     grid.nj = c.nj;
-    const Bytes message = Message(grid, PackedSection5(0, grid.points(), 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {}));
+    const Bytes message = constantField(grid);
     ASSERT_LT(message.size(), 200u) << c.what;
     const Decoded decoded = Decode(message);
     EXPECT_EQ(decoded.ok, c.fits) << c.what << ": " << decoded.error;
@@ -265,9 +268,7 @@ TEST(Grib2SectionReader, DefaultReaderCapsThePointCount) {
   Grid huge;
   huge.ni = 46340;
   huge.nj = 46340;
-  EXPECT_FALSE(Decode(Message(huge, PackedSection5(0, huge.points(), 7.5f, 0, 0, 0), NoBitmap(), SectionWith(7, {})),
-                      true, 0, &reader)
-                   .ok);
+  EXPECT_FALSE(Decode(constantField(huge), true, 0, &reader).ok);
 }
 
 // A constant field needs no data octets, so only the grid can show that its

@@ -88,8 +88,14 @@ bool IsJp2File(const uint8_t* stream, size_t size) {
 void SetJpeg2000DecodeThreads(uint32_t threads) { decodeThreads.store(threads, std::memory_order_relaxed); }
 uint32_t Jpeg2000DecodeThreads() { return decodeThreads.load(std::memory_order_relaxed); }
 
-int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std::vector<int32_t>& samples,
-                   uint32_t& width, uint32_t& height) {
+namespace {
+
+using DecodedImage = std::unique_ptr<opj_image_t, ImageDeleter>;
+
+// Decodes the stream into `image`, whose first component then holds
+// width x height samples (at most maxSamples). Results as DecodeJpeg2000.
+int DecodeImage(const uint8_t* stream, size_t size, uint64_t maxSamples, DecodedImage& image, uint32_t& width,
+                uint32_t& height) {
   MemorySource source{stream, size, 0};
   std::unique_ptr<opj_stream_t, StreamDeleter> input(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(
@@ -119,7 +125,7 @@ int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std:
   }
   opj_image_t* rawImage = nullptr;
   const bool headerRead = opj_read_header(input.get(), codec.get(), &rawImage);
-  std::unique_ptr<opj_image_t, ImageDeleter> image(rawImage);
+  image.reset(rawImage);
   if (!headerRead || !image || image->numcomps == 0 || image->x1 < image->x0 || image->y1 < image->y0) {
     return -1;
   }
@@ -147,8 +153,20 @@ int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std:
   }
   width = component.w;
   height = component.h;
-  samples.assign(component.data, component.data + count);
   return 0;
+}
+
+}  // namespace
+
+int DecodeJpeg2000(const uint8_t* stream, size_t size, uint64_t maxSamples, std::vector<int32_t>& samples,
+                   uint32_t& width, uint32_t& height) {
+  DecodedImage image;
+  const int result = DecodeImage(stream, size, maxSamples, image, width, height);
+  if (result == 0) {
+    const OPJ_INT32* data = image->comps[0].data;
+    samples.assign(data, data + static_cast<size_t>(width) * height);
+  }
+  return result;
 }
 
 int UnpackJpeg2000(const DataSections& data, float* values, UnpackError& error) {
@@ -160,10 +178,11 @@ int UnpackJpeg2000(const DataSections& data, float* values, UnpackError& error) 
     FillConstantField(data, static_cast<float>(scale.Offset()), values);
     return 0;
   }
-  std::vector<int32_t> samples;
+  // The samples are scaled straight from the decoder's image, not copied first.
+  DecodedImage image;
   uint32_t width = 0;
   uint32_t height = 0;
-  const int result = DecodeJpeg2000(data.Packed(), data.PackedSize(), data.definedPoints, samples, width, height);
+  const int result = DecodeImage(data.Packed(), data.PackedSize(), data.definedPoints, image, width, height);
   if (result == -4) {
     return error.Fail("JPEG 2000 image of " + std::to_string(width) + " x " + std::to_string(height) +
                       " is larger than the " + std::to_string(data.definedPoints) + " points with data");
@@ -172,14 +191,16 @@ int UnpackJpeg2000(const DataSections& data, float* values, UnpackError& error) 
     std::printf("jpeg2000 decoding");
     return error.Fail("JPEG 2000 code stream does not decode");
   }
-  if (samples.size() != data.definedPoints) {
-    return error.Fail("JPEG 2000 image has " + std::to_string(samples.size()) + " samples for " +
+  const size_t count = static_cast<size_t>(width) * height;
+  if (count != data.definedPoints) {
+    return error.Fail("JPEG 2000 image has " + std::to_string(count) + " samples for " +
                       std::to_string(data.definedPoints) + " points with data");
   }
   const double factor = scale.Scale();
   const double offset = scale.Offset();
   float* out = values + (data.points - data.definedPoints);
-  for (size_t i = 0; i < samples.size(); ++i) {
+  const OPJ_INT32* samples = image->comps[0].data;
+  for (size_t i = 0; i < count; ++i) {
     out[i] = static_cast<float>(static_cast<double>(samples[i]) * factor + offset);
   }
   if (data.bitmap && data.definedPoints < data.points) {

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,10 @@ TEST(WeatherConcurrencyTest, ScalesAreBuiltWhileTheSchemeIsReRead) {
       zarvoDeleteColorScale(scale);
     }
   });
-  for (int i = 0; i < kRounds; ++i) builder.readScheme(path);
+  // Until the painter has built scales meanwhile, however busy the machine.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; i < kRounds || (built.load() < 5 && std::chrono::steady_clock::now() < deadline); ++i)
+    builder.readScheme(path);
   stop = true;
   painter.join();
   EXPECT_GT(built.load(), 0);
@@ -55,7 +59,9 @@ TEST(WeatherConcurrencyTest, PointValuesWhileTheFileSteps) {
       (void)file.times();
     }
   });
-  for (int i = 0; i < kRounds; ++i) file.next();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; i < kRounds || (answered.load() < 5 && std::chrono::steady_clock::now() < deadline); ++i)
+    file.next();
   stop = true;
   reader.join();
   EXPECT_GT(answered.load(), 0);

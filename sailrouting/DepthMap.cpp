@@ -11,20 +11,14 @@ DepthMap::DepthMap(std::string path, const MapArea& area, double firstValue, dou
     : BaseWeatherMap(area, firstValue, secondValue), path_(std::move(path)) {}
 
 void DepthMap::Load() {
-  std::lock_guard<std::mutex> guard(lock_);
-  LoadLocked();
-}
-
-void DepthMap::LoadLocked() {
-  if (!resource_) {
+  std::call_once(loaded_, [this] {
     resource_ = core::CoreFactoryRegistry::Instance().GetBinaryResourceFactory()->Create(path_.c_str(), 1);
-  }
+  });
 }
 
 std::shared_ptr<IData> DepthMap::DataAt(double latitude, double longitude, std::int32_t) {
+  Load();
   auto data = std::make_shared<BaseData>();
-  std::lock_guard<std::mutex> guard(lock_);
-  LoadLocked();
   data->Push(resource_ ? resource_->GetValue(latitude, longitude) : 0.0);
   return data;
 }

@@ -11,8 +11,9 @@
 namespace zarvo::sail_routing {
 
 // The one-bit depth mask: 10.0 on water, 0.0 on land, outside the raster and
-// where the mask file cannot be read. The mask reads its tiles lazily and is
-// not safe for concurrent readers, so every read holds the map's lock.
+// where the mask file cannot be read. The mask is opened once, on first use;
+// the core's raster then answers several threads at once (its tiles load
+// under a lock of its own), so reads take no lock here.
 class DepthMap : public BaseWeatherMap {
  public:
   DepthMap(std::string path, const MapArea& area, double firstValue, double secondValue);
@@ -21,10 +22,8 @@ class DepthMap : public BaseWeatherMap {
   std::shared_ptr<IData> DataAt(double latitude, double longitude, std::int32_t reserved) override;
 
  private:
-  void LoadLocked();
-
   std::string path_;
-  std::mutex lock_;
+  std::once_flag loaded_;
   std::shared_ptr<core::IBinaryResource> resource_;
 };
 

@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "sailrouting/AStartEngine.h"
 #include "sailrouting/BoatPolar.h"
+#include "sailrouting/DefaultSettingsStorage.h"
+#include "sailrouting/QuantumIntelligence.h"
+#include "sailrouting/RouteTools.h"
+#include "sailrouting/VincentyRoute.h"
 #include "sailrouting/Geodesy.h"
 #include "sailrouting/TaskPool.h"
 
@@ -172,6 +177,96 @@ BENCHMARK_CAPTURE(BM_TaskPoolStepTasks, 2, 2)->UseRealTime()->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_TaskPoolStepTasks, 4, 4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TaskPoolStepTasks, 8, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+std::shared_ptr<zarvo::core::IRoute> routeThrough(std::initializer_list<std::pair<double, double>> positions) {
+  auto route = newRoute();
+  for (const auto& p : positions) {
+    route->Add(newPoint(p.first, p.second));
+  }
+  return route;
+}
+
+std::shared_ptr<ISettingsStorage> realSettings() {
+  auto settings = std::make_shared<DefaultSettingsStorage>();
+  settings->Set(kDepthMaskFileKey, ZARVO_DEPTH_MASK);
+  settings->Set(kBoatPolarFileKey, ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol");
+  settings->Set(kWindFileKey, ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2");
+  return settings;
+}
+
+// Optimiser rollouts per second on a pool of 1, 2, 4 and 8 threads: a
+// 111-km leg in the open Atlantic, 8 m/s of wind from the north, a seed with
+// a wide detour densified every 5 km; each iteration grows a fresh tree by
+// 300 rollouts.
+class CountedTask : public ITask {
+ public:
+  CountedTask(std::shared_ptr<ITask> task, std::atomic<long>& done) : task_(std::move(task)), done_(done) {}
+  void Run(const std::function<bool()>& stop) override {
+    task_->Run(stop);
+    done_.fetch_add(1);
+  }
+
+ private:
+  std::shared_ptr<ITask> task_;
+  std::atomic<long>& done_;
+};
+
+void BM_Rollouts(benchmark::State& state, std::int32_t threads) {
+  auto settings = realSettings();
+  auto seed = std::make_shared<VincentyRoute>(routeThrough({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}}), 5000);
+  auto waypoints = routeThrough({{46.0, -20.0}, {45.0, -20.0}});
+  TaskPool pool;
+  pool.Start(threads);
+  std::atomic<long> done{0};
+  long expected = 0;
+  double best = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto optimiser = std::make_shared<QuantumIntelligence>(waypoints, settings, 1709251200, 3600, seed,
+                                                           seed->Count(), 10);
+    optimiser->Start();
+    state.ResumeTiming();
+    for (int pushed = 0; pushed < 300;) {
+      if (std::shared_ptr<ITask> task = optimiser->NextTask()) {
+        pool.Push(std::make_shared<CountedTask>(std::move(task), done));
+        ++pushed;
+        ++expected;
+      } else if (pool.RunningCount() == 0 && pool.QueuedCount() == 0) {
+        break;
+      }
+    }
+    while (done.load() < expected) {
+      std::this_thread::yield();
+    }
+    best = optimiser->BestTime();
+  }
+  state.SetItemsProcessed(done.load());
+  state.counters["best_s"] = best;
+}
+BENCHMARK_CAPTURE(BM_Rollouts, 1, 1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Rollouts, 2, 2)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Rollouts, 4, 4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Rollouts, 8, 8)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Land avoidance on the real mask; the counters give the searched area
+// (cells expanded) beside the time.
+void BM_LandAvoidance(benchmark::State& state, double lat1, double lon1, double lat2, double lon2) {
+  auto settings = realSettings();
+  std::int32_t expanded = 0;
+  std::int32_t points = 0;
+  for (auto _ : state) {
+    auto engine = std::make_shared<AStartEngine>(routeThrough({{lat1, lon1}, {lat2, lon2}}), settings);
+    engine->Start();
+    engine->NextTask()->Run([] { return false; });
+    expanded = engine->ComputingRoutesCount();
+    points = engine->ShortestRoute()->Count();
+  }
+  state.counters["cells_expanded"] = expanded;
+  state.counters["route_points"] = points;
+}
+BENCHMARK_CAPTURE(BM_LandAvoidance, gibraltar, 45.5, -4.0, 37.5, 2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LandAvoidance, danish_straits, 56.0, 4.0, 55.3, 14.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LandAvoidance, round_ushant, 49.8, -4.5, 47.5, -5.0)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,9 +279,9 @@ int main(int argc, char** argv) {
                       "GeographicLib");
   reporter.PrintRatio("short inverse / GeographicLib", "BM_VincentyInverseShort", "BM_GeographicLibInverse",
                       "GeographicLib");
-  for (const char* kind : {"EmptyTasks", "StepTasks"}) {
+  for (const char* kind : {"EmptyTasks", "StepTasks", "Rollouts"}) {
     for (const char* threads : {"2", "4", "8"}) {
-      const std::string name = std::string("BM_TaskPool") + kind + "/";
+      const std::string name = std::string(kind == std::string("Rollouts") ? "BM_" : "BM_TaskPool") + kind + "/";
       reporter.PrintRatio(std::string("pool ") + kind + ", " + threads + " threads / 1 thread", name + threads,
                           name + "1", "1 thread");
     }

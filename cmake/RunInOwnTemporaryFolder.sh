@@ -2,12 +2,10 @@
 # Runs a test program with a temporary folder of its own: TMPDIR (and
 # GoogleTest's TEST_TMPDIR) name a new, empty folder, removed afterwards.
 # Runs of the same or of another build on one host cannot meet in /tmp.
-# With CHECK 1, a test that leaves files behind in it fails: tests clean up
-# after themselves.
-# Usage: RunInOwnTemporaryFolder.sh NAME CHECK PROGRAM [ARGUMENT...]
+# A test that leaves files behind in it fails: tests clean up after themselves.
+# Usage: RunInOwnTemporaryFolder.sh NAME PROGRAM [ARGUMENT...]
 name=$1
-check=$2
-shift 2
+shift
 folder=$(mktemp -d "${TMPDIR:-/tmp}/zarvo-$name-XXXXXX") || exit 1
 trap 'rm -rf "$folder"' EXIT
 trap 'exit 143' TERM
@@ -15,7 +13,7 @@ trap 'exit 130' INT
 TMPDIR=$folder TEST_TMPDIR=$folder "$@"
 status=$?
 leftovers=$(ls -A "$folder")
-if [ "$status" -eq 0 ] && [ "$check" = 1 ] && [ -n "$leftovers" ]; then
+if [ "$status" -eq 0 ] && [ -n "$leftovers" ]; then
   echo "$name left files in its temporary folder:" $leftovers >&2
   status=1
 fi

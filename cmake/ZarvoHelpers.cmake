@@ -77,19 +77,14 @@ endfunction()
 
 # zarvo_add_test_command(NAME name COMMAND program [args...] [WORKING_DIRECTORY dir])
 # A CTest entry whose program runs with a temporary folder of its own (TMPDIR),
-# removed afterwards; the test fails when it leaves files there, unless the
-# folder's CMakeLists.txt sets ZARVO_TEST_LEFTOVERS_ALLOWED.
+# removed afterwards; the test fails when it leaves files there.
 function(zarvo_add_test_command)
   cmake_parse_arguments(T "" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  set(check_leftovers 1)
-  if(ZARVO_TEST_LEFTOVERS_ALLOWED)
-    set(check_leftovers 0)
-  endif()
   add_test(NAME ${T_NAME}
-    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/RunInOwnTemporaryFolder.sh ${T_NAME} ${check_leftovers} ${T_COMMAND}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/RunInOwnTemporaryFolder.sh ${T_NAME} ${T_COMMAND}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
 endfunction()
 

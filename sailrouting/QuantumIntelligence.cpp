@@ -90,6 +90,7 @@ bool QuantumIntelligence::Start() {
     const auto b = waypoints_->Get(i + 1);
     const double d = vincentyInverse(kGeodesyTolerance, a->Latitude(), a->Longitude(), b->Latitude(), b->Longitude())
                          .distance;
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
     totalLength_ += std::isfinite(d) ? d : 0.0;
   }
   return true;
@@ -110,6 +111,7 @@ void QuantumIntelligence::TimeSeedIfNeeded() {
   timing.Prepare();
   timing.Run(nullptr);
   const auto timed = timing.ShortestRoute();
+  std::lock_guard<std::recursive_mutex> guard(treeLock_);
   if (timing.Failure() != kNoFailure || !timed || timed->Count() != seed_->Count()) {
     failure_ = timing.Failure() != kNoFailure ? timing.Failure() : kRouteMissing;
     bestNode_.reset();
@@ -302,8 +304,10 @@ std::int32_t QuantumIntelligence::SimulateStep(const Node& q, const Node& child,
   double latitude = 0.0;
   double longitude = 0.0;
   const bool onWaypoint = q->Type() == kWaypointNode;
+  double optimisticSpeed = 0.0;
   {
     std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    optimisticSpeed = optimisticSpeed_;
     if (!onWaypoint) {
       limit = legBest_[static_cast<std::size_t>(leg)];
     } else if (leg >= 1) {
@@ -343,7 +347,7 @@ std::int32_t QuantumIntelligence::SimulateStep(const Node& q, const Node& child,
     best = std::min(best, child->Time());
     return static_cast<std::int32_t>(std::max<std::int64_t>(dt, 1));
   }
-  if (static_cast<double>(child->Time()) + toTarget / optimisticSpeed_ >= static_cast<double>(limit)) {
+  if (static_cast<double>(child->Time()) + toTarget / optimisticSpeed >= static_cast<double>(limit)) {
     return 0;
   }
   return static_cast<std::int32_t>(dt);

@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ca-certificates locales
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-numpy
+  # the pictures of the program, rendered from their SVG sources
+  librsvg2-bin
   # libFuzzer targets
   clang libclang-rt-14-dev
   # GRIB decoding and its oracle / fixture makers

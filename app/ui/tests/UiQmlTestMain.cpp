@@ -1,0 +1,24 @@
+// Qt Quick Test of the style kit and the view models of the user interface.
+#include <QObject>
+#include <QtQuickTest>
+
+#include "ShellTestEnvironment.h"
+#include "shell/QmlRegistration.h"
+
+class UiSetup : public QObject {
+  Q_OBJECT
+ public:
+  UiSetup() { skelvane::test::isolateUserFolders(); }
+
+ public Q_SLOTS:
+  void applicationAvailable() {
+    skelvane::registerBaseTypes();
+    skelvane::registerControllerTypes();
+    skelvane::registerViewTypes();
+    skelvane::registerModelTypes();
+  }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(ui_qml, UiSetup)
+
+#include "UiQmlTestMain.moc"

@@ -10,6 +10,13 @@
 #include "shell/UnitListElement.h"
 #include "shell/UnitListModel.h"
 #include "shell/UnitValueElement.h"
+#include "ui/AboutVariables.h"
+#include "ui/BuoysSettings.h"
+#include "ui/MainSettings.h"
+#include "ui/MapSettings.h"
+#include "ui/MapTypeModel.h"
+#include "ui/WeatherPickerSettings.h"
+#include "ui/WindowSettings.h"
 #include "weather/ResourceCenter.h"
 #include "weather/WeatherCenter.h"
 
@@ -54,6 +61,14 @@ int registerModelTypes() {
   registerType<ResourceFilter>(uri, "ResourceFilter");
   registerType<UnitValueElement>(uri, "UnitValueElement");
   registerType<UnitListElement>(uri, "UnitListElement");
+  registerType<MainSettings>(uri, "MainSettings");
+  registerType<BuoysSettings>(uri, "BuoysSettings");
+  registerType<WeatherPickerSettings>(uri, "WeatherPickerSettings");
+  registerType<WindowSettings>(uri, "WindowSettings");
+  registerType<AboutVariables>(uri, "AboutVariables");
+  registerType<MapSettings>(uri, "MapSettings");
+  registerType<MapTypeModel>(uri, "MapTypeModel");
+  registerType<MapTypeElement>(uri, "MapTypeElement");
   const int last = registerType<UnitListModel>(uri, "UnitListModel");
   qmlRegisterModule("com.zarvo.skelvane.qmlmodels.timeline", kMajor, kMinor);
   return last;

@@ -1,0 +1,30 @@
+#include "ui/MapTypes.h"
+
+namespace skelvane {
+
+const std::vector<MapTypeRow>& mapTypeTable() {
+  static const std::vector<MapTypeRow> table = {
+      {QStringLiteral("Zarvo"), QStringLiteral("zarvomaps"), 0, true},
+      {QStringLiteral("Google Road Map"), QStringLiteral("googlemaps"), 0, false},
+      {QStringLiteral("Google Satillite"), QStringLiteral("googlemaps"), 1, false},
+      {QStringLiteral("Google Terrain"), QStringLiteral("googlemaps"), 2, false},
+      {QStringLiteral("Google Hybrid"), QStringLiteral("googlemaps"), 3, false},
+      {QStringLiteral("Transas"), QStringLiteral("transasmaps"), 0, false},
+      {QStringLiteral("Navionics"), QStringLiteral("navionicsmaps"), 0, false},
+      {QStringLiteral("Here Street"), QStringLiteral("here"), 0, false},
+      {QStringLiteral("Here Satillite"), QStringLiteral("here"), 1, false},
+      {QStringLiteral("Here Terrain"), QStringLiteral("here"), 2, false},
+      {QStringLiteral("Here Hybrid"), QStringLiteral("here"), 3, false},
+      {QStringLiteral("osm"), QStringLiteral("osm"), 0, false},
+  };
+  return table;
+}
+
+QString defaultMapProvider() { return QStringLiteral("zarvomaps"); }
+
+bool isMapProviderOffered(const QString& provider) {
+  return provider == defaultMapProvider() || provider == QLatin1String("transasmaps") ||
+         provider == QLatin1String("navionicsmaps");
+}
+
+}  // namespace skelvane

@@ -15,6 +15,7 @@
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
 #include "ui/MapTypeModel.h"
+#include "ui/TimeLabelSequence.h"
 #include "ui/WeatherPickerSettings.h"
 #include "ui/WindowSettings.h"
 #include "weather/ResourceCenter.h"
@@ -70,7 +71,10 @@ int registerModelTypes() {
   registerType<MapTypeModel>(uri, "MapTypeModel");
   registerType<MapTypeElement>(uri, "MapTypeElement");
   const int last = registerType<UnitListModel>(uri, "UnitListModel");
-  qmlRegisterModule("com.zarvo.skelvane.qmlmodels.timeline", kMajor, kMinor);
+  const char* timeline = "com.zarvo.skelvane.qmlmodels.timeline";
+  registerType<TimeLabel>(timeline, "TimeLabel");
+  registerType<DateLabel>(timeline, "DateLabel");
+  registerType<TimeLabelSequence>(timeline, "TimeLabelSequence");
   return last;
 }
 

@@ -77,16 +77,28 @@ void Locate(float distance, float step, int32_t cellCount, int32_t& cell, float&
   if (fraction < 0.0f) fraction = 0.0f;
 }
 
+// A grid whose columns go round the globe has one more column of cells, from
+// the last column to the first a turn later, so that the strip between them
+// is drawn with values interpolated across the seam.
+int32_t CellColumns(const GridField& grid) {
+  return grid.geometry.Columns() - (grid.geometry.ClosesCircle() ? 0 : 1);
+}
+
+// Grid values one point in from every side, plus the column after the last
+// for a grid that closes the circle. A border column repeats the nearest edge
+// column, or across the seam takes the column a turn away; the border rows
+// repeat the edge rows. For a vector pair, the magnitude.
 struct PaddedGrid {
   AlignedTable<float> values;
   AlignedTable<uint8_t> missing;
+  size_t stride = 0;
+  size_t rows = 0;
 };
 
-// Grid values one point in from every side, the border repeating the nearest
-// edge value. For a vector pair, the magnitude.
 bool AllocatePaddedGrid(const GridField& grid, PaddedGrid& padded) {
-  const size_t points =
-      (static_cast<size_t>(grid.geometry.Columns()) + 2) * (static_cast<size_t>(grid.geometry.Rows()) + 2);
+  padded.stride = static_cast<size_t>(CellColumns(grid)) + 3;
+  padded.rows = static_cast<size_t>(grid.geometry.Rows()) + 2;
+  const size_t points = padded.stride * padded.rows;
   padded.values = AllocateTable<float>(points);
   padded.missing = AllocateTable<uint8_t>(points);
   return padded.values && padded.missing;
@@ -94,7 +106,7 @@ bool AllocatePaddedGrid(const GridField& grid, PaddedGrid& padded) {
 
 void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
   const int32_t ni = grid.geometry.Columns();
-  const size_t stride = static_cast<size_t>(ni) + 2;
+  const size_t stride = padded.stride;
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
   for (int32_t r = firstRow; r < lastRow; ++r) {
@@ -112,24 +124,30 @@ void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow,
 
 void PadBorders(const GridField& grid, PaddedGrid& padded) {
   const size_t ni = static_cast<size_t>(grid.geometry.Columns());
-  const size_t nj = static_cast<size_t>(grid.geometry.Rows());
-  const size_t stride = ni + 2;
-  const size_t rows = nj + 2;
+  const bool closesCircle = grid.geometry.ClosesCircle();
+  const size_t stride = padded.stride;
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
-  const size_t lastRow = nj;
-  for (size_t c = 1; c <= ni; ++c) {
-    values[c] = values[stride + c];
-    missing[c] = missing[stride + c];
-    values[(lastRow + 1) * stride + c] = values[lastRow * stride + c];
-    missing[(lastRow + 1) * stride + c] = missing[lastRow * stride + c];
-  }
-  for (size_t r = 0; r < rows; ++r) {
+  auto copy = [values, missing](size_t target, size_t source) {
+    values[target] = values[source];
+    missing[target] = missing[source];
+  };
+  // Grid column c sits at padded column c + 1.
+  for (size_t r = 1; r + 1 < padded.rows; ++r) {
     const size_t row = r * stride;
-    values[row] = values[row + 1];
-    missing[row] = missing[row + 1];
-    values[row + stride - 1] = values[row + stride - 2];
-    missing[row + stride - 1] = missing[row + stride - 2];
+    if (closesCircle) {
+      copy(row, row + ni);
+      copy(row + ni + 1, row + 1);
+      copy(row + ni + 2, row + 2);
+    } else {
+      copy(row, row + 1);
+      copy(row + ni + 1, row + ni);
+    }
+  }
+  const size_t lastRow = (padded.rows - 1) * stride;
+  for (size_t c = 0; c < stride; ++c) {
+    copy(c, stride + c);
+    copy(lastRow + c, lastRow - stride + c);
   }
 }
 
@@ -144,7 +162,7 @@ bool IsDrawableGrid(const GridField& grid) {
   const int64_t points = ni * nj;
   if (grid.valueCount != points) return false;
   // The largest table is the coefficients: 16 floats per cell.
-  const int64_t paddedPoints = (ni + 2) * (nj + 2);
+  const int64_t paddedPoints = (ni + 3) * (nj + 2);
   return paddedPoints <= std::numeric_limits<int64_t>::max() / 64 &&
          static_cast<uint64_t>(paddedPoints) * 64 <= std::numeric_limits<size_t>::max() / 2;
 }
@@ -165,7 +183,10 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   context.dlon = static_cast<float>(geometry.ColumnSpacing()) / 1000.0f;
   context.dlat = static_cast<float>(geometry.RowSpacing()) / 1000.0f;
   context.west = degrees(geometry.West());
-  context.east = degrees(geometry.East());
+  // For a grid that closes the circle the cells reach the first column again,
+  // a turn east of the west bound.
+  context.east = degrees(geometry.ClosesCircle() ? geometry.West() + geometry.Columns() * geometry.ColumnSpacing()
+                                                 : geometry.East());
   context.north = degrees(geometry.North());
   context.south = degrees(geometry.South());
   return context;
@@ -181,9 +202,9 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   std::lock_guard<std::recursive_mutex> lock(mutex_);
 
   PaddedGrid padded;
-  const int32_t ni = grid_.geometry.Columns();
+  const int32_t cellColumns = CellColumns(grid_);
   const int32_t nj = grid_.geometry.Rows();
-  const size_t cells = static_cast<size_t>(ni - 1) * static_cast<size_t>(nj - 1);
+  const size_t cells = static_cast<size_t>(cellColumns) * static_cast<size_t>(nj - 1);
   auto coefficients = AllocateTable<float>(cells * 16);
   auto drawable = AllocateTable<uint8_t>(cells);
   bool built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
@@ -193,12 +214,12 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   if (built) {
     PadBorders(grid_, padded);
     GridRecord record;
-    record.cellsPerRow = ni - 1;
+    record.cellsPerRow = cellColumns;
     record.cellRows = nj - 1;
     record.coefficients = coefficients.get();
     record.cellDrawable = drawable.get();
-    record.paddedStride = ni + 2;
-    record.paddedRows = nj + 2;
+    record.paddedStride = static_cast<int32_t>(padded.stride);
+    record.paddedRows = static_cast<int32_t>(padded.rows);
     record.padded = padded.values.get();
     record.paddedMissing = padded.missing.get();
     built = MakeParallelComputation(0, nj - 1, [this, &record](int32_t first, int32_t last) {

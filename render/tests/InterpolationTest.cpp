@@ -55,16 +55,18 @@ double Weight(double x) {
   return 0.0;
 }
 
-double Oracle(const TestGrid& g, double latitude, double longitude) {
+// For a grid round the globe (wrapColumns) the column after the last is the
+// first, and the cells go on to it.
+double Oracle(const TestGrid& g, double latitude, double longitude, bool wrapColumns = false) {
   const double row = (g.north / 1000.0 - latitude) / (g.latStep / 1000.0);
   const double column = (longitude - g.west / 1000.0) / (g.lonStep / 1000.0);
   const int r0 = std::min(static_cast<int>(std::floor(row)), g.nj - 2);
-  const int c0 = std::min(static_cast<int>(std::floor(column)), g.ni - 2);
+  const int c0 = std::min(static_cast<int>(std::floor(column)), g.ni - (wrapColumns ? 1 : 2));
   double sum = 0.0;
   for (int k = -1; k <= 2; ++k) {
     for (int l = -1; l <= 2; ++l) {
       const int r = std::clamp(r0 + k, 0, g.nj - 1);
-      const int c = std::clamp(c0 + l, 0, g.ni - 1);
+      const int c = wrapColumns ? (c0 + l + g.ni) % g.ni : std::clamp(c0 + l, 0, g.ni - 1);
       sum += Weight(row - (r0 + k)) * Weight(column - (c0 + l)) * g.at(r, c);
     }
   }
@@ -195,7 +197,7 @@ TEST(InterpolationTest, MissingValuesAreNotSmeared) {
 
 TEST(InterpolationTest, EdgesLatitudeLimitAndLongitudeWrap) {
   // A global 0..359.5E grid viewed around 30W: pixels take longitude 330;
-  // beyond 359.5 there is no cell and the pixel stays transparent.
+  // the strip from 359.5 to 360 is drawn too, across the seam.
   TestGrid global{720, 281, 70000, 0, 500, 500, std::vector<float>(720 * 281, 4.0f), {}};
   View view;
   view.latitude = 0.0;
@@ -209,13 +211,44 @@ TEST(InterpolationTest, EdgesLatitudeLimitAndLongitudeWrap) {
     for (int x = 0; x < view.width; ++x) {
       double lat = 0.0, lon = 0.0;
       if (!converter.Screen2Geo(x, y, lat, lon)) continue;
-      const double east = lon < 0.0 ? lon + 360.0 : lon;
-      const bool inside = lat > -69.9 && lat < 69.9 && lat >= 70.0 - 140.0 && (east <= 359.5);
-      if (std::fabs(lat) >= 70.0 || (east > 359.51 && east < 359.99)) {
+      const bool inside = lat > -69.9 && lat < 69.9 && lat >= 70.0 - 140.0;
+      if (std::fabs(lat) >= 70.0) {
         EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
-      } else if (inside && std::fabs(east - 359.5) > 0.01) {
+      } else if (inside) {
         EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
       }
+    }
+  }
+}
+
+TEST(InterpolationTest, GlobalGridIsInterpolatedAcrossTheSeam) {
+  // A 2.5-degree global grid 0..357.5E, seen one pixel per degree from 350E to
+  // 369E: the strip past the last column takes its values from both sides.
+  class SeamConverter : public IConvertCoordinate {
+   public:
+    bool Screen2Geo(int32_t x, int32_t y, double& latitude, double& longitude) override {
+      latitude = 40.0 - y;
+      longitude = 350.0 + 0.5 * x;
+      if (longitude >= 360.0) longitude -= 360.0;
+      return true;
+    }
+    bool Geo2Screen(double, double, int32_t& x, int32_t& y) override {
+      x = y = 0;
+      return false;
+    }
+  };
+  TestGrid grid = SmoothGrid(144, 57, 70000, 0, 2500);
+  auto buffer = std::make_shared<PointsBuffer>(38, 20, 0xFFFF, PointsBuffer::kNoMeteoId);
+  VectorizedInterpolatedData data(std::make_shared<SeamConverter>(), grid.field());
+  data.SetPointsBuffer(buffer);
+  ASSERT_TRUE(data.Build(0, 38, 0, 20));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 38; ++x) {
+      double latitude = 0.0, longitude = 0.0;
+      SeamConverter().Screen2Geo(x, y, latitude, longitude);
+      ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << latitude << ", " << longitude;
+      const double expected = Oracle(grid, latitude, longitude, true);
+      EXPECT_NEAR(buffer->ValueAt(x, y), expected, 2e-3 * std::fabs(expected)) << latitude << ", " << longitude;
     }
   }
 }

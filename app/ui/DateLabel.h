@@ -13,8 +13,8 @@ class DateLabel : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString smallTitle READ smallTitle CONSTANT)
   Q_PROPERTY(QString tinyTitle READ tinyTitle CONSTANT)
-  Q_PROPERTY(int startFrame MEMBER startFrame_)
-  Q_PROPERTY(int endFrame MEMBER endFrame_)
+  Q_PROPERTY(int startFrame MEMBER startFrame_ NOTIFY framesChanged)
+  Q_PROPERTY(int endFrame MEMBER endFrame_ NOTIFY framesChanged)
  public:
   DateLabel() = default;
   DateLabel(QDateTime time, int startFrame, int endFrame)
@@ -25,6 +25,10 @@ class DateLabel : public QObject {
   QString tinyTitle() const { return QString::number(time_.date().day()); }
   int startFrame() const { return startFrame_; }
   int endFrame() const { return endFrame_; }
+
+ Q_SIGNALS:
+  // Lets QML bind to the frame range; written only while the sequence is built.
+  void framesChanged();
 
  private:
   QDateTime time_;

@@ -1,0 +1,121 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../../config"
+
+// The slider over the time steps, with its ticks and day groups painted behind it.
+Slider {
+    id: control
+    property var frameSource: null
+    property bool timeToolTip: true
+    property int liveValue: value
+    readonly property int labelCount: frameSource ? frameSource.timeLabels.length : 0
+    readonly property real stepWidth: labelCount > 0 ? width / labelCount : width
+
+    from: 0
+    to: labelCount - 1
+    stepSize: 1
+    snapMode: Slider.SnapAlways
+    padding: 0
+    onPositionChanged: liveValue = Math.round(position * (to - from))
+
+    // The longest caption of a day group that fits 90 % of its width.
+    function groupCaption(group, groupWidth, titleWidth, smallTitleWidth) {
+        if (0.9 * groupWidth > titleWidth)
+            return group.title
+        if (0.9 * groupWidth > smallTitleWidth)
+            return group.smallTitle
+        return group.tinyTitle
+    }
+
+    background: Item {
+        width: control.width
+        height: control.height
+
+        Repeater {
+            model: control.frameSource ? control.frameSource.dateLabels : []
+            delegate: Item {
+                readonly property real groupWidth: (modelData.endFrame - modelData.startFrame + 1) * control.stepWidth
+                x: modelData.startFrame * control.stepWidth + (index > 0 ? 1 : 0)
+                width: groupWidth - (index > 0 ? 1 : 0)
+                height: control.height
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Constants.lightCurveRadius
+                    color: Constants.baseSelectionColor
+                    opacity: 0.8
+                    visible: control.liveValue >= modelData.startFrame && control.liveValue <= modelData.endFrame
+                }
+                Rectangle {
+                    y: control.height / 2 - height
+                    width: parent.width
+                    height: control.height / 12
+                    color: "#bdbebf"
+                }
+                TextMetrics {
+                    id: titleMetrics
+                    font.family: Constants.baseFontName
+                    font.pointSize: Constants.smallTextSize
+                    text: modelData.title
+                }
+                TextMetrics {
+                    id: smallTitleMetrics
+                    font: titleMetrics.font
+                    text: modelData.smallTitle
+                }
+                Text {
+                    y: control.height / 2 + 1
+                    width: parent.width
+                    height: control.height / 2 - 1
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: "white"
+                    font: titleMetrics.font
+                    text: control.groupCaption(modelData, groupWidth, titleMetrics.width, smallTitleMetrics.width)
+                }
+            }
+        }
+
+        Rectangle {
+            y: control.height / 2 - height
+            width: Math.min(control.width, (control.liveValue + 0.5) * control.stepWidth)
+            height: control.height / 12
+            color: Constants.baseSelectionColor
+            visible: control.labelCount > 0
+        }
+
+        Repeater {
+            model: control.frameSource ? control.frameSource.timeLabels : []
+            delegate: Item {
+                x: index * control.stepWidth
+                width: control.stepWidth
+                height: control.height / 2
+                Text {
+                    anchors.centerIn: parent
+                    visible: control.timeToolTip && control.pressed && control.liveValue === index
+                    text: modelData.hourCaption
+                    color: "white"
+                    font.family: Constants.baseFontName
+                    font.pointSize: Constants.tinyTextSize
+                }
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 1
+                    height: Constants.lightCurveRadius
+                    color: "white"
+                    opacity: 0.5
+                }
+            }
+        }
+    }
+
+    handle: Rectangle {
+        width: control.stepWidth
+        height: control.height / 6
+        x: control.visualPosition * (control.availableWidth - width)
+        y: control.height / 2 - height
+        radius: height / 2
+        color: "white"
+    }
+}

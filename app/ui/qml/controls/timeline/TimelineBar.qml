@@ -1,0 +1,63 @@
+import QtQuick 2.12
+
+// The timeline slider with the frame bookkeeping and wrap-around stepping.
+Item {
+    id: root
+    property var timeLabelSequence: null
+    property var controlPanel: null
+    property int currentFrameIndex: 0
+    property alias timeline: slider
+    property alias timeToolTip: slider.timeToolTip
+    property alias liveFrameIndex: slider.liveValue
+    property alias sliderIsDragging: slider.pressed
+
+    signal startButtonClicked()
+    signal pauseButtonClicked()
+    signal currentFrameChanged()
+
+    clip: true
+    opacity: 0.7
+
+    function start() { if (controlPanel) controlPanel.start() }
+    function stop() { if (controlPanel) controlPanel.stop() }
+    function next() { slider.value = slider.value >= slider.to ? 0 : slider.value + 1 }
+    function previous() { slider.value = slider.value <= 0 ? slider.to : slider.value - 1 }
+    function jumpToFrame(frame) {
+        currentFrameIndex = frame
+        slider.value = frame
+        showTexts(frame)
+    }
+    function showTexts(frame) {
+        if (!controlPanel || !timeLabelSequence)
+            return
+        var labels = timeLabelSequence.timeLabels
+        if (frame < 0 || frame >= labels.length)
+            return
+        controlPanel.timeText = labels[frame].timeCaption
+        controlPanel.dateText = labels[frame].dateCaption
+    }
+
+    Connections {
+        target: root.controlPanel
+        ignoreUnknownSignals: true
+        function onStartButtonClicked() { root.startButtonClicked() }
+        function onPauseButtonClicked() { root.pauseButtonClicked() }
+        function onForwardButtonClicked() { root.next() }
+        function onBackwardButtonClicked() { root.previous() }
+    }
+
+    Timeline {
+        id: slider
+        anchors.fill: parent
+        frameSource: root.timeLabelSequence
+        onValueChanged: {
+            liveValue = value
+            if (value !== root.currentFrameIndex) {
+                root.currentFrameIndex = value
+                root.currentFrameChanged()
+            }
+            root.showTexts(value)
+        }
+        onLiveValueChanged: root.showTexts(liveValue)
+    }
+}

@@ -38,4 +38,17 @@ QGeoCoordinate toGeoCoordinate(const GeoPoint& point) {
   return QGeoCoordinate(wrapLatitude(point.latitude), wrapLongitude(point.longitude));
 }
 
+bool GeoRegion::contains(const GeoPoint& point) const {
+  const double north = first.latitude, south = second.latitude;
+  if (point.latitude > north || point.latitude < south) return false;
+  const double west = second.longitude;
+  double east = first.longitude;
+  if (east < west) east += 360.0;
+  for (const double shift : {0.0, 360.0, -360.0, 720.0}) {
+    const double longitude = point.longitude + shift;
+    if (longitude >= west && longitude <= east) return true;
+  }
+  return false;
+}
+
 }  // namespace skelvane

@@ -22,6 +22,9 @@ struct GeoRegion {
 
   // Overlap test; a region may cross the 180th meridian.
   bool intersects(const GeoRegion& other) const;
+  // Whether the point lies inside (edges included), whatever the range its
+  // longitude and the region's longitudes are written in.
+  bool contains(const GeoPoint& point) const;
 
   GeoPoint first;
   GeoPoint second;

@@ -20,6 +20,7 @@
 #include "ui/WindowSettings.h"
 #include "weather/ResourceCenter.h"
 #include "weather/WeatherCenter.h"
+#include "weather/WeatherMap.h"
 
 namespace skelvane {
 
@@ -54,7 +55,7 @@ int registerViewTypes() {
   // exists from the start so that documents can import it.
   const char* uri = "com.zarvo.skelvane.views";
   qmlRegisterModule(uri, kMajor, kMinor);
-  return -1;
+  return registerType<WeatherMap>(uri, "WeatherMap");
 }
 
 int registerModelTypes() {

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QSslSocket>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -28,6 +29,18 @@ namespace skelvane {
 namespace {
 
 constexpr int kKeepDownloadsForever = 7;
+
+// The program's own Qt plug-ins (the chart tiles): beside the program in the
+// build tree, under lib/skelvane/plugins when installed.
+void addPluginFolder() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {folder + QStringLiteral("/qtplugins"), folder + QStringLiteral("/../lib/skelvane/plugins")}) {
+    if (QFileInfo(candidate).isDir()) {
+      QCoreApplication::addLibraryPath(QDir(candidate).absolutePath());
+      return;
+    }
+  }
+}
 constexpr int kCrashUploadDelayMs = 100;
 
 void startCrashKit() {
@@ -119,7 +132,10 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options) {
     registerViewTypes();
     registerModelTypes();
 
+    addPluginFolder();
     QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("skelvaneTilesFolder"),
+                                             dataFolderPath(QStringLiteral("tiles/")));
     const QUrl url = options.mainDocument;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application,

@@ -6,6 +6,7 @@ import QtLocation 5.15
 import QtPositioning 5.15
 import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.controllers 1.0
+import com.zarvo.skelvane.views 1.0
 
 ApplicationWindow {
     id: window
@@ -131,35 +132,23 @@ ApplicationWindow {
             objectName: "map"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            plugin: Plugin { name: "itemsoverlay" }
+            plugin: Plugin {
+                name: "zarvomaps"
+                PluginParameter { name: "zarvomaps.tiles.folder"; value: skelvaneTilesFolder }
+            }
             color: window.seaColor
             center: QtPositioning.coordinate(30, 0)
-            zoomLevel: 2
+            zoomLevel: 3
 
-            // A graticule every 30 degrees until the chart tiles are drawn.
-            Instantiator {
-                model: 13
-                delegate: MapPolyline {
-                    line.width: 1
-                    line.color: "#7ea6c0"
-                    path: [QtPositioning.coordinate(-80, -180 + index * 30),
-                           QtPositioning.coordinate(0, -180 + index * 30),
-                           QtPositioning.coordinate(80, -180 + index * 30)]
-                }
-                onObjectAdded: map.addMapItem(object)
-            }
-            Instantiator {
-                model: 11
-                delegate: MapPolyline {
-                    line.width: 1
-                    line.color: "#7ea6c0"
-                    path: [QtPositioning.coordinate(-75 + index * 15, -180),
-                           QtPositioning.coordinate(-75 + index * 15, -90),
-                           QtPositioning.coordinate(-75 + index * 15, 0),
-                           QtPositioning.coordinate(-75 + index * 15, 90),
-                           QtPositioning.coordinate(-75 + index * 15, 179.999)]
-                }
-                onObjectAdded: map.addMapItem(object)
+            // The active forecast over the chart, at the user's opacity.
+            WeatherMap {
+                id: weatherMap
+                objectName: "weatherMap"
+                anchors.fill: parent
+                center: map.center
+                zoom: map.zoomLevel
+                opacity: weatherOpacity / 100
+                onFileOpened: console.info("Weather drawn:", timeLabels.length, "steps, opacity", opacity)
             }
         }
     }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMetaType>
+
+namespace skelvane {
+
+// What a finished weather texture shows: its size, the geographic centre and
+// the engine radius it was drawn with.
+struct GeoTextureAttributes {
+  int width = 0;
+  int height = 0;
+  double longitude = 0.0;
+  double latitude = 0.0;
+  int radius = 0;
+};
+
+}  // namespace skelvane
+
+Q_DECLARE_METATYPE(skelvane::GeoTextureAttributes)

@@ -1,0 +1,282 @@
+#include "weather/Painters.h"
+
+#include <cstdint>
+
+
+namespace skelvane {
+namespace {
+
+constexpr uint32_t kPrecipitationType = 1;
+constexpr uint32_t kWindType = 2;
+constexpr uint32_t kPressureType = 3;
+constexpr uint32_t kWaveType = 2560;
+constexpr uint32_t kCurrentType = 2561;
+
+// Colours as the engine reads them: bytes red, green, blue, alpha in memory.
+constexpr int rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return static_cast<int>(r | (g << 8) | (b << 16) | (a << 24));
+}
+
+uint64_t engineId(qint64 id) { return static_cast<uint64_t>(id); }
+
+// The scale of a meteo id: the builder's, else the engine's own.
+ColorScaleHandle scaleForMeteoId(const std::shared_ptr<IColorScaleBuilder>& builder, qint64 meteoId) {
+  (void)builder;
+  return zarvoCreateDefaultColorScale(engineId(meteoId));
+}
+
+void drawIsobars(SurfaceHandle surface, GribHandle file, qint64 id, int pressureUnit, double step) {
+  StyleHandle style = zarvoCreateStyle();
+  zarvoSetIsolineLabelBackgroundColor(style, rgba(39, 41, 128, 255));
+  zarvoSetIsolineLabelTextColor(style, rgba(255, 255, 255, 255));
+  zarvoSetIsolineLabelFrameColor(style, rgba(12, 43, 74, 255));
+  zarvoSetIsolineColor(style, rgba(12, 43, 74, 255));
+  zarvoSetMeteoUnit(style, static_cast<unsigned>(pressureUnit));
+  zarvoDrawIsolines(surface, file, engineId(id), style, step);
+  zarvoDeleteStyle(style);
+}
+
+}  // namespace
+
+GeoPainter::GeoPainter(int width, int height, double latitude, double longitude, int radius)
+    : width_(width), height_(height), latitude_(latitude), longitude_(longitude), radius_(radius) {}
+
+GeoPainter::~GeoPainter() {
+  std::lock_guard<std::recursive_mutex> lock(surfaceMutex_);
+  if (surface_ != nullptr) zarvoDeleteSurface(surface_);
+}
+
+bool GeoPainter::paint(unsigned fbo, unsigned texture) {
+  std::lock_guard<std::recursive_mutex> lock(surfaceMutex_);
+  if (surface_ == nullptr) {
+    surface_ = zarvoCreateProxySurface(fbo, texture, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+    if (surface_ == nullptr) return false;
+    zarvoSetSurfaceCenterPoint(surface_, longitude_, latitude_);
+    zarvoSetSurfaceRadius(surface_, static_cast<unsigned>(radius_));
+  }
+  zarvoAttachOpenglObjects(surface_, fbo, texture);
+  draw(surface_);
+  return true;
+}
+
+void BaseMeteoPainter::setWeatherFile(std::shared_ptr<IWeatherFile> file) {
+  std::lock_guard<std::recursive_mutex> lock(fileMutex_);
+  weatherFile_ = std::move(file);
+}
+
+GribHandle BaseMeteoPainter::handle() const {
+  std::lock_guard<std::recursive_mutex> lock(fileMutex_);
+  return weatherFile_ ? weatherFile_->handle() : nullptr;
+}
+
+qint64 BaseMeteoPainter::firstIdOfType(uint32_t meteoType) const {
+  const GribHandle file = handle();
+  uint64_t id = UINT64_MAX;
+  if (file == nullptr) return -1;
+  zarvoGetMeteoIdByType(file, meteoType, &id);
+  return static_cast<qint64>(id);
+}
+
+bool BaseMeteoPainter::present(qint64 id) const {
+  const GribHandle file = handle();
+  return file != nullptr && zarvoIsMeteoIdPresentInFile(file, engineId(id)) == 1;
+}
+
+qint64 BaseMeteoPainter::idIfPresent(qint64 id) const { return present(id) ? id : -1; }
+
+void BaseMeteoPainter::draw(SurfaceHandle surface) {
+  std::lock_guard<std::recursive_mutex> lock(fileMutex_);
+  if (!weatherFile_) return;
+  zarvoAssignDataMask(surface, depthData_ ? depthData_->handle() : nullptr);
+  zarvActivateSlideShowMode(surface, slideShowStopped_ ? 0 : 1);
+  drawData(surface);
+  drawOverlay(surface);
+}
+
+ColorDataPainter::ColorDataPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height,
+                                   double latitude, double longitude, int radius)
+    : BaseMeteoPainter(width, height, latitude, longitude, radius), builder_(std::move(builder)) {}
+
+StyleHandle ColorDataPainter::makeStyle(qint64 meteoId) const {
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = scaleForMeteoId(builder_, meteoId);
+  zarvoAssignColorScale(style, scale);
+  zarvoSetViewStyle(style, 1);
+  if (scale != nullptr) zarvoDeleteColorScale(scale);
+  return style;
+}
+
+void SingleColorDataPainter::drawData(SurfaceHandle surface) {
+  const GribHandle file = handle();
+  if (file == nullptr) return;
+  const qint64 id = meteoId();
+  StyleHandle style = makeStyle(id);
+  zarvoSetFilter(surface, 6);
+  zarvoDrawSingleMeteoData(surface, file, engineId(id), style);
+  zarvoDeleteStyle(style);
+}
+
+void DualDataPainter::drawData(SurfaceHandle surface) {
+  const GribHandle file = handle();
+  if (file == nullptr) return;
+  qint64 id1 = -1, id2 = -1;
+  firstPassIds(id1, id2);
+  StyleHandle style = makeStyle(id1);
+  zarvoSetViewStyle(style, 1);
+  zarvoSetFilter(surface, 6);
+  zarvoDrawDualMeteoData(surface, file, engineId(id1), engineId(id2), style);
+  zarvoSetViewStyle(style, secondPassViewStyle());
+  qint64 id3 = -1, id4 = -1;
+  secondPassIds(id3, id4);
+  zarvoDrawDualMeteoData(surface, file, engineId(id3), engineId(id4), style);
+  zarvoDeleteStyle(style);
+}
+
+qint64 PrecipitationPainter::meteoId() const { return firstIdOfType(kPrecipitationType); }
+qint64 AirTemperaturePainter::meteoId() const {
+  const GribHandle file = handle();
+  return file == nullptr ? -1 : static_cast<qint64>(zarvoGetAirTemperatureMeteoId(file));
+}
+qint64 SSTPainter::meteoId() const {
+  const GribHandle file = handle();
+  return file == nullptr ? -1 : static_cast<qint64>(zarvoGetSSTMeteoId(file));
+}
+qint64 HumidityPainter::meteoId() const { return idIfPresent(0x101670002LL); }
+qint64 NexRadPainter::meteoId() const { return idIfPresent(0x107010000LL); }
+qint64 SalinityPainter::meteoId() const { return idIfPresent(0xa0403a00005LL); }
+qint64 DewPointPainter::meteoId() const { return idIfPresent(0x6670002LL); }
+qint64 IcePainter::meteoId() const { return idIfPresent(0xa0200010000LL); }
+qint64 VisibilityPainter::meteoId() const { return idIfPresent(0x130066000aLL); }
+qint64 CloudPainter::meteoId() const { return idIfPresent(0x6010a0000LL); }
+
+PressurePainter::PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height,
+                                 double latitude, double longitude, int radius, bool isobarsShown, int pressureUnit)
+    : SingleColorDataPainter(std::move(builder), width, height, latitude, longitude, radius),
+      isobarsShown_(isobarsShown),
+      pressureUnit_(pressureUnit) {}
+
+qint64 PressurePainter::meteoId() const { return firstIdOfType(kPressureType); }
+
+void PressurePainter::drawOverlay(SurfaceHandle surface) {
+  if (isobarsShown_) drawIsobars(surface, handle(), meteoId(), pressureUnit_, 1000.0);
+}
+
+void WindPainter::firstPassIds(qint64& id1, qint64& id2) const {
+  const GribHandle file = handle();
+  uint64_t u = UINT64_MAX, v = UINT64_MAX;
+  if (file != nullptr) zarvoGetDualMeteoIdByType(file, kWindType, &u, &v);
+  id1 = static_cast<qint64>(u);
+  id2 = static_cast<qint64>(v);
+}
+
+void WindPainter::secondPassIds(qint64& id1, qint64& id2) const { WindPainter::firstPassIds(id1, id2); }
+
+ComboPainter::ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
+                           double longitude, int radius, int pressureUnit)
+    : WindPainter(std::move(builder), width, height, latitude, longitude, radius), pressureUnit_(pressureUnit) {}
+
+void ComboPainter::firstPassIds(qint64& id1, qint64& id2) const {
+  id1 = firstIdOfType(kPrecipitationType);
+  id2 = -1;
+}
+
+void ComboPainter::drawOverlay(SurfaceHandle surface) {
+  const qint64 id = firstIdOfType(kPressureType);
+  if (id != -1) drawIsobars(surface, handle(), id, pressureUnit_, 500.0);
+}
+
+void WavesPainter::waveIds(qint64& height, qint64& direction) const {
+  static const qint64 pairs[][2] = {{0xa0003010000LL, 0xa000a010000LL},
+                                    {0xa0005010000LL, 0xa0004010000LL},
+                                    {0xa0008f10000LL, 0xa0007f10000LL}};
+  for (const auto& pair : pairs) {
+    if (present(pair[0]) && present(pair[1])) {
+      height = pair[0];
+      direction = pair[1];
+      return;
+    }
+  }
+  height = direction = firstIdOfType(kWaveType);
+}
+
+void WavesPainter::firstPassIds(qint64& id1, qint64& id2) const {
+  qint64 direction = -1;
+  waveIds(id1, direction);
+  id2 = -1;
+}
+
+void WavesPainter::secondPassIds(qint64& id1, qint64& id2) const {
+  qint64 height = -1;
+  waveIds(height, id1);
+  id2 = -1;
+}
+
+void WindWavesPainter::secondPassIds(qint64& id1, qint64& id2) const {
+  const GribHandle file = handle();
+  uint64_t u = UINT64_MAX, v = UINT64_MAX;
+  if (file != nullptr) zarvoGetDualMeteoIdByType(file, kWindType, &u, &v);
+  id1 = static_cast<qint64>(u);
+  id2 = static_cast<qint64>(v);
+}
+
+void CurrentsPainter::firstPassIds(qint64& id1, qint64& id2) const {
+  static const qint64 pairs[][2] = {{0xa0102a00000LL, 0xa0103a00000LL}, {0xa0102a00005LL, 0xa0103a00005LL}};
+  for (const auto& pair : pairs) {
+    if (present(pair[0]) && present(pair[1])) {
+      id1 = pair[0];
+      id2 = pair[1];
+      return;
+    }
+  }
+  id1 = firstIdOfType(kCurrentType);
+  id2 = -1;
+}
+
+void TidalPainter::firstPassIds(qint64& id1, qint64& id2) const {
+  id2 = -1;
+  id1 = present(0xa0101010000LL) && present(0xa0100010000LL) ? 0xa0101010000LL : firstIdOfType(kCurrentType);
+}
+
+void TidalPainter::secondPassIds(qint64& id1, qint64& id2) const {
+  id2 = -1;
+  id1 = present(0xa0101010000LL) && present(0xa0100010000LL) ? 0xa0100010000LL : firstIdOfType(kCurrentType);
+}
+
+bool isMarineEntity(int meteoEntity) {
+  switch (meteoEntity) {
+    case 6: case 7: case 8: case 9: case 11: case 12: case 16:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::shared_ptr<BaseMeteoPainter> createMeteoPainter(int meteoEntity, std::shared_ptr<IColorScaleBuilder> builder,
+                                                     const PainterView& v, bool isobarsShown, int pressureUnit) {
+  auto b = std::move(builder);
+  switch (meteoEntity) {
+    case 1: return std::make_shared<WindPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 2: return std::make_shared<PrecipitationPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 3:
+      return std::make_shared<PressurePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius, isobarsShown,
+                                               pressureUnit);
+    case 4:
+      return std::make_shared<ComboPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius, pressureUnit);
+    case 5: return std::make_shared<AirTemperaturePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 6: return std::make_shared<WindWavesPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 7: return std::make_shared<WavesPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 8: return std::make_shared<SSTPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 9: return std::make_shared<TidalPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 10: return std::make_shared<NexRadPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 11: return std::make_shared<CurrentsPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 12: return std::make_shared<SalinityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 16: return std::make_shared<IcePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 17: return std::make_shared<HumidityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 18: return std::make_shared<DewPointPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 19: return std::make_shared<CloudPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 20: return std::make_shared<VisibilityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    default: return nullptr;
+  }
+}
+
+}  // namespace skelvane

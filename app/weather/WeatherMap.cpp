@@ -1,0 +1,258 @@
+#include "weather/WeatherMap.h"
+
+#include <QLocale>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "shell/ServiceRegistry.h"
+#include "shell/UnitTables.h"
+#include "weather/Painters.h"
+#include "weather/WeatherFile.h"
+#include "weather/WeatherSurface.h"
+#include "zarvoRender.h"
+
+namespace skelvane {
+namespace {
+
+const QString kNotAvailable = QStringLiteral("N/A");
+
+GeoPoint toGeoPoint(const QGeoCoordinate& coordinate) { return {coordinate.latitude(), coordinate.longitude()}; }
+
+QDateTime localTime(const CompoundTime& time) { return toDateTime(time).toLocalTime(); }
+
+}  // namespace
+
+WeatherMap::WeatherMap(QQuickItem* parent) : QQuickItem(parent) {
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  depthData_ = registry.createDepthData();
+  settings_ = registry.appSettings();
+  cache_ = registry.weatherCache();
+  if (settings_) {
+    entity_ = settings_->meteoEntity();
+    connect(settings_.get(), &IAppSettings::meteoEntityChanged, this, &WeatherMap::onMeteoEntityChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::resolutionChanged, this, &WeatherMap::onResolutionChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::unitValueChanged, this, &WeatherMap::onUnitValueChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::weatherOpacityChanged, this, &WeatherMap::weatherOpacityChanged,
+            Qt::QueuedConnection);
+  }
+  if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &WeatherMap::onCacheUpdated, Qt::QueuedConnection);
+  slideShowTimer_.setSingleShot(true);
+  connect(&slideShowTimer_, &QTimer::timeout, this, &WeatherMap::onSlideShowTimeout);
+  setFlag(QQuickItem::ItemHasContents);
+  polish();
+  updateCaptions();
+}
+
+WeatherMap::~WeatherMap() { releaseSurface(); }
+
+void WeatherMap::releaseSurface() {
+  if (!surface_) return;
+  disconnect(surface_.get(), nullptr, this, nullptr);
+  surface_->shutDown();
+  surface_.reset();
+}
+
+void WeatherMap::releaseResources() {
+  // The window lets go of its scene graph: the frames' context goes with it.
+  releaseSurface();
+}
+
+void WeatherMap::updatePolish() {
+  if (window() == nullptr || window()->openglContext() == nullptr || surface_) return;
+  surface_ = std::make_shared<WeatherSurface>(this, center_.latitude(), center_.longitude(), zoom_);
+  surface_->initialize();
+  connect(surface_.get(), &WeatherSurface::ContentUpdated, this, &WeatherMap::onCachedSurfaceContentUpdated,
+          Qt::QueuedConnection);
+  surface_->setSlideShowStopped(!playing_);
+  surface_->setMeteoEntity(entity_);
+  if (weatherFile_) {
+    surface_->setWeatherFile(weatherFile_);
+    Q_EMIT weatherChanged();
+  }
+}
+
+QSGNode* WeatherMap::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/) {
+  if (!surface_) {
+    polish();
+    update();
+    return nullptr;
+  }
+  return surface_->updatePaintNode(oldNode, boundingRect());
+}
+
+void WeatherMap::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChanged(newGeometry, oldGeometry);
+  if (surface_) surface_->setSize(int(newGeometry.width()), int(newGeometry.height()));
+}
+
+void WeatherMap::setCenter(const QGeoCoordinate& center) {
+  center_ = center;
+  if (surface_) {
+    surface_->setCenter(toGeoPoint(center));
+    update();
+  }
+  Q_EMIT centerChanged();
+}
+
+void WeatherMap::setZoom(double zoom) {
+  zoom_ = zoom;
+  stop();
+  if (!surface_) return;
+  surface_->setZoom(zoom);
+  update();
+  Q_EMIT zoomChanged();
+}
+
+void WeatherMap::play() {
+  playing_ = true;
+  if (!surface_) return;
+  surface_->setSlideShowStopped(false);
+  slideShowTimer_.start(0);
+  Q_EMIT slideShowStarted();
+}
+
+void WeatherMap::stop() {
+  playing_ = false;
+  if (slideShowTimer_.isActive()) slideShowTimer_.stop();
+  if (surface_) surface_->setSlideShowStopped(true);
+  Q_EMIT slideShowStopped();
+}
+
+void WeatherMap::nextFrame() {
+  if (surface_) surface_->next();
+}
+
+void WeatherMap::previousFrame() {
+  if (surface_) surface_->previous();
+}
+
+void WeatherMap::jumpToFrame(int frame) {
+  if (surface_) surface_->goTo(frame);
+}
+
+int WeatherMap::framesDrawn() const { return surface_ ? surface_->framesDrawn() : 0; }
+
+void WeatherMap::onMeteoEntityChanged(int entity) {
+  selectWeatherFile(entity);
+  if (weatherFile_) {
+    jumpToFrame(0);
+    play();
+  }
+}
+
+void WeatherMap::onResolutionChanged(int /*resolution*/) { onMeteoEntityChanged(entity_); }
+
+void WeatherMap::onUnitValueChanged(int /*type*/, int /*unit*/) { Q_EMIT weatherChanged(); }
+
+void WeatherMap::onCacheUpdated() { selectWeatherFile(entity_); }
+
+void WeatherMap::selectWeatherFile(int entity) {
+  entity_ = entity;
+  if (entity == 0) {
+    closeWeatherFile();
+    if (surface_) surface_->setMeteoEntity(0);
+  } else if (cache_ && settings_) {
+    const int resolution = settings_->resolution();
+    if (cache_->hasData(entity, resolution)) {
+      const QString path = cache_->filePath(entity, resolution);
+      closeWeatherFile();
+      if (surface_) surface_->setMeteoEntity(entity);
+      openWeatherFile(path);
+    }
+  }
+  Q_EMIT weatherChanged();
+}
+
+void WeatherMap::openWeatherFile(const QString& path) {
+  auto file = std::make_shared<WeatherFile>();
+  file->open(path.toUtf8().toStdString());
+  if (file->handle() == nullptr || file->count() == 0) {
+    qWarning() << "The weather file cannot be shown:" << path;
+    return;
+  }
+  // The timeline starts at the first step: so does the first frame.
+  file->goTo(0);
+  weatherFile_ = file;
+  if (surface_) {
+    surface_->setWeatherFile(file);
+    Q_EMIT weatherChanged();
+  }
+  QVector<QDateTime> times;
+  for (const CompoundTime& time : file->times()) times.append(localTime(time));
+  updateCaptions();
+  Q_EMIT fileOpened(times);
+}
+
+void WeatherMap::closeWeatherFile() {
+  if (surface_) surface_->setWeatherFile(nullptr);
+  if (weatherFile_) {
+    weatherFile_->close();
+    weatherFile_.reset();
+    Q_EMIT fileClosed();
+  }
+  update();
+}
+
+void WeatherMap::updateCaptions() {
+  QString time = kNotAvailable, date = kNotAvailable;
+  if (weatherFile_) {
+    const QDateTime t = localTime(weatherFile_->currentTime());
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    time = t.time().toString(QStringLiteral("hh:mm"));
+    date = QStringLiteral("%1 %2 %3")
+               .arg(english.dayName(t.date().dayOfWeek(), QLocale::ShortFormat))
+               .arg(t.date().day())
+               .arg(english.monthName(t.date().month(), QLocale::ShortFormat));
+  }
+  if (time != time_) {
+    time_ = time;
+    Q_EMIT timeChanged();
+  }
+  if (date != date_) {
+    date_ = date;
+    Q_EMIT dateChanged();
+  }
+}
+
+int WeatherMap::slideShowPeriodMs() const {
+  const float speed = settings_ ? float(settings_->animationSpeed()) : 6.0f;
+  return int((2.0f - speed / 4.0f + 0.5f) * 1000.0f);
+}
+
+void WeatherMap::onSlideShowTimeout() {
+  if (!surface_) return;
+  stepTime_ = QTime::currentTime();
+  surface_->next();
+}
+
+void WeatherMap::onCachedSurfaceContentUpdated() {
+  update();
+  updateCaptions();
+  if (playing_) {
+    const int elapsed = stepTime_.isValid() ? stepTime_.msecsTo(QTime::currentTime()) : 0;
+    if (weatherFile_) Q_EMIT frameRendered(weatherFile_->currentIndex());
+    slideShowTimer_.start(std::max(0, slideShowPeriodMs() - elapsed));
+  }
+  Q_EMIT weatherChanged();
+}
+
+QString WeatherMap::weatherValue(const QGeoCoordinate& coordinate) const {
+  if (!weatherFile_ || entity_ == 0) return kNotAvailable;
+  const GeoPoint point = toGeoPoint(coordinate);
+  if (!weatherFile_->region().contains(point)) return kNotAvailable;
+  const unsigned target = targetMeteoUnit(entity_);
+  if (isMarineEntity(entity_) && depthData_ && depthData_->depthAt(point.latitude, point.longitude) < 1.0)
+    return kNotAvailable;
+  double value = 0.0;
+  if (!weatherFile_->valueAt(point.latitude, point.longitude, entity_, &value)) return kNotAvailable;
+  value = zarvoConvertValueToTargetMeteoUnit(value, sourceMeteoUnit(entity_), target);
+  const int digits = unitDecimals(target);
+  const QString number = digits > 0 ? QString::number(value, 'f', digits)
+                                    : QString::number(static_cast<qint64>(std::floor(value + 0.5)));
+  return QStringLiteral("%1 %2").arg(number, unitCaption(int(target)));
+}
+
+}  // namespace skelvane

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDateTime>
+#include <QGeoCoordinate>
+#include <QQuickItem>
+#include <QTime>
+#include <QTimer>
+#include <QVector>
+#include <memory>
+
+#include "shell/IAppSettings.h"
+#include "weather/IDepthData.h"
+#include "weather/IPaintNodeProvider.h"
+#include "weather/IWeatherCache.h"
+#include "weather/IWeatherFile.h"
+#include "weather/IWeatherViewport.h"
+
+namespace skelvane {
+
+class WeatherSurface;
+
+// The weather layer over the chart: the active entity's file from the cache,
+// drawn by a weather surface, stepped by a slide show and read under a point.
+class WeatherMap : public QQuickItem {
+  Q_OBJECT
+  Q_PROPERTY(QString time READ time NOTIFY timeChanged)
+  Q_PROPERTY(QString date READ date NOTIFY dateChanged)
+  Q_PROPERTY(QGeoCoordinate center READ center WRITE setCenter NOTIFY centerChanged)
+  Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+  // The user's weather opacity in percent.
+  Q_PROPERTY(int weatherOpacity READ weatherOpacity NOTIFY weatherOpacityChanged)
+ public:
+  explicit WeatherMap(QQuickItem* parent = nullptr);
+  ~WeatherMap() override;
+
+  QString time() const { return time_; }
+  QString date() const { return date_; }
+  QGeoCoordinate center() const { return center_; }
+  void setCenter(const QGeoCoordinate& center);
+  double zoom() const { return zoom_; }
+  void setZoom(double zoom);
+  int weatherOpacity() const { return settings_ ? settings_->weatherOpacity() : 100; }
+
+  Q_INVOKABLE void play();
+  Q_INVOKABLE void stop();
+  Q_INVOKABLE void nextFrame();
+  Q_INVOKABLE void previousFrame();
+  Q_INVOKABLE void jumpToFrame(int frame);
+  Q_INVOKABLE QString weatherValue(const QGeoCoordinate& coordinate) const;
+  // Frames drawn so far by the surface (tests).
+  Q_INVOKABLE int framesDrawn() const;
+
+  // Shows a file directly, as the cache would (also for tests).
+  void openWeatherFile(const QString& path);
+  void closeWeatherFile();
+
+ Q_SIGNALS:
+  void timeChanged();
+  void dateChanged();
+  void centerChanged();
+  void zoomChanged();
+  void weatherOpacityChanged();
+  void fileOpened(QVector<QDateTime> timeLabels);
+  void fileClosed();
+  void frameRendered(int frameIndex);
+  void slideShowStarted();
+  void slideShowStopped();
+  void weatherChanged();
+
+ protected:
+  void updatePolish() override;
+  QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+  void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void releaseResources() override;
+
+ private Q_SLOTS:
+  void onCachedSurfaceContentUpdated();
+  void onSlideShowTimeout();
+  void onMeteoEntityChanged(int entity);
+  void onResolutionChanged(int resolution);
+  void onUnitValueChanged(int type, int unit);
+  void onCacheUpdated();
+
+ private:
+  void selectWeatherFile(int entity);
+  void updateCaptions();
+  void releaseSurface();
+  int slideShowPeriodMs() const;
+
+  std::shared_ptr<IDepthData> depthData_;
+  std::shared_ptr<WeatherSurface> surface_;
+  std::shared_ptr<IWeatherFile> weatherFile_;
+  std::shared_ptr<IAppSettings> settings_;
+  std::shared_ptr<IWeatherCache> cache_;
+  QTimer slideShowTimer_;
+  QTime stepTime_;
+  bool playing_ = false;
+  QGeoCoordinate center_{0.0, 0.0};
+  double zoom_ = 10.0;
+  int entity_ = 0;
+  QString time_;
+  QString date_;
+};
+
+}  // namespace skelvane

@@ -1,0 +1,240 @@
+#include "weather/WeatherSurface.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "shell/DataPaths.h"
+#include "shell/ServiceRegistry.h"
+#include "weather/Painters.h"
+#include "weather/RenderThread.h"
+#include "zarvoRender.h"
+
+namespace skelvane {
+namespace {
+
+constexpr int kGeometryQuietMs = 500;
+constexpr int kPressureUnitType = 2;
+
+QSize doubled(int width, int height) { return QSize(width, height) * 2.0; }
+
+}  // namespace
+
+WeatherSurface::WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom) : item_(item) {
+  qRegisterMetaType<GeoTextureAttributes>();
+  ServiceRegistry& registry = ServiceRegistry::instance();
+  settings_ = registry.appSettings();
+  if (settings_) {
+    isobarsShown_ = settings_->isobarsShown();
+    pressureUnit_ = settings_->unitValue(kPressureUnitType);
+    connect(settings_.get(), &IAppSettings::unitValueChanged, this, &WeatherSurface::onUnitValueChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::colorSchemeChanged, this, &WeatherSurface::onColorSchemeChanged,
+            Qt::QueuedConnection);
+    connect(settings_.get(), &IAppSettings::isobarsVisibilityChanged, this,
+            &WeatherSurface::onIsobarsVisibilityChanged, Qt::QueuedConnection);
+  }
+  builder_ = registry.createColorScaleBuilder();
+  zarvoSetTilePath(dataFolderPath(QStringLiteral("tiles/")).toUtf8().constData());
+  zarvoSetFontPath(dataFilePath(QStringLiteral("Lato-Bold.ttf")).toUtf8().constData());
+  view_.latitude = latitude;
+  view_.longitude = longitude;
+  view_.zoom = zoom;
+  view_.width = int(item->width());
+  view_.height = int(item->height());
+}
+
+WeatherSurface::~WeatherSurface() { shutDown(); }
+
+void WeatherSurface::shutDown() {
+  if (!renderThread_) return;
+  if (QThread::currentThread() == renderThread_.get()) {
+    // The last owner let go during a frame: the thread ends by itself.
+    RenderThread* thread = renderThread_.release();
+    thread->stopAndWait();
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    return;
+  }
+  renderThread_->stopAndWait();
+  renderThread_.reset();
+}
+
+void WeatherSurface::initialize() {
+  const View v = view();
+  renderThread_ = std::make_unique<RenderThread>(doubled(v.width, v.height),
+                                                 std::weak_ptr<IGeoTexturePainter>(shared_from_this()));
+  connect(renderThread_.get(), &RenderThread::textureReady, this,
+          [this](unsigned textureId, GeoTextureAttributes attributes) {
+            exchange_->offer(textureId, attributes);
+            Q_EMIT ContentUpdated();
+          },
+          Qt::DirectConnection);
+  geometryTimer_.setInterval(kGeometryQuietMs);
+  geometryTimer_.setSingleShot(true);
+  connect(&geometryTimer_, &QTimer::timeout, this, &WeatherSurface::onGeometryUpdateTimeout, Qt::QueuedConnection);
+  connect(this, &WeatherSurface::startGeometryUpdateTimer, this, &WeatherSurface::onStartGeometryTimer);
+}
+
+int WeatherSurface::framesDrawn() const { return renderThread_ ? renderThread_->framesDrawn() : 0; }
+
+int WeatherSurface::zoomToRadius(double zoom) { return static_cast<int>(std::pow(2.0, zoom + 6.0)); }
+
+WeatherSurface::View WeatherSurface::view() const {
+  QMutexLocker lock(&viewMutex_);
+  return view_;
+}
+
+void WeatherSurface::requestRender() {
+  if (!renderThread_) return;
+  const View v = view();
+  renderThread_->resizeAndRequestFrame(doubled(v.width, v.height));
+}
+
+void WeatherSurface::setWeatherFile(std::shared_ptr<IWeatherFile> file) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    weatherFile_ = std::move(file);
+  }
+  requestRender();
+}
+
+void WeatherSurface::setCenter(GeoPoint center) {
+  {
+    QMutexLocker lock(&viewMutex_);
+    view_.latitude = center.latitude;
+    view_.longitude = center.longitude;
+  }
+  Q_EMIT startGeometryUpdateTimer();
+}
+
+void WeatherSurface::setZoom(double zoom) {
+  {
+    QMutexLocker lock(&viewMutex_);
+    view_.zoom = zoom;
+  }
+  Q_EMIT startGeometryUpdateTimer();
+}
+
+void WeatherSurface::setSize(int width, int height) {
+  {
+    QMutexLocker lock(&viewMutex_);
+    view_.width = width;
+    view_.height = height;
+  }
+  Q_EMIT startGeometryUpdateTimer();
+}
+
+void WeatherSurface::step(void (IWeatherFile::*move)()) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!weatherFile_) return;
+    ((*weatherFile_).*move)();
+  }
+  requestRender();
+}
+
+void WeatherSurface::first() { step(&IWeatherFile::first); }
+void WeatherSurface::next() { step(&IWeatherFile::next); }
+void WeatherSurface::previous() { step(&IWeatherFile::previous); }
+void WeatherSurface::last() { step(&IWeatherFile::last); }
+
+void WeatherSurface::goTo(int index) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!weatherFile_) return;
+    weatherFile_->goTo(index);
+  }
+  requestRender();
+}
+
+QSGNode* WeatherSurface::updatePaintNode(QSGNode* oldNode, const QRectF& /*boundingRect*/) {
+  auto* node = static_cast<TextureNode*>(oldNode);
+  if (node == nullptr) {
+    if (!renderThread_) return nullptr;
+    QQuickWindow* window = item_->window();
+    node = new TextureNode(window, exchange_);
+    QOpenGLContext* context = window->openglContext();
+    context->doneCurrent();
+    renderThread_->createContext(context);
+    context->makeCurrent(window);
+    QMetaObject::invokeMethod(this, "ready", Qt::QueuedConnection);
+    connect(window, &QQuickWindow::beforeRendering, node, &TextureNode::prepareNode, Qt::DirectConnection);
+    renderThread_->requestFrame();
+  }
+  node->prepareNode();
+
+  const GeoTextureAttributes texture = node->attributes();
+  const View v = view();
+  if (texture.radius > 0) {
+    const double scale = double(zoomToRadius(v.zoom)) / texture.radius;
+    int gx = 0, gy = 0;
+    GeoConverterHandle converter = zarvoCreateGeoConverter(unsigned(texture.width), unsigned(texture.height),
+                                                           texture.radius, texture.latitude, texture.longitude);
+    zarvoGeo2Screen(converter, v.latitude, v.longitude, &gx, &gy);
+    zarvoDeleteGeoConverter(converter);
+    const int dx = texture.width / 2 - gx;
+    const int dy = gy - texture.height / 2;
+    node->setRect(QRectF(v.width / 2 + dx * scale - texture.width * scale / 2,
+                         v.height / 2 - dy * scale - texture.height * scale / 2, texture.width * scale,
+                         texture.height * scale));
+  }
+  return node;
+}
+
+void WeatherSurface::ready() {
+  if (!renderThread_ || item_->window() == nullptr) return;
+  renderThread_->createOffscreenSurface();
+  renderThread_->start();
+}
+
+bool WeatherSurface::paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) {
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  gl->glClearColor(0, 0, 0, 0);
+  gl->glClear(GL_COLOR_BUFFER_BIT);
+  const View v = view();
+  attributes = GeoTextureAttributes{attributes.width, attributes.height, v.longitude, v.latitude,
+                                    zoomToRadius(v.zoom)};
+  createPainter(fbo, texture, attributes);
+  return true;
+}
+
+std::shared_ptr<IDepthData> WeatherSurface::depthData() {
+  if (!depthDataTried_) {
+    depthDataTried_ = true;
+    depthData_ = ServiceRegistry::instance().createDepthData();
+  }
+  return depthData_;
+}
+
+void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int entity = entity_;
+  const PainterView painterView{attributes.width, attributes.height, attributes.latitude, attributes.longitude,
+                                attributes.radius};
+  std::shared_ptr<BaseMeteoPainter> painter =
+      createMeteoPainter(entity, builder_, painterView, isobarsShown_, pressureUnit_);
+  if (!painter) return;
+  if (isMarineEntity(entity)) painter->setDepthData(depthData());
+  painter->setSlideShowStopped(slideShowStopped_);
+  painter->setWeatherFile(weatherFile_);
+  painter->paint(fbo, texture);
+}
+
+void WeatherSurface::onUnitValueChanged(int unitType, int unitValue) {
+  if (unitType != kPressureUnitType) return;
+  pressureUnit_ = unitValue;
+  if (entity_ == 4 || (entity_ == 3 && isobarsShown_)) requestRender();
+}
+
+void WeatherSurface::onColorSchemeChanged(QString /*colorScheme*/) {
+  if (entity_ != 0) requestRender();
+}
+
+void WeatherSurface::onIsobarsVisibilityChanged(bool visible) {
+  isobarsShown_ = visible;
+  if (entity_ == 3) requestRender();
+}
+
+}  // namespace skelvane

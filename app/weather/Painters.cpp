@@ -1,5 +1,7 @@
 #include "weather/Painters.h"
 
+#include "weather/WindMeteoIds.h"
+
 #include <cstdint>
 
 
@@ -7,7 +9,6 @@ namespace skelvane {
 namespace {
 
 constexpr uint32_t kPrecipitationType = 1;
-constexpr uint32_t kWindType = 2;
 constexpr uint32_t kPressureType = 3;
 constexpr uint32_t kWaveType = 2560;
 constexpr uint32_t kCurrentType = 2561;
@@ -161,15 +162,16 @@ void PressurePainter::drawOverlay(SurfaceHandle surface) {
   if (isobarsShown_) drawIsobars(surface, handle(), meteoId(), pressureUnit_, 1000.0);
 }
 
-void WindPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  const GribHandle file = handle();
+void BaseMeteoPainter::windIds(qint64& id1, qint64& id2) const {
   uint64_t u = UINT64_MAX, v = UINT64_MAX;
-  if (file != nullptr) zarvoGetDualMeteoIdByType(file, kWindType, &u, &v);
+  windMeteoIds(handle(), u, v);
   id1 = static_cast<qint64>(u);
   id2 = static_cast<qint64>(v);
 }
 
-void WindPainter::secondPassIds(qint64& id1, qint64& id2) const { WindPainter::firstPassIds(id1, id2); }
+void WindPainter::firstPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
+
+void WindPainter::secondPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
 
 ComboPainter::ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
                            double longitude, int radius, int pressureUnit)
@@ -211,13 +213,7 @@ void WavesPainter::secondPassIds(qint64& id1, qint64& id2) const {
   id2 = -1;
 }
 
-void WindWavesPainter::secondPassIds(qint64& id1, qint64& id2) const {
-  const GribHandle file = handle();
-  uint64_t u = UINT64_MAX, v = UINT64_MAX;
-  if (file != nullptr) zarvoGetDualMeteoIdByType(file, kWindType, &u, &v);
-  id1 = static_cast<qint64>(u);
-  id2 = static_cast<qint64>(v);
-}
+void WindWavesPainter::secondPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
 
 void CurrentsPainter::firstPassIds(qint64& id1, qint64& id2) const {
   static const qint64 pairs[][2] = {{0xa0102a00000LL, 0xa0103a00000LL}, {0xa0102a00005LL, 0xa0103a00005LL}};

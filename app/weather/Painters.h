@@ -56,6 +56,8 @@ class BaseMeteoPainter : public GeoPainter {
   // id when the file holds it, else -1.
   qint64 idIfPresent(qint64 id) const;
   bool present(qint64 id) const;
+  // The u and v ids of the wind (see windMeteoIds).
+  void windIds(qint64& id1, qint64& id2) const;
 
  private:
   mutable std::recursive_mutex fileMutex_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "weather/MeteoEntityAssistant.h"
+#include "weather/WindMeteoIds.h"
 
 namespace skelvane {
 
@@ -106,7 +107,7 @@ WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
   Choice choice;
   switch (entity) {
     case 1:
-      zarvoGetDualMeteoIdByType(handle_, kTypeMomentum, &choice.primary, &choice.second);
+      windMeteoIds(handle_, choice.primary, choice.second);
       break;
     case 2: case 4:
       choice.primary = firstOfType(kTypeMoisture);
@@ -150,7 +151,7 @@ WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
 WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
   Choice choice;
   switch (entity) {
-    case 1: zarvoGetDualMeteoIdByType(handle_, kTypeMomentum, &choice.primary, &choice.second); break;
+    case 1: windMeteoIds(handle_, choice.primary, choice.second); break;
     case 7: {
       const uint64_t direction = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL});
       choice.primary = direction != kNone ? direction : firstOfType(kTypeWaves);

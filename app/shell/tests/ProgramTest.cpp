@@ -137,7 +137,7 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
     ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
     image.load(shot);
     if (!image.isNull() && shareOf(image, QRect(300, 5, 400, 45), chrome) > 0.9 &&
-        shareOf(image, QRect(300, 80, 960, 640), sea) > 0.5)
+        shareOf(image, QRect(300, 80, 960, 640), sea) < 0.5)
       break;
   }
   QThread::msleep(1000);
@@ -148,9 +148,9 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   EXPECT_GT(shareOf(image, QRect(300, 5, 400, 45), chrome), 0.9);        // toolbar
   EXPECT_GT(shareOf(image, QRect(0, 750, 1280, 45), chrome), 0.95);      // timeline
   EXPECT_GT(shareOf(image, QRect(10, 120, 260, 500), panel), 0.98);      // data panel
-  EXPECT_GT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.85);        // the map
-  // The graticule's lines cross the map.
-  EXPECT_LT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.999);
+  // The file's weather covers the map (its pixels are checked by the
+  // weather drawing test).
+  EXPECT_LT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.2);
 
   closeWithKeyboard(program, window);
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -22,8 +22,7 @@ uint64_t engineId(qint64 id) { return static_cast<uint64_t>(id); }
 
 // The scale of a meteo id: the builder's, else the engine's own.
 ColorScaleHandle scaleForMeteoId(const std::shared_ptr<IColorScaleBuilder>& builder, qint64 meteoId) {
-  (void)builder;
-  return zarvoCreateDefaultColorScale(engineId(meteoId));
+  return builder ? builder->colorScaleForMeteoId(meteoId) : zarvoCreateDefaultColorScale(engineId(meteoId));
 }
 
 void drawIsobars(SurfaceHandle surface, GribHandle file, qint64 id, int pressureUnit, double step) {

@@ -31,12 +31,15 @@ WeatherSurface::WeatherSurface(QQuickItem* item, double latitude, double longitu
     pressureUnit_ = settings_->unitValue(kPressureUnitType);
     connect(settings_.get(), &IAppSettings::unitValueChanged, this, &WeatherSurface::onUnitValueChanged,
             Qt::QueuedConnection);
-    connect(settings_.get(), &IAppSettings::colorSchemeChanged, this, &WeatherSurface::onColorSchemeChanged,
-            Qt::QueuedConnection);
     connect(settings_.get(), &IAppSettings::isobarsVisibilityChanged, this,
             &WeatherSurface::onIsobarsVisibilityChanged, Qt::QueuedConnection);
   }
   builder_ = registry.createColorScaleBuilder();
+  // The builder re-reads the scheme on the repository's signal, queued; this
+  // connection is made after the builder's, so the redraw takes the new scales.
+  if (const auto repository = registry.colorSchemesRepository())
+    connect(repository.get(), &IColorSchemesRepository::currentColorSchemeChanged, this,
+            [this] { onColorSchemeChanged(QString()); }, Qt::QueuedConnection);
   zarvoSetTilePath(dataFolderPath(QStringLiteral("tiles/")).toUtf8().constData());
   zarvoSetFontPath(dataFilePath(QStringLiteral("Lato-Bold.ttf")).toUtf8().constData());
   view_.latitude = latitude;

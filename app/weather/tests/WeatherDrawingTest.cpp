@@ -1,0 +1,314 @@
+// Painters drawing real files into a framebuffer of a real OpenGL context,
+// and the weather map in a real window: frames, values under a point, the
+// slide show, and windows closed while a frame is being drawn.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+
+#include "ShellTestEnvironment.h"
+#include "shell/ServiceRegistry.h"
+#include "weather/Painters.h"
+#include "weather/WeatherFile.h"
+#include "weather/WeatherMap.h"
+#include "zarvoParse.h"
+#include "zarvoRender.h"
+
+namespace skelvane {
+namespace {
+
+const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
+constexpr uint64_t kTenMetreU = 0x20267000aULL;
+constexpr uint64_t kTenMetreV = 0x20367000aULL;
+constexpr unsigned kMetresPerSecond = 2;
+constexpr unsigned kCelsius = 33;
+
+// An OpenGL context of its own, current on an offscreen surface, with one
+// framebuffer object to paint into.
+class GlTarget {
+ public:
+  GlTarget(int width, int height) {
+    context_.create();
+    surface_.setFormat(context_.format());
+    surface_.create();
+    ready_ = context_.makeCurrent(&surface_) && zarvoInitDisplayMode(false) == 1;
+    if (ready_) fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height);
+  }
+  ~GlTarget() {
+    fbo_.reset();
+    context_.doneCurrent();
+  }
+  bool ready() const { return ready_; }
+  void clear() {
+    fbo_->bind();
+    context_.functions()->glViewport(0, 0, fbo_->width(), fbo_->height());
+    context_.functions()->glClearColor(0, 0, 0, 0);
+    context_.functions()->glClear(GL_COLOR_BUFFER_BIT);
+  }
+  bool paint(ITexturePainter& painter) {
+    clear();
+    const bool ok = painter.paint(fbo_->handle(), fbo_->texture());
+    fbo_->bind();
+    return ok;
+  }
+  // Top-down picture, like the engine's pixel coordinates.
+  QImage picture() const { return fbo_->toImage(false); }
+
+ private:
+  QOpenGLContext context_;
+  QOffscreenSurface surface_;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+  bool ready_ = false;
+};
+
+std::shared_ptr<IWeatherFile> openSample() {
+  auto file = std::make_shared<WeatherFile>();
+  file->open(kSample.toStdString());
+  return file;
+}
+
+QRgb rgbOf(int engineColor) {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &engineColor, sizeof bytes);
+  return qRgb(bytes[0], bytes[1], bytes[2]);
+}
+
+bool uniformAround(const QImage& image, int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (image.pixel(x + dx, y + dy) != image.pixel(x, y)) return false;
+  return true;
+}
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+const PainterView kView{kWidth, kHeight, 20.0, -30.0, 512};
+
+// The share of colour-field places whose colour is the scale's colour of the
+// file's value there (a neighbouring band allowed where interpolation differs).
+template <typename ValueAt>
+double colorFieldShare(const QImage& image, uint64_t scaleId, unsigned unit, ValueAt valueAt, int& compared) {
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(scaleId);
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, unit);
+  GeoConverterHandle converter =
+      zarvoCreateGeoConverter(kWidth, kHeight, kView.radius, kView.latitude, kView.longitude);
+  int matching = 0;
+  compared = 0;
+  for (int y = 10; y < kHeight - 10; y += 13) {
+    for (int x = 10; x < kWidth - 10; x += 13) {
+      if (!uniformAround(image, x, y) || qAlpha(image.pixel(x, y)) == 0) continue;
+      double latitude = 0, longitude = 0;
+      zarvoScreen2Geo(converter, x, y, &latitude, &longitude);
+      const double value = valueAt(latitude, longitude);
+      ++compared;
+      for (const double v : {value, value * 0.98, value * 1.02}) {
+        if (rgbOf(zarvoGetValueColor(style, v)) == (image.pixel(x, y) & 0xffffff) + 0xff000000u) {
+          ++matching;
+          break;
+        }
+      }
+    }
+  }
+  zarvoDeleteGeoConverter(converter);
+  zarvoDeleteStyle(style);
+  return compared > 0 ? double(matching) / compared : 0.0;
+}
+
+int countColor(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) | 0xff000000u) == color ? 1 : 0;
+  return count;
+}
+
+TEST(Painters, WindIsTheColourOfTheTenMetreSpeedWithBarbs) {
+  GlTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  ASSERT_NE(file->handle(), nullptr);
+  auto painter = createMeteoPainter(1, nullptr, kView, false, 0);
+  ASSERT_TRUE(painter);
+  painter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*painter));
+  const QImage image = target.picture();
+  int compared = 0;
+  const double share = colorFieldShare(image, kTenMetreU, kMetresPerSecond, [&](double lat, double lon) {
+    return std::hypot(zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), kTenMetreU),
+                      zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), kTenMetreV));
+  }, compared);
+  EXPECT_GT(compared, 500);
+  EXPECT_GT(share, 0.95);
+  // Barbs: thin dark strokes over the field.
+  int dark = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) dark += qGray(image.pixel(x, y)) < 60 && qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+  EXPECT_GT(dark, 1000);
+}
+
+TEST(Painters, TemperatureAndPressureColoursAndIsobarsOnlyWhenAsked) {
+  GlTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  const uint64_t temperature = zarvoGetAirTemperatureMeteoId(file->handle());
+  ASSERT_NE(temperature, UINT64_MAX);
+  auto airPainter = createMeteoPainter(5, nullptr, kView, false, 0);
+  airPainter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*airPainter));
+  int compared = 0;
+  const double share = colorFieldShare(target.picture(), temperature, kCelsius, [&](double lat, double lon) {
+    return zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), temperature) - 273.15;
+  }, compared);
+  EXPECT_GT(compared, 500);
+  EXPECT_GT(share, 0.95);
+
+  const QRgb isobar = qRgb(12, 43, 74);
+  auto plain = createMeteoPainter(3, nullptr, kView, false, 0);
+  plain->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*plain));
+  const int withoutIsobars = countColor(target.picture(), isobar);
+  auto withIsobars = createMeteoPainter(3, nullptr, kView, true, 0);
+  withIsobars->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*withIsobars));
+  EXPECT_EQ(withoutIsobars, 0);
+  EXPECT_GT(countColor(target.picture(), isobar), 300);
+}
+
+TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
+  for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
+  GlTarget target(kWidth, kHeight);
+  ASSERT_TRUE(target.ready());
+  auto painter = createMeteoPainter(1, nullptr, kView, false, 0);
+  EXPECT_TRUE(target.paint(*painter));
+  EXPECT_EQ(countColor(target.picture(), qRgb(0, 0, 0)), kWidth * kHeight);
+  EXPECT_EQ(qAlpha(target.picture().pixel(kWidth / 2, kHeight / 2)), 0);
+}
+
+// A window with one weather map over it.
+struct MapWindow {
+  MapWindow() {
+    window = std::make_unique<QQuickWindow>();
+    window->resize(640, 480);
+    map = new WeatherMap(window->contentItem());
+    map->setSize(QSizeF(640, 480));
+    map->setZoom(2.0);
+    map->setCenter(QGeoCoordinate(20.0, -30.0));
+    window->show();
+  }
+  bool waitForFrames(int frames, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (map->framesDrawn() < frames && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return map->framesDrawn() >= frames;
+  }
+  std::unique_ptr<QQuickWindow> window;
+  WeatherMap* map = nullptr;
+};
+
+void chooseEntity(int entity) {
+  ServiceRegistry::instance().appSettings()->setMeteoEntity(entity);
+  QCoreApplication::processEvents();
+}
+
+TEST(WeatherMapItem, OpensDrawsAndReadsTheValuesOfARealFile) {
+  chooseEntity(1);
+  MapWindow view;
+  QSignalSpy opened(view.map, &WeatherMap::fileOpened);
+  view.map->openWeatherFile(kSample);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.first().first().value<QVector<QDateTime>>().size(), 1);
+  EXPECT_TRUE(view.waitForFrames(1));
+  EXPECT_NE(view.map->time(), QStringLiteral("N/A"));
+
+  // Values at known places, negative longitudes of this 0-360 file included.
+  GribHandle file = zarvoOpenGribFile(kSample.toUtf8().constData());
+  for (const auto& [lat, lon] : {std::pair{10.0, -30.0}, std::pair{-40.0, 20.0}, std::pair{45.0, -150.0}}) {
+    const double speed = std::hypot(zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreU),
+                                    zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreV));
+    const QString value = view.map->weatherValue(QGeoCoordinate(lat, lon));
+    EXPECT_FALSE(value == QStringLiteral("N/A")) << lat << "," << lon;
+    const double shown = value.section(QLatin1Char(' '), 0, 0).toDouble();
+    const double knots = speed * 3600.0 / 1852.0;
+    EXPECT_TRUE(std::fabs(shown - knots) < 0.6 || std::fabs(shown - speed) < 0.6)
+        << value.toStdString() << " for " << speed << " m/s";
+  }
+  zarvoCloseGribFile(file);
+  EXPECT_EQ(view.map->weatherValue(QGeoCoordinate(95.0, 0.0)), QStringLiteral("N/A"));
+
+  QSignalSpy closed(view.map, &WeatherMap::fileClosed);
+  view.map->closeWeatherFile();
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(view.map->weatherValue(QGeoCoordinate(10.0, -30.0)), QStringLiteral("N/A"));
+}
+
+TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {
+  MapWindow view;
+  QSignalSpy opened(view.map, &WeatherMap::fileOpened);
+  view.map->openWeatherFile(QStringLiteral("/nonexistent/file.grb2"));
+  EXPECT_EQ(opened.size(), 0);
+  EXPECT_EQ(view.map->weatherValue(QGeoCoordinate(10.0, -30.0)), QStringLiteral("N/A"));
+}
+
+TEST(WeatherMapItem, SlideShowSignalsAndSteps) {
+  chooseEntity(1);
+  MapWindow view;
+  view.map->openWeatherFile(kSample);
+  ASSERT_TRUE(view.waitForFrames(1));
+  QSignalSpy started(view.map, &WeatherMap::slideShowStarted);
+  QSignalSpy stopped(view.map, &WeatherMap::slideShowStopped);
+  QSignalSpy rendered(view.map, &WeatherMap::frameRendered);
+  view.map->play();
+  EXPECT_EQ(started.size(), 1);
+  ASSERT_TRUE(view.waitForFrames(2));
+  QElapsedTimer timer;
+  timer.start();
+  while (rendered.isEmpty() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(rendered.isEmpty());
+  view.map->stop();
+  EXPECT_EQ(stopped.size(), 1);
+  // A zoom change stops the show as well.
+  view.map->play();
+  view.map->setZoom(3.0);
+  EXPECT_EQ(stopped.size(), 2);
+}
+
+// Closing a map, or the whole window, while its render thread is drawing
+// ends cleanly: the thread is joined before what it uses goes away.
+TEST(WeatherMapItem, ClosingWhileAFrameIsDrawingEndsCleanly) {
+  chooseEntity(1);
+  for (int round = 0; round < 4; ++round) {
+    MapWindow view;
+    view.map->openWeatherFile(kSample);
+    ASSERT_TRUE(view.waitForFrames(1));
+    for (int i = 0; i < 5; ++i) view.map->jumpToFrame(0);
+    if (round % 2 == 0) {
+      delete view.map;
+      view.map = nullptr;
+      view.window.reset();
+    } else {
+      view.window.reset();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skelvane
+
+int main(int argc, char** argv) {
+  skelvane::test::isolateUserFolders();
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QGuiApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

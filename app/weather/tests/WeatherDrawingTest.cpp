@@ -60,8 +60,9 @@ class GlTarget {
     fbo_->bind();
     return ok;
   }
-  // Top-down picture, like the engine's pixel coordinates.
-  QImage picture() const { return fbo_->toImage(false); }
+  // The engine writes its top row first, at the framebuffer's row 0 (the
+  // weather node mirrors it back): the picture in the engine's pixel order.
+  QImage picture() const { return fbo_->toImage(false).mirrored().convertToFormat(QImage::Format_ARGB32); }
 
  private:
   QOpenGLContext context_;

@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "zarvoParse.h"
@@ -110,13 +108,6 @@ double windMatchShare(const QImage& image, int& compared) {
   StyleHandle style = zarvoCreateStyle();
   ColorScaleHandle scale = zarvoCreateDefaultColorScale(u);
   zarvoAssignColorScale(style, scale);
-  if (std::getenv("WEATHER_DEBUG") != nullptr)
-    for (int i = 0; i < zarvoGetScaleEntriesCount(scale); ++i) {
-      double value = 0;
-      uint8_t rgba[4];
-      zarvoGetScaleEntry(scale, i, &value, rgba);
-      std::fprintf(stderr, "STOP %g %d %d %d %d\n", value, rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
   zarvoDeleteColorScale(scale);
   zarvoSetMeteoUnit(style, kMetresPerSecond);
   GeoConverterHandle converter = zarvoCreateGeoConverter(kMap.width(), kMap.height(), kRadius, 0.0, 0.0);
@@ -136,13 +127,6 @@ double windMatchShare(const QImage& image, int& compared) {
                                   double(qBlue(kChartSea))}, 12))
         continue;
       ++compared;
-      if (std::getenv("WEATHER_DEBUG") != nullptr && compared % 50 == 0) {
-        uint8_t b[4];
-        std::memcpy(b, &exact, 4);
-        std::fprintf(stderr, "DBG %d,%d lat %.2f lon %.2f speed %.2f color %d %d %d %d pixel %d %d %d\n", x, y, latitude,
-                     longitude, speed, b[0], b[1], b[2], b[3], qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)),
-                     qBlue(image.pixel(x, y)));
-      }
       // Interpolation may put a place near a stop into the next band.
       for (const double value : {speed, speed * 0.97, speed * 1.03}) {
         const int color = zarvoGetValueColor(style, value);

@@ -71,6 +71,11 @@ class GlTarget {
   bool ready_ = false;
 };
 
+// One context for every painter test: the engine keeps its OpenGL programs
+// from the first context it met on a thread.
+GlTarget* gTarget = nullptr;
+GlTarget& sharedTarget() { return *gTarget; }
+
 std::shared_ptr<IWeatherFile> openSample() {
   auto file = std::make_shared<WeatherFile>();
   file->open(kSample.toStdString());
@@ -135,7 +140,7 @@ int countColor(const QImage& image, QRgb color) {
 }
 
 TEST(Painters, WindIsTheColourOfTheTenMetreSpeedWithBarbs) {
-  GlTarget target(kWidth, kHeight);
+  GlTarget& target = sharedTarget();
   ASSERT_TRUE(target.ready());
   auto file = openSample();
   ASSERT_NE(file->handle(), nullptr);
@@ -159,7 +164,7 @@ TEST(Painters, WindIsTheColourOfTheTenMetreSpeedWithBarbs) {
 }
 
 TEST(Painters, TemperatureAndPressureColoursAndIsobarsOnlyWhenAsked) {
-  GlTarget target(kWidth, kHeight);
+  GlTarget& target = sharedTarget();
   ASSERT_TRUE(target.ready());
   auto file = openSample();
   const uint64_t temperature = zarvoGetAirTemperatureMeteoId(file->handle());
@@ -188,7 +193,7 @@ TEST(Painters, TemperatureAndPressureColoursAndIsobarsOnlyWhenAsked) {
 
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
-  GlTarget target(kWidth, kHeight);
+  GlTarget& target = sharedTarget();
   ASSERT_TRUE(target.ready());
   auto painter = createMeteoPainter(1, nullptr, kView, false, 0);
   EXPECT_TRUE(target.paint(*painter));
@@ -311,5 +316,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  // Made and released while the application object exists.
+  auto target = std::make_unique<skelvane::GlTarget>(640, 480);
+  skelvane::gTarget = target.get();
+  const int result = RUN_ALL_TESTS();
+  target.reset();
+  return result;
 }

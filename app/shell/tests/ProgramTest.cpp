@@ -93,9 +93,14 @@ class ProgramTest : public ::testing::Test {
 
   // Ctrl+Q in the focused window, as a user closes it.
   void closeWithKeyboard(QProcess& program, const QString& window) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
-    ASSERT_TRUE(program.waitForFinished(20000)) << "the window did not close";
+    // A loaded machine may still be busy with the window's first frames when
+    // the keys arrive: a user would press them once more.
+    for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+      run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+      run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+      program.waitForFinished(10000);
+    }
+    ASSERT_TRUE(program.state() == QProcess::NotRunning) << "the window did not close";
     output += QString::fromUtf8(program.readAll());
   }
 

@@ -7,35 +7,47 @@ namespace skelvane {
 
 namespace {
 
-double wrapLongitude(double longitude) {
-  while (longitude > 180.0) longitude -= 360.0;
-  while (longitude < -180.0) longitude += 360.0;
-  return longitude;
+constexpr double kTurn = 360.0;
+
+struct LongitudeSpan {
+  double west;
+  double east;
+};
+
+// West and east normalised, east lifted by a turn when the span crosses the
+// 180th meridian, so that west <= east.
+LongitudeSpan spanOf(const GeoRegion& region) {
+  LongitudeSpan span{normalizeLongitude(region.southWest.longitude), normalizeLongitude(region.northEast.longitude)};
+  if (span.west > span.east) span.east += kTurn;
+  return span;
 }
 
-double wrapLatitude(double latitude) {
-  while (latitude > 90.0) latitude -= 180.0;
-  while (latitude < -90.0) latitude += 180.0;
-  return latitude;
+bool longitudesOverlap(const LongitudeSpan& a, const LongitudeSpan& b) {
+  if (a.east - a.west >= kTurn || b.east - b.west >= kTurn) return true;
+  for (const double shift : {-kTurn, 0.0, kTurn})
+    if (std::min(a.east, b.east + shift) >= std::max(a.west, b.west + shift)) return true;
+  return false;
 }
 
 }  // namespace
 
+double normalizeLongitude(double longitude) {
+  if (!std::isfinite(longitude)) return longitude;
+  if (std::fabs(longitude) > 1e6) longitude = std::fmod(longitude, kTurn);
+  while (longitude > 180.0) longitude -= kTurn;
+  while (longitude < -180.0) longitude += kTurn;
+  return longitude;
+}
+
 bool GeoRegion::intersects(const GeoRegion& other) const {
-  const double east = wrapLongitude(first.longitude);
-  const double west = wrapLongitude(second.longitude);
-  double otherEast = wrapLongitude(other.first.longitude);
-  const double otherWest = wrapLongitude(other.second.longitude);
-  if (otherEast < otherWest) otherEast += 360.0;
-  const bool longitudes = std::min(east, otherEast) >= std::max(west, otherWest) || std::fabs(west) >= 180.0 ||
-                          std::fabs(otherWest) >= 180.0;
-  const bool latitudes =
-      std::min(first.latitude, other.first.latitude) >= std::max(second.latitude, other.second.latitude);
-  return longitudes && latitudes;
+  const bool latitudes = std::min(northEast.latitude, other.northEast.latitude) >=
+                         std::max(southWest.latitude, other.southWest.latitude);
+  return latitudes && longitudesOverlap(spanOf(*this), spanOf(other));
 }
 
 QGeoCoordinate toGeoCoordinate(const GeoPoint& point) {
-  return QGeoCoordinate(wrapLatitude(point.latitude), wrapLongitude(point.longitude));
+  const double latitude = std::isfinite(point.latitude) ? std::clamp(point.latitude, -90.0, 90.0) : point.latitude;
+  return QGeoCoordinate(latitude, normalizeLongitude(point.longitude));
 }
 
 bool GeoRegion::contains(const GeoPoint& point) const {

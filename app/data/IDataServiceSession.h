@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <vector>
 
 #include "data/IResourceEntity.h"
+#include "data/LoginError.h"
+#include "data/ServiceHandles.h"
 #include "weather/IMeteoEntityAssistant.h"
 
 namespace skelvane {
@@ -15,11 +18,23 @@ class IDataServiceSession : public QObject {
  public:
   using QObject::QObject;
   ~IDataServiceSession() override = default;
+
+  // Starts a login in the background; the signals tell its outcome.
+  virtual void login(const QString& user, const QString& password) = 0;
+  // The pair of the last successful login (empty before); shared with the
+  // caller, so a later login never frees them under it.
+  virtual SharedCredentials credentials() const = 0;
+  virtual SharedResourceToken resourceToken() const = 0;
   // Every catalogue entry of the last login, in the catalogue's order.
   virtual std::vector<std::shared_ptr<IResourceEntity>> allEntries() const = 0;
+  // The entries that offer at least one meteo entity, or the default entry.
+  virtual std::vector<std::shared_ptr<IResourceEntity>> availableEntries() const = 0;
+  // The first of allEntries with that id, else empty.
   virtual std::shared_ptr<IResourceEntity> entryById(int resourceId) const = 0;
 
  Q_SIGNALS:
+  void loginSucceeded();
+  void loginFailed(skelvane::LoginError::Enum error, const QString& description);
   void accountUpdated();
 };
 

@@ -2,6 +2,7 @@
 
 #include <QtQml>
 
+#include "data/DownloadCenter.h"
 #include "shell/AppState.h"
 #include "shell/MeteoButtonState.h"
 #include "shell/MeteoEntityId.h"
@@ -46,6 +47,7 @@ int registerBaseTypes() {
 int registerControllerTypes() {
   const char* uri = "com.zarvo.skelvane.controllers";
   registerType<AppState>(uri, "AppState");
+  registerType<DownloadCenter>(uri, "DownloadCenter");
   registerType<ResourceCenter>(uri, "ResourceCenter");
   return registerType<WeatherCenter>(uri, "WeatherCenter");
 }

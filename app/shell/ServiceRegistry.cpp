@@ -1,5 +1,7 @@
 #include "shell/ServiceRegistry.h"
 
+#include "data/DataServiceSession.h"
+#include "data/WeatherLoader.h"
 #include "shell/AppSettings.h"
 #include "weather/BaseMeteoEntityBox.h"
 #include "weather/ColorSchemesRepository.h"
@@ -32,6 +34,8 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.depthData = std::make_shared<DepthDataFactory>();
   factories.colorSchemesRepository = std::make_shared<ColorSchemesRepositoryFactory>();
   factories.colorScaleBuilder = std::make_shared<ColorScaleBuilderFactory>();
+  factories.dataServiceSession = std::make_shared<DataServiceSessionFactory>();
+  factories.dataLoader = std::make_shared<DataLoaderFactory>();
   return factories;
 }
 

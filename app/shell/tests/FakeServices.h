@@ -26,13 +26,24 @@ struct FakeEntry : IResourceEntity {
   QString description() const override { return description_; }
   GeoPoint pointNE() const override { return ne_; }
   GeoPoint pointSW() const override { return sw_; }
+  int latitudeStep() const override { return 1000; }
+  int longitudeStep() const override { return 1000; }
+  int framesCount() const override { return 240; }
+  int timeStep() const override { return 3; }
+  bool isInteractive() const override { return true; }
+  int extraValue() const override { return 0; }
+  std::vector<int> meteoEntities() const override { return {1}; }
   int id_;
   QString description_;
   GeoPoint ne_, sw_;
 };
 
 struct FakeSession : IDataServiceSession {
+  void login(const QString&, const QString&) override {}
+  SharedCredentials credentials() const override { return nullptr; }
+  SharedResourceToken resourceToken() const override { return nullptr; }
   std::vector<std::shared_ptr<IResourceEntity>> allEntries() const override { return entries; }
+  std::vector<std::shared_ptr<IResourceEntity>> availableEntries() const override { return entries; }
   std::shared_ptr<IResourceEntity> entryById(int resourceId) const override {
     for (const auto& entry : entries)
       if (entry->id() == resourceId) return entry;
@@ -50,7 +61,15 @@ struct FakeSessionFactory : IDataServiceSessionFactory {
 };
 
 struct FakeLoader : IWeatherLoader {
+  void setCallback(IWeatherLoaderCallback*) override {}
+  void setDownloadFolder(const QString&) override {}
   void setUserAgent(const QString& text) override { userAgent = text; }
+  void load(const GeoRegion&, const std::vector<int>&, const QDateTime&, const QDateTime&, int, int) override {}
+  void stop() override {}
+  void cancel() override {}
+  void abandon() override {}
+  void acceptSuggestion() override {}
+  void rejectSuggestion() override {}
   QString userAgent;
   std::shared_ptr<IDataServiceSession> session;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "zarvoRequest.h"
+#include "request/zarvoRequest.h"
 
 namespace skelvane {
 

@@ -6,7 +6,7 @@
 
 #include "data/IWeatherLoader.h"
 #include "data/WeatherRequest.h"
-#include "zarvoRequest.h"
+#include "request/zarvoRequest.h"
 
 namespace skelvane {
 

@@ -2,7 +2,12 @@
 
 #include <QtQml>
 
+#include "data/AccountCenter.h"
+#include "data/AccountSettings.h"
+#include "data/AdvancedDownloadModel.h"
 #include "data/DownloadCenter.h"
+#include "data/MeteoFileListModel.h"
+#include "data/ResourceListModel.h"
 #include "shell/AppState.h"
 #include "shell/MeteoButtonState.h"
 #include "shell/MeteoEntityId.h"
@@ -48,6 +53,7 @@ int registerControllerTypes() {
   const char* uri = "com.zarvo.skelvane.controllers";
   registerType<AppState>(uri, "AppState");
   registerType<DownloadCenter>(uri, "DownloadCenter");
+  registerType<AccountCenter>(uri, "AccountCenter");
   registerType<ResourceCenter>(uri, "ResourceCenter");
   return registerType<WeatherCenter>(uri, "WeatherCenter");
 }
@@ -63,6 +69,12 @@ int registerViewTypes() {
 int registerModelTypes() {
   const char* uri = "com.zarvo.skelvane.qmlmodels";
   registerType<ResourceFilter>(uri, "ResourceFilter");
+  registerType<AccountSettings>(uri, "AccountSettings");
+  registerType<ResourceListModel>(uri, "ResourceListModel");
+  registerType<ResourceElement>(uri, "ResourceElement");
+  registerType<AdvancedDownloadModel>(uri, "AdvancedDownloadModel");
+  registerType<MeteoFileListModel>(uri, "MeteoFileListModel");
+  registerType<MeteoFileListElement>(uri, "MeteoFileListElement");
   registerType<UnitValueElement>(uri, "UnitValueElement");
   registerType<UnitListElement>(uri, "UnitListElement");
   registerType<MainSettings>(uri, "MainSettings");

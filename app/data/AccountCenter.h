@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "data/IDataServiceSession.h"
+#include "shell/IAppSettings.h"
+
+namespace skelvane {
+
+// Which login an account object started and has not yet seen answered.
+enum class PendingLogin { None = 0, User = 1, Default = 2 };
+
+// The account controller: logs in at start-up with the stored account or the
+// configured default one, and keeps a successful user login in the settings.
+class AccountCenter : public QObject {
+  Q_OBJECT
+ public:
+  explicit AccountCenter(QObject* parent = nullptr);
+  AccountCenter(std::shared_ptr<IDataServiceSession> session, std::shared_ptr<IAppSettings> settings,
+                QObject* parent = nullptr);
+
+  Q_INVOKABLE void login(const QString& login, const QString& password);
+  Q_INVOKABLE void logout();
+  Q_INVOKABLE void refreshAccount();
+
+ Q_SIGNALS:
+  void accountUpdated();
+  void loginSucceeded();
+  void loginFailed(const QString& errorMessage);
+
+ public Q_SLOTS:
+  void onLoginSucceeded();
+  void onLoginFailed(skelvane::LoginError::Enum code, const QString& description);
+  void onAccountUpdated();
+
+ private:
+  std::shared_ptr<IDataServiceSession> session_;
+  std::shared_ptr<IAppSettings> settings_;
+  QString login_;
+  QString password_;
+  PendingLogin pending_ = PendingLogin::None;
+};
+
+}  // namespace skelvane

@@ -1,0 +1,65 @@
+#include "data/AdvancedDownloadModel.h"
+
+#include <QLocale>
+
+#include "shell/DataPaths.h"
+#include "shell/ServiceRegistry.h"
+
+namespace skelvane {
+
+AdvancedDownloadModel::AdvancedDownloadModel(QObject* parent)
+    : AdvancedDownloadModel(ServiceRegistry::instance().appSettings(), ServiceRegistry::instance().dataServiceSession(),
+                            {}, parent) {}
+
+AdvancedDownloadModel::AdvancedDownloadModel(std::shared_ptr<IAppSettings> settings,
+                                             std::shared_ptr<IDataServiceSession> session, Clock clock,
+                                             QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), session_(std::move(session)), clock_(std::move(clock)) {
+  update();
+}
+
+QDateTime AdvancedDownloadModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+
+void AdvancedDownloadModel::update() {
+  if (!settings_) return;
+  const int resolution = settings_->resolution();
+  forecastDuration_ = settings_->forecastDuration(resolution);
+  forecastStep_ = settings_->forecastStep(resolution);
+  if (forecastDuration_ == -1 || forecastStep_ == -1) {
+    if (const auto entry = session_ ? session_->entryById(resolution) : nullptr) {
+      if (forecastDuration_ == -1) {
+        forecastDuration_ = entry->framesCount();
+        settings_->setForecastDuration(resolution, forecastDuration_);
+      }
+      if (forecastStep_ == -1) {
+        forecastStep_ = entry->timeStep();
+        settings_->setForecastStep(resolution, forecastStep_);
+      }
+    }
+  }
+  Q_EMIT forecastDurationChanged();
+  Q_EMIT forecastStepChanged();
+}
+
+QString AdvancedDownloadModel::forecastHourToTimeLabel(int forecastHour) const {
+  const QDateTime midnight(now().toUTC().date(), QTime(0, 0), Qt::UTC);
+  const QDateTime t = midnight.addSecs(static_cast<qint64>(forecastHour) * 3600).toLocalTime();
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  return QStringLiteral("%1 %2, %3 %4")
+      .arg(english.toString(t.time(), QStringLiteral("hh:mm AP")),
+           english.dayName(t.date().dayOfWeek(), QLocale::ShortFormat), QString::number(t.date().day()),
+           english.monthName(t.date().month(), QLocale::ShortFormat));
+}
+
+QString AdvancedDownloadModel::getDefaultFavouritesFileName() const {
+  return QStringLiteral("custom_forecast_%1").arg(now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm")));
+}
+
+QString AdvancedDownloadModel::getAbsolutePath(const QString& fileName) const {
+  if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+      fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)))
+    return {};
+  return favouritesPath(fileName);
+}
+
+}  // namespace skelvane

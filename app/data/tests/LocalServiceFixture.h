@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "LocalServiceProcess.h"
+#include "tools/request/LocalServiceProcess.h"
 #include "data/IWeatherLoader.h"
 
 namespace skelvane::test {

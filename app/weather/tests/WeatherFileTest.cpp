@@ -80,10 +80,10 @@ TEST(WeatherFileTest, PressureInHectopascalsAndClampedFields) {
 TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   const auto file = openFile(fixture("constant.grb2"));
   const GeoRegion region = file->region();
-  EXPECT_DOUBLE_EQ(region.first.latitude, 50.0);
-  EXPECT_DOUBLE_EQ(region.first.longitude, 20.0);
-  EXPECT_DOUBLE_EQ(region.second.latitude, 35.0);
-  EXPECT_DOUBLE_EQ(region.second.longitude, 0.0);
+  EXPECT_DOUBLE_EQ(region.northEast.latitude, 50.0);
+  EXPECT_DOUBLE_EQ(region.northEast.longitude, 20.0);
+  EXPECT_DOUBLE_EQ(region.southWest.latitude, 35.0);
+  EXPECT_DOUBLE_EQ(region.southWest.longitude, 0.0);
   double out = 42.0;
   for (const auto& position : std::vector<std::pair<double, double>>{{60.0, 10.0}, {30.0, 10.0}, {42.5, 30.0},
                                                                      {42.5, -2.5}, {42.5, 200.0}}) {
@@ -143,8 +143,8 @@ TEST(WeatherFileTest, RealFilesStepAtEcCodesValidityTimes) {
     EXPECT_EQ(times, eccodesTimes(path)) << name.toStdString();
     // Every entity the file holds answers at the middle of its grid as the reader does.
     const GeoRegion region = file->region();
-    const double latitude = (region.first.latitude + region.second.latitude) / 2;
-    const double longitude = region.second.longitude + 1.0;
+    const double latitude = (region.northEast.latitude + region.southWest.latitude) / 2;
+    const double longitude = region.southWest.longitude + 1.0;
     const MeteoEntityAssistant assistant;
     for (int entity : assistant.meteoEntitiesInFile(file->handle())) {
       const auto ids = assistant.meteoIdsInFile(file->handle(), entity);

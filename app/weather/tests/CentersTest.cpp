@@ -156,7 +156,7 @@ TEST(GeoRegionTest, IntersectionAcrossTheDateLine) {
   EXPECT_TRUE(GeoRegion(90, 180, -90, -180).intersects(europe));
   const QGeoCoordinate wrapped = toGeoCoordinate(GeoPoint(95, 357.5));
   EXPECT_DOUBLE_EQ(wrapped.longitude(), -2.5);
-  EXPECT_DOUBLE_EQ(wrapped.latitude(), -85.0);
+  EXPECT_DOUBLE_EQ(wrapped.latitude(), 90.0);  // clamped at the pole, never folded over
 }
 
 class PatternTest : public ::testing::Test {

@@ -51,10 +51,10 @@ QGeoCoordinate toGeoCoordinate(const GeoPoint& point) {
 }
 
 bool GeoRegion::contains(const GeoPoint& point) const {
-  const double north = first.latitude, south = second.latitude;
+  const double north = northEast.latitude, south = southWest.latitude;
   if (point.latitude > north || point.latitude < south) return false;
-  const double west = second.longitude;
-  double east = first.longitude;
+  const double west = southWest.longitude;
+  double east = northEast.longitude;
   if (east < west) east += 360.0;
   for (const double shift : {0.0, 360.0, -360.0, 720.0}) {
     const double longitude = point.longitude + shift;

@@ -95,7 +95,11 @@ class ProgramTest : public ::testing::Test {
   void closeWithKeyboard(QProcess& program, const QString& window) {
     // A loaded machine may still be busy with the window's first frames when
     // the keys arrive: a user would press them once more.
-    for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+    for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+      // Xvfb has no window manager: the keyboard follows the pointer unless a
+      // window holds the focus, so the pointer rests on the toolbar as well.
+      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                      QStringLiteral("640"), QStringLiteral("20")});
       run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
       run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")});
       program.waitForFinished(10000);

@@ -18,6 +18,8 @@
 #include "shell/UnitValueElement.h"
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
+#include "ui/ColorSchemeModel.h"
+#include "ui/ForecastSettings.h"
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
 #include "ui/MapTypeModel.h"
@@ -85,6 +87,9 @@ int registerModelTypes() {
   registerType<MapSettings>(uri, "MapSettings");
   registerType<MapTypeModel>(uri, "MapTypeModel");
   registerType<MapTypeElement>(uri, "MapTypeElement");
+  registerType<ForecastSettings>(uri, "ForecastSettings");
+  registerType<ColorSchemeModel>(uri, "ColorSchemeModel");
+  registerType<ColorSchemeElement>(uri, "ColorSchemeElement");
   const int last = registerType<UnitListModel>(uri, "UnitListModel");
   const char* timeline = "com.zarvo.skelvane.qmlmodels.timeline";
   registerType<TimeLabel>(timeline, "TimeLabel");

@@ -23,6 +23,9 @@ TestCase {
             { tag: "UnitValueElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; UnitValueElement {}" },
             { tag: "UnitListElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; UnitListElement {}" },
             { tag: "UnitListModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; UnitListModel {}" },
+            { tag: "ForecastSettings", source: "import com.zarvo.skelvane.qmlmodels 1.0; ForecastSettings {}" },
+            { tag: "ColorSchemeModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; ColorSchemeModel {}" },
+            { tag: "ColorSchemeElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; ColorSchemeElement {}" },
             { tag: "views module", source: "import QtQuick 2.15; import com.zarvo.skelvane.views 1.0; Item {}" },
             { tag: "timeline module", source: "import QtQuick 2.15; import com.zarvo.skelvane.qmlmodels.timeline 1.0; Item {}" }
         ]

@@ -8,7 +8,11 @@
 class UiSetup : public QObject {
   Q_OBJECT
  public:
-  UiSetup() { skelvane::test::isolateUserFolders(); }
+  UiSetup() {
+    skelvane::test::isolateUserFolders();
+    // The build's data folder: the colour schemes the pages list.
+    qputenv("SKELVANE_DATA_DIR", UI_TEST_DATA_DIR);
+  }
 
  public Q_SLOTS:
   void applicationAvailable() {

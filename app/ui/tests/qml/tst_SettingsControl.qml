@@ -1,8 +1,8 @@
 import QtQuick 2.12
 import QtTest 1.2
 import "../../qml/config"
-import "../../qml/settings"
-import "../../qml/settings/TextFitting.js" as TextFitting
+import "../../qml/controls/settings"
+import "../../qml/controls/settings/TextFitting.js" as TextFitting
 
 Item {
     id: scene

@@ -10,6 +10,9 @@ Item {
     property alias to: slider.to
     property alias value: slider.value
     property alias liveValue: slider.liveValue
+    readonly property alias pressed: slider.pressed
+    // The user moved the handle (not emitted for values set by the program).
+    signal moved()
 
     height: 28 * Constants.scaleCoeff
 
@@ -41,5 +44,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: parent.height / 2
+        onMoved: root.moved()
     }
 }

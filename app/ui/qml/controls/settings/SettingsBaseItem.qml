@@ -1,8 +1,8 @@
 import QtQuick 2.12
 import QtGraphicalEffects 1.0
-import "../config"
-import "../controls"
-import "../controls/common"
+import "../../config"
+import ".."
+import "../common"
 import "TextFitting.js" as TextFitting
 
 // A selectable row of a settings list: optional icon and caption. Unselected

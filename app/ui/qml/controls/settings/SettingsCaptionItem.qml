@@ -1,5 +1,5 @@
 import QtQuick 2.12
-import "../config"
+import "../../config"
 import "TextFitting.js" as TextFitting
 
 // A heading row of a settings list.

@@ -1,9 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.0
-import "../config"
-import "../controls"
-import "../controls/common"
+import "../../config"
+import ".."
+import "../common"
 
 // A two-pane settings panel: a list of typed rows on one side and the page
 // of the selected row on the other. Rows ("caption", "base", "button",

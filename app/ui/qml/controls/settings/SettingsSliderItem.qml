@@ -1,6 +1,6 @@
 import QtQuick 2.12
-import "../config"
-import "../controls/common"
+import "../../config"
+import "../common"
 
 // A settings row holding a slider from 0 to 7.
 Item {

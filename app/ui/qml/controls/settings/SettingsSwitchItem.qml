@@ -1,6 +1,6 @@
 import QtQuick 2.12
-import "../config"
-import "../controls/common"
+import "../../config"
+import "../common"
 import "TextFitting.js" as TextFitting
 
 // A settings row with a caption and a switch; the note beside the switch

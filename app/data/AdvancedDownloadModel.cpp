@@ -23,20 +23,25 @@ QDateTime AdvancedDownloadModel::now() const { return clock_ ? clock_() : QDateT
 void AdvancedDownloadModel::update() {
   if (!settings_) return;
   const int resolution = settings_->resolution();
-  forecastDuration_ = settings_->forecastDuration(resolution);
-  forecastStep_ = settings_->forecastStep(resolution);
-  if (forecastDuration_ == -1 || forecastStep_ == -1) {
+  int duration = settings_->forecastDuration(resolution);
+  int step = settings_->forecastStep(resolution);
+  if (duration == -1 || step == -1) {
     if (const auto entry = session_ ? session_->entryById(resolution) : nullptr) {
-      if (forecastDuration_ == -1) {
-        forecastDuration_ = entry->framesCount();
-        settings_->setForecastDuration(resolution, forecastDuration_);
+      if (duration == -1) {
+        duration = entry->framesCount();
+        settings_->setForecastDuration(resolution, duration);
       }
-      if (forecastStep_ == -1) {
-        forecastStep_ = entry->timeStep();
-        settings_->setForecastStep(resolution, forecastStep_);
+      if (step == -1) {
+        step = entry->timeStep();
+        settings_->setForecastStep(resolution, step);
       }
     }
   }
+  // Without a stored value or a catalogue entry the page keeps its last
+  // values (at first 240 hours in steps of 6): a range and a step are always
+  // defined.
+  if (duration > 0) forecastDuration_ = duration;
+  if (step > 0) forecastStep_ = step;
   Q_EMIT forecastDurationChanged();
   Q_EMIT forecastStepChanged();
 }

@@ -19,6 +19,7 @@
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
 #include "ui/ColorSchemeModel.h"
+#include "ui/ForecastBoundaries.h"
 #include "ui/ForecastSettings.h"
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
@@ -65,6 +66,7 @@ int registerViewTypes() {
   // exists from the start so that documents can import it.
   const char* uri = "com.zarvo.skelvane.views";
   qmlRegisterModule(uri, kMajor, kMinor);
+  registerType<ForecastBoundaries>(uri, "ForecastBoundaries");
   return registerType<WeatherMap>(uri, "WeatherMap");
 }
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ Options:
   --buoy-file FILE         serve this KML file for buoy requests
                            [a feed made at request time]
   --port-file FILE         writes the port once listening
+  --request-log FILE       appends one line per forecast download request:
+                           resource=ID mask=HEX box=TOP,BOTTOM,LEFT,RIGHT
+                           times=T1,T2,... (box in 1/1000 degree, Unix times)
   --help                   this text
 
 Failures for tests (each download until --fault-count runs out):
@@ -83,6 +88,7 @@ struct Options {
   int64_t runTime = 0;
   std::string buoyFile;
   std::string portFile;
+  std::string requestLog;
   Fault fault = Fault::None;
   int faultCount = -1;
   int32_t errorCode = 3;
@@ -178,6 +184,8 @@ Options parse(int argc, char** argv) {
       options.buoyFile = value;
     } else if (option == "--port-file") {
       options.portFile = value;
+    } else if (option == "--request-log") {
+      options.requestLog = value;
     } else if (option == "--fault") {
       options.fault = faultNamed(value);
     } else if (option == "--fault-count") {
@@ -283,6 +291,15 @@ void writeClientConfig(const Options& options, const std::string& endpoint, cons
   writePrivate(options.clientConfig, text.str());
 }
 
+// One line of the request log for a download request.
+std::string describeRequest(const zarvo::testservice::SeenRequest& request) {
+  std::ostringstream line;
+  line << "resource=" << request.resourceId << " mask=" << std::hex << request.mdacl << std::dec
+       << " box=" << request.top << "," << request.bottom << "," << request.left << "," << request.right << " times=";
+  for (size_t i = 0; i < request.timePoints.size(); ++i) line << (i ? "," : "") << request.timePoints[i];
+  return line.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,6 +323,18 @@ int main(int argc, char** argv) {
     std::vector<zarvo::testservice::CatalogueItem> items;
     for (const auto& resource : local.resources()) items.push_back(resource.item);
     service.setCatalogue(items, options.catalogueCode, options.catalogueMessage);
+  }
+  if (!options.requestLog.empty()) {
+    auto logMutex = std::make_shared<std::mutex>();
+    service.setForecastProvider([&local, logMutex, path = options.requestLog](
+                                    const zarvo::testservice::SeenRequest& request,
+                                    const zarvo::testservice::CatalogueItem* item) {
+      {
+        std::lock_guard<std::mutex> lock(*logMutex);
+        std::ofstream(path, std::ios::app) << describeRequest(request) << std::endl;
+      }
+      return local.answer(request, item);
+    });
   }
   service.setPrivateKeyPem(privatePem);
   for (const auto& [login, password] : options.accounts) service.addAccount(login, password);

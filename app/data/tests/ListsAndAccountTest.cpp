@@ -167,6 +167,15 @@ TEST_F(ModelsTest, DownloadsAreListedByTheirSidecarsAndDeletedOnlyInsideTheirFol
   EXPECT_EQ(model.get(QStringLiteral("a.grb2")), nullptr);
 }
 
+TEST_F(ModelsTest, WithoutCatalogueEntryTheCustomPageKeepsADefinedRangeAndStep) {
+  session->entries = {};
+  settings->setResolution(77);
+  AdvancedDownloadModel advanced(settings, session);
+  EXPECT_EQ(advanced.forecastDuration(), 240);
+  EXPECT_EQ(advanced.forecastStep(), 6);
+  EXPECT_EQ(settings->forecastDuration(77), -1) << "nothing is stored that the catalogue did not give";
+}
+
 TEST_F(ModelsTest, FavouritesListTheirRequestAndNamesArePlainFileNames) {
   session->entries = {entry(1, "G:x", 1000, true, 120)};
   settings->setResolution(1);

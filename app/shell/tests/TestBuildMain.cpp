@@ -1,5 +1,8 @@
 // The program with hooks that only tests use.
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +18,38 @@ namespace {
   std::abort();
 }
 
+// One line per visible named item of the window, and per visible text, as
+// "name<TAB>x<TAB>y<TAB>width<TAB>height" in window coordinates (texts as
+// "text:" and the text), so that a test can point and click at them.
+void appendItems(QQuickItem* item, QByteArray& out) {
+  if (!item || !item->isVisible()) return;
+  QString name = item->objectName();
+  const QVariant text = item->property("text");
+  if (name.isEmpty() && text.isValid() && !text.toString().isEmpty())
+    name = QStringLiteral("text:") + text.toString().simplified();
+  if (!name.isEmpty()) {
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    out += name.toUtf8() + '\t' + QByteArray::number(qRound(r.x())) + '\t' + QByteArray::number(qRound(r.y())) +
+           '\t' + QByteArray::number(qRound(r.width())) + '\t' + QByteArray::number(qRound(r.height())) + '\n';
+  }
+  for (QQuickItem* child : item->childItems()) appendItems(child, out);
+}
+
+void writeItemMapEvery250ms(QQmlApplicationEngine& engine, const QString& path) {
+  auto* timer = new QTimer(&engine);
+  QObject::connect(timer, &QTimer::timeout, &engine, [&engine, path] {
+    QByteArray out;
+    for (QObject* object : engine.rootObjects())
+      if (auto* window = qobject_cast<QQuickWindow*>(object)) appendItems(window->contentItem(), out);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(out);
+      file.commit();
+    }
+  });
+  timer->start(250);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -22,8 +57,10 @@ int main(int argc, char** argv) {
   const QString document = qEnvironmentVariable("SKELVANE_TEST_MAIN_DOCUMENT");
   if (!document.isEmpty()) options.mainDocument = QUrl(document);
   const QString how = qEnvironmentVariable("SKELVANE_TEST_CRASH");
-  if (!how.isEmpty()) {
-    options.afterLoad = [how](QQmlApplicationEngine&) { QTimer::singleShot(1000, [how] { crash(how); }); };
-  }
+  const QString itemMap = qEnvironmentVariable("SKELVANE_TEST_ITEM_MAP");
+  options.afterLoad = [how, itemMap](QQmlApplicationEngine& engine) {
+    if (!how.isEmpty()) QTimer::singleShot(1000, [how] { crash(how); });
+    if (!itemMap.isEmpty()) writeItemMapEvery250ms(engine, itemMap);
+  };
   return skelvane::runSkelvane(argc, argv, options);
 }

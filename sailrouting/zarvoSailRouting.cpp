@@ -36,9 +36,11 @@ Handle* handleOf(void* handle, Kind kind) {
   return record && record->kind == kind ? record : nullptr;
 }
 
-IComputationWorker* workerOf(void* handle) {
+// A shared reference, so that a callback on another thread may destroy the
+// handle while a call on it is still running.
+std::shared_ptr<IComputationWorker> workerOf(void* handle) {
   Handle* record = handleOf(handle, Kind::kWorker);
-  return record ? record->worker.get() : nullptr;
+  return record ? record->worker : nullptr;
 }
 
 std::shared_ptr<IRoute> routeOf(void* handle) {
@@ -59,7 +61,7 @@ Result guarded(Result failure, Body&& body) noexcept {
 template <class Action>
 int32_t onWorker(ComputationWorkerHandle worker, Action action) {
   return guarded<int32_t>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     if (!w) {
       return 0;
     }
@@ -72,7 +74,7 @@ int32_t onWorker(ComputationWorkerHandle worker, Action action) {
 template <class Action>
 int32_t onWorkerAndRoute(ComputationWorkerHandle worker, RouteHandle route, Action action) {
   return guarded<int32_t>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     const std::shared_ptr<IRoute> r = routeOf(route);
     if (!w || !r) {
       return 0;
@@ -98,7 +100,7 @@ int32_t destroy(void* handle) {
 
 int32_t setPath(ComputationWorkerHandle worker, int32_t key, const char* path) {
   return guarded<int32_t>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     const std::shared_ptr<ISettingsStorage> settings = w ? w->SettingsStorage() : nullptr;
     if (!settings || !path) {
       return 0;
@@ -110,7 +112,7 @@ int32_t setPath(ComputationWorkerHandle worker, int32_t key, const char* path) {
 
 int32_t getPath(ComputationWorkerHandle worker, int32_t key, char* buffer, int32_t size) {
   return guarded<int32_t>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     const std::shared_ptr<ISettingsStorage> settings = w ? w->SettingsStorage() : nullptr;
     if (!settings || !buffer || size <= 0) {
       return 0;
@@ -127,7 +129,7 @@ int32_t getPath(ComputationWorkerHandle worker, int32_t key, char* buffer, int32
 
 // The worker's results provider; null for a bad handle or before any run.
 std::shared_ptr<zarvo::sail_routing::IRoutesProvider> providerOf(ComputationWorkerHandle worker) {
-  IComputationWorker* w = workerOf(worker);
+  const std::shared_ptr<IComputationWorker> w = workerOf(worker);
   return w ? w->RoutesProvider() : nullptr;
 }
 
@@ -232,14 +234,14 @@ int32_t zarvoTerminateComputation(ComputationWorkerHandle worker) {
 
 ComputationState zarvoGetComputationState(ComputationWorkerHandle worker) {
   return guarded<ComputationState>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     return w ? w->State() : 0;
   });
 }
 
 int32_t zarvoIsComputationWorkerActive(ComputationWorkerHandle worker) {
   return guarded<int32_t>(0, [&] {
-    IComputationWorker* w = workerOf(worker);
+    const std::shared_ptr<IComputationWorker> w = workerOf(worker);
     return w && w->State() == zarvo::sail_routing::kComputing ? 1 : 0;
   });
 }

@@ -19,7 +19,6 @@
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
 #include "ui/ColorSchemeModel.h"
-#include "ui/ForecastBoundaries.h"
 #include "ui/ForecastSettings.h"
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
@@ -27,7 +26,12 @@
 #include "ui/TimeLabelSequence.h"
 #include "ui/WeatherPickerSettings.h"
 #include "ui/WindowSettings.h"
+#include "weather/ActiveTimeMarker.h"
+#include "weather/ForecastBoundaries.h"
+#include "weather/KeyScale.h"
+#include "weather/Legend.h"
 #include "weather/ResourceCenter.h"
+#include "weather/ScreenShot.h"
 #include "weather/WeatherCenter.h"
 #include "weather/WeatherMap.h"
 
@@ -66,7 +70,11 @@ int registerViewTypes() {
   // exists from the start so that documents can import it.
   const char* uri = "com.zarvo.skelvane.views";
   qmlRegisterModule(uri, kMajor, kMinor);
+  registerType<ActiveTimeMarker>(uri, "ActiveTimeMarker");
   registerType<ForecastBoundaries>(uri, "ForecastBoundaries");
+  registerType<keyScale>(uri, "KeyScale");
+  registerType<Legend>(uri, "Legend");
+  registerType<ScreenShot>(uri, "ScreenShot");
   return registerType<WeatherMap>(uri, "WeatherMap");
 }
 

@@ -1,5 +1,6 @@
 #include "weather/WeatherFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "weather/MeteoEntityAssistant.h"
@@ -70,8 +71,12 @@ int WeatherFile::currentIndex() const {
 GeoRegion WeatherFile::region() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!handle_) return {};
+  // The reader gives the header's first and last rows: a file stored south
+  // to north has its "north" below its "south".
   const GribRegion bounds = zarvoGetCurrentCompoundRegion(handle_);
-  return GeoRegion(bounds.north / 1000.0, bounds.east / 1000.0, bounds.south / 1000.0, bounds.west / 1000.0);
+  const int32_t north = std::max(bounds.north, bounds.south);
+  const int32_t south = std::min(bounds.north, bounds.south);
+  return GeoRegion(north / 1000.0, bounds.east / 1000.0, south / 1000.0, bounds.west / 1000.0);
 }
 
 bool WeatherFile::present(uint64_t id) const { return id != kNone && zarvoIsMeteoIdPresentInFile(handle_, id) > 0; }

@@ -7,6 +7,7 @@ import QtPositioning 5.15
 import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.controllers 1.0
 import com.zarvo.skelvane.views 1.0
+import "config"
 
 ApplicationWindow {
     id: window
@@ -150,6 +151,32 @@ ApplicationWindow {
                 opacity: weatherOpacity / 100
                 onFileOpened: console.info("Weather drawn:", timeLabels.length, "steps, opacity", opacity)
             }
+        }
+    }
+
+    // The colour key of the active forecast at the map's right edge, on a
+    // white card as tall as its rows.
+    Item {
+        id: legendContainer
+        objectName: "legendContainer"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.bottomMargin: 2 * Constants.baseCurveRadius
+        width: legend.contentWidth
+        visible: legend.hasContent && legend.switchedOn
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Math.min(parent.height, legend.contentHeight + Constants.baseCurveRadius)
+            radius: Constants.baseCurveRadius
+            color: "white"
+        }
+        Legend {
+            id: legend
+            objectName: "legend"
+            anchors.fill: parent
         }
     }
 }

@@ -258,6 +258,29 @@ TEST(WeatherMapItem, OpensDrawsAndReadsTheValuesOfARealFile) {
   EXPECT_EQ(view.map->weatherValue(QGeoCoordinate(10.0, -30.0)), QStringLiteral("N/A"));
 }
 
+// The same real temperatures stored north to south and south to north: the
+// value under a point is the same, the grid point's value in degrees Celsius.
+TEST(WeatherMapItem, ValuesOfAFileStoredSouthToNorth) {
+  ServiceRegistry::instance().appSettings()->setUnitValue(3, int(kCelsius));
+  chooseEntity(5);
+  WeatherMap northFirst, southFirst;
+  northFirst.openWeatherFile(QStringLiteral(WEATHER_EXAMPLES "/regular_latlon_surface.grib2"));
+  southFirst.openWeatherFile(QStringLiteral(WEATHER_FIXTURES "/south_first_2t.grb2"));
+  // Grid points of the 2-degree grid (60 N to 0 N, 0 E to 30 E) and the
+  // file's values there as ecCodes reads them, in kelvin.
+  struct Point {
+    double latitude, longitude, kelvin;
+  };
+  for (const Point& p : {Point{44, 10, 285.56}, Point{2, 0, 300.873}, Point{58, 30, 273.806}, Point{20, 16, 295.791}}) {
+    const QGeoCoordinate at(p.latitude, p.longitude);
+    const QString expected = QStringLiteral("%1 C\u00B0").arg(qint64(std::floor(p.kelvin - 273.15 + 0.5)));
+    EXPECT_EQ(southFirst.weatherValue(at), expected) << p.latitude << "," << p.longitude;
+    EXPECT_EQ(northFirst.weatherValue(at), expected) << p.latitude << "," << p.longitude;
+  }
+  for (const QGeoCoordinate& outside : {QGeoCoordinate(62.0, 10.0), QGeoCoordinate(-2.0, 10.0), QGeoCoordinate(30.0, -2.0)})
+    EXPECT_EQ(southFirst.weatherValue(outside), QStringLiteral("N/A")) << outside.toString().toStdString();
+}
+
 TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {
   MapWindow view;
   QSignalSpy opened(view.map, &WeatherMap::fileOpened);

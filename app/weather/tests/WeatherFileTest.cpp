@@ -93,6 +93,13 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   EXPECT_EQ(out, 42.0);
   EXPECT_TRUE(file->valueAt(50.0, 0.0, 3, &out));
   EXPECT_TRUE(file->valueAt(35.0, 20.0, 3, &out));
+
+  // A grid stored south to north has the same box, north first.
+  const GeoRegion southFirst = openFile(fixture("south_first_2t.grb2"))->region();
+  EXPECT_DOUBLE_EQ(southFirst.northEast.latitude, 60.0);
+  EXPECT_DOUBLE_EQ(southFirst.southWest.latitude, 0.0);
+  EXPECT_DOUBLE_EQ(southFirst.southWest.longitude, 0.0);
+  EXPECT_DOUBLE_EQ(southFirst.northEast.longitude, 30.0);
 }
 
 TEST(WeatherFileTest, AFileThatDoesNotOpenAnswersNothing) {

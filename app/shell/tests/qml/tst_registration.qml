@@ -26,6 +26,11 @@ TestCase {
             { tag: "ForecastSettings", source: "import com.zarvo.skelvane.qmlmodels 1.0; ForecastSettings {}" },
             { tag: "ColorSchemeModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; ColorSchemeModel {}" },
             { tag: "ColorSchemeElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; ColorSchemeElement {}" },
+            { tag: "Legend", source: "import com.zarvo.skelvane.views 1.0; Legend {}" },
+            { tag: "ActiveTimeMarker", source: "import com.zarvo.skelvane.views 1.0; ActiveTimeMarker {}" },
+            { tag: "ForecastBoundaries", source: "import com.zarvo.skelvane.views 1.0; ForecastBoundaries { north: \"60.0\"; textSize: 12 }" },
+            { tag: "KeyScale", source: "import com.zarvo.skelvane.views 1.0; KeyScale { tinyDevice: true }" },
+            { tag: "ScreenShot", source: "import com.zarvo.skelvane.views 1.0; ScreenShot {}" },
             { tag: "views module", source: "import QtQuick 2.15; import com.zarvo.skelvane.views 1.0; Item {}" },
             { tag: "timeline module", source: "import QtQuick 2.15; import com.zarvo.skelvane.qmlmodels.timeline 1.0; Item {}" }
         ]

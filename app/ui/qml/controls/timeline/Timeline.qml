@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import com.zarvo.skelvane.views 1.0
 import "../../config"
 
 // The slider over the time steps, with its ticks and day groups painted behind it.
@@ -110,12 +111,11 @@ Slider {
         }
     }
 
-    handle: Rectangle {
+    handle: ActiveTimeMarker {
+        objectName: "activeTimeMarker"
         width: control.stepWidth
         height: control.height / 6
         x: control.visualPosition * (control.availableWidth - width)
         y: control.height / 2 - height
-        radius: height / 2
-        color: "white"
     }
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include <QDateTime>
+#include <QJsonValue>
 #include <QJsonObject>
 #include <QString>
 
@@ -25,6 +30,18 @@ QString dateText(const QDateTime& time);
 QString hourText(const QDateTime& time);
 // The UTC moment of a date and an hour text (minutes and seconds 0).
 QDateTime momentFrom(const QString& date, const QString& hour);
+
+// A JSON number as an integer of type T, its fraction dropped as the files have
+// always been read; nothing when it is not a number or T cannot hold it.
+template <class T>
+std::optional<T> wholeNumber(const QJsonValue& value) {
+  if (!value.isDouble()) return std::nullopt;
+  const double number = std::trunc(value.toDouble());
+  const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
+  const double beyond = std::ldexp(1.0, std::numeric_limits<T>::digits);
+  if (!std::isfinite(number) || number < lowest || number >= beyond) return std::nullopt;
+  return static_cast<T>(number);
+}
 
 // Writes the document indented, whole or not at all.
 bool saveDocument(const QString& path, const QJsonObject& root);

@@ -28,14 +28,15 @@ std::vector<int> entitiesFrom(const QJsonObject& root, const IMeteoEntityAssista
   const QJsonValue listed = root.value(QStringLiteral("MeteoEntities"));
   if (listed.isArray()) {
     for (const QJsonValue& element : listed.toArray())
-      if (element.isDouble()) entities.push_back(static_cast<int>(element.toDouble()));
+      if (const auto entity = wholeNumber<int>(element)) entities.push_back(*entity);
     return entities;
   }
   const QJsonValue ids = root.value(QStringLiteral("MeteoIds"));
   if (!ids.isArray()) throw PatternLoadException("Entities section is missed");
   for (const QJsonValue& element : ids.toArray()) {
-    if (!element.isDouble() || !assistant) continue;
-    const int entity = assistant->meteoEntityOf(static_cast<uint64_t>(element.toDouble()));
+    const auto meteoId = wholeNumber<uint64_t>(element);
+    if (!meteoId || !assistant) continue;
+    const int entity = assistant->meteoEntityOf(*meteoId);
     if (std::find(entities.begin(), entities.end(), entity) == entities.end()) entities.push_back(entity);
   }
   return entities;

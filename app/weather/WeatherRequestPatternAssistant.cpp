@@ -19,8 +19,13 @@ using namespace json_fields;
 
 namespace {
 
+// A missing setting reads as 0; a number no int can hold makes the file bad.
 int intMember(const QJsonObject& object, const char* key) {
-  return static_cast<int>(object.value(QLatin1String(key)).toDouble());
+  const QJsonValue value = object.value(QLatin1String(key));
+  if (!value.isDouble()) return 0;
+  const auto number = wholeNumber<int>(value);
+  if (!number) throw PatternLoadException("Incorrect downloading settings value");
+  return *number;
 }
 
 // The entity of each bit of an older pattern's entity set, in bit order.
@@ -41,8 +46,9 @@ WeatherRequestPattern WeatherRequestPatternAssistant::fromJson(const QJsonObject
   if (!entities.isArray()) throw PatternLoadException("Entities section is missed");
   std::vector<int> list;
   for (const QJsonValue& element : entities.toArray()) {
-    if (!element.isDouble()) throw PatternLoadException("Incorrect meteo entities value");
-    list.push_back(static_cast<int>(element.toDouble()));
+    const auto entity = wholeNumber<int>(element);
+    if (!entity) throw PatternLoadException("Incorrect meteo entities value");
+    list.push_back(*entity);
   }
   pattern.setMeteoEntities(list);
   GeoPoint topRight, bottomLeft;

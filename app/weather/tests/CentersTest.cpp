@@ -206,6 +206,10 @@ TEST_F(PatternTest, JsonFailuresAndDefaults) {
   writeFile(path, R"({"MeteoEntities": [1], )" + location + R"(, "DownloadSettings": {"StepsCount": 4}})");
   EXPECT_EQ(assistant.load(path).stepSize(), 0);
   EXPECT_EQ(assistant.load(path).stepsCount(), 4);
+  writeFile(path, R"({"MeteoEntities": [1e300], )" + location + R"(, "DownloadSettings": {}})");
+  EXPECT_EQ(failureOf<PatternLoadException>(path), "Incorrect meteo entities value");
+  writeFile(path, R"({"MeteoEntities": [1], )" + location + R"(, "DownloadSettings": {"Step": 1e12}})");
+  EXPECT_EQ(failureOf<PatternLoadException>(path), "Incorrect downloading settings value");
   EXPECT_EQ(failureOf<PatternLoadException>(favourite(QStringLiteral("missing.json"))), "File can't be opened");
 }
 

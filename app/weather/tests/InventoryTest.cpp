@@ -129,6 +129,11 @@ TEST_F(InventoryTest, LoadNamesEveryMissingSection) {
                          location + "," + settings + "}");
   EXPECT_EQ(assistant.load(sidecar).meteoEntities(), std::vector<int>({5, 5}));
   EXPECT_EQ(assistant.load(sidecar).weatherFilePath(), folder.filePath(QStringLiteral("gfs.grb2")));
+  // Numbers no entity or meteo id can be are passed over, never cast blindly.
+  writeFile(sidecar, R"({"MeteoEntities": [1e300, -1e40, 3], )" + location + "," + settings + "}");
+  EXPECT_EQ(assistant.load(sidecar).meteoEntities(), std::vector<int>({3}));
+  writeFile(sidecar, R"({"MeteoIds": [8.6e45, -1, 8630239242], )" + location + "," + settings + "}");
+  EXPECT_EQ(assistant.load(sidecar).meteoEntities(), std::vector<int>({1}));
 }
 
 TEST_F(InventoryTest, ACorruptSidecarIsRebuiltFromItsFile) {

@@ -10,6 +10,7 @@ JOBS=${JOBS:-$(nproc)}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DBUILD_TESTING=OFF -DZARVO_FUZZ=ON
 
 mapfile -t entries < <(grep -v '^$' "$BUILD_DIR/fuzzers.txt" || true)

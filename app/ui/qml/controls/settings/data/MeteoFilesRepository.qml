@@ -145,43 +145,42 @@ Item {
                 anchors.rightMargin: 2 * root.margin
                 meteoFile: root.selectedMeteoFile
             }
-            Row {
+            ZarvoButton {
+                id: openButton
+                objectName: "openButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 2 * root.margin
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 15 * Constants.scaleCoeff
-                spacing: root.margin
-                layoutDirection: Qt.LeftToRight
-
-                Item {
-                    objectName: "deleteButton"
-                    visible: root.showDeleteButton
-                    width: root.buttonWidth
-                    height: Constants.defaultButtonHeight
-                    Text {
-                        anchors.fill: parent
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        text: "Delete"
-                        color: deleteArea.containsMouse ? "#307C9E" : "white"
-                        font.family: Constants.baseFontName
-                        font.pointSize: Constants.baseTextSize
-                    }
-                    MouseArea {
-                        id: deleteArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: root.deleteSelected()
-                    }
+                width: root.buttonWidth
+                height: Constants.defaultButtonHeight
+                enabled: root.selectedMeteoFile !== null && !root.selectedMeteoFile.hasWarning
+                fontPointSize: Constants.baseTextSize
+                text: root.openButtonText
+                onClicked: root.openSelected()
+            }
+            Item {
+                objectName: "deleteButton"
+                visible: root.showDeleteButton
+                anchors.right: openButton.left
+                anchors.rightMargin: root.margin
+                anchors.verticalCenter: openButton.verticalCenter
+                width: root.buttonWidth
+                height: Constants.defaultButtonHeight
+                Text {
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Delete"
+                    color: deleteArea.containsMouse ? "#307C9E" : "white"
+                    font.family: Constants.baseFontName
+                    font.pointSize: Constants.baseTextSize
                 }
-                ZarvoButton {
-                    objectName: "openButton"
-                    width: root.buttonWidth
-                    height: Constants.defaultButtonHeight
-                    enabled: root.selectedMeteoFile !== null && !root.selectedMeteoFile.hasWarning
-                    fontPointSize: Constants.baseTextSize
-                    text: root.openButtonText
-                    onClicked: root.openSelected()
+                MouseArea {
+                    id: deleteArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: root.deleteSelected()
                 }
             }
         }

@@ -1,0 +1,394 @@
+// The data panel in the real program under Xvfb, against skelvane-local-service:
+// real clicks and keys on the real window, the files the panel leaves in the
+// user's data root, the requests the service saw, and screenshots.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "ShellTestEnvironment.h"
+#include "tools/request/LocalServiceProcess.h"
+
+namespace skelvane {
+namespace {
+
+constexpr const char* kLogin = "skipper";
+constexpr const char* kPassword = "trade-winds";
+
+// What the running program shows: the rectangles of its named items and texts.
+struct ItemRect {
+  QString name;
+  QRect rect;
+};
+
+QList<ItemRect> readItemMap(const QString& path) {
+  QList<ItemRect> items;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return items;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != 5) continue;
+    items.append({QString::fromUtf8(fields[0]),
+                  QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())});
+  }
+  return items;
+}
+
+int run(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(20000);
+  return process.exitCode();
+}
+
+// One user with a home of its own, the service, and the program showing the
+// data panel; shared by the tests of this file, which run in order.
+class DataPanelProgram {
+ public:
+  bool start() {
+    if (!home.isValid() || !runtime.isValid()) return false;
+    QDir().mkpath(QFileInfo(config()).absolutePath());
+    const std::vector<std::string> arguments = {
+        "--account", std::string(kLogin) + ":" + kPassword, "--key-folder", (home.path() + "/keys").toStdString(),
+        "--write-client-config", config().toStdString(), "--request-log", requestLog().toStdString()};
+    if (!service.start(arguments)) return false;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
+    env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SKELVANE_TESTBUILD), QStringList());
+    if (!program.waitForStarted(10000)) return false;
+    if (!waitForOutput(QStringLiteral("harness: account updated"), 60000)) return false;
+    window = windowOf(program.processId());
+    return !window.isEmpty();
+  }
+
+  ~DataPanelProgram() {
+    if (program.state() != QProcess::NotRunning) {
+      program.terminate();
+      if (!program.waitForFinished(10000)) program.kill();
+    }
+    service.stop();
+  }
+
+  QString dataRoot() const { return home.path() + QStringLiteral("/Downloads/zarvo.com/Skelvane/"); }
+  QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
+  QString requestLog() const { return home.path() + QStringLiteral("/requests.log"); }
+  QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
+
+  // Collects the program's output until `text` appears after `from`.
+  bool waitForOutput(const QString& text, int timeoutMs = 30000, int from = 0) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      program.waitForReadyRead(100);
+      output += QString::fromUtf8(program.readAll());
+      if (output.indexOf(text, from) >= 0) return true;
+      if (program.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+  }
+
+  bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > timeoutMs) return false;
+      program.waitForReadyRead(50);
+      output += QString::fromUtf8(program.readAll());
+    }
+    return true;
+  }
+
+  // The first visible item of that name, once the window shows it.
+  QRect find(const QString& name, int timeoutMs = 15000) {
+    QRect found;
+    waitFor(
+        [&] {
+          for (const ItemRect& item : readItemMap(itemMap()))
+            if (item.name == name && item.rect.width() > 0 && item.rect.height() > 0) {
+              found = item.rect;
+              return true;
+            }
+          return false;
+        },
+        timeoutMs);
+    return found;
+  }
+
+  bool shows(const QString& name) {
+    for (const ItemRect& item : readItemMap(itemMap()))
+      if (item.name == name) return true;
+    return false;
+  }
+
+  // A left click in the middle of the named item, as a user gives it.
+  bool click(const QString& name) {
+    const QRect rect = find(name);
+    if (rect.isEmpty()) return false;
+    clickAt(rect.center());
+    return true;
+  }
+
+  void clickAt(const QPoint& point) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                                    QStringLiteral("1")});
+    QThread::msleep(400);
+  }
+
+  void drag(const QPoint& from, const QPoint& to) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                                    QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step) {
+      const QPoint at = from + (to - from) * step / 8;
+      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                      QString::number(at.x()), QString::number(at.y())});
+    }
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(400);
+  }
+
+  // Keys go where the keyboard focus of the window is.
+  void keys(const QStringList& arguments) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    run(QStringLiteral("xdotool"), arguments);
+    QThread::msleep(300);
+  }
+
+  // The window as it stands, saved under the name given.
+  QImage screenshot(const QString& name) {
+    QThread::msleep(700);
+    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
+    run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+    return QImage(path);
+  }
+
+  QStringList requests() const {
+    QFile file(requestLog());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir runtime;
+  zarvo::testing_support::LocalServiceProcess service;
+  QProcess program;
+  QString window;
+  QString output;
+
+ private:
+  static QString windowOf(qint64 pid) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(pid)});
+    if (!search.waitForFinished(30000)) search.kill();
+    const QStringList ids =
+        QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last();
+  }
+};
+
+class DataPanelProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = std::make_unique<DataPanelProgram>();
+    started = session->start();
+  }
+  static void TearDownTestSuite() { session.reset(); }
+  void SetUp() override { ASSERT_TRUE(started) << session->output.toStdString(); }
+
+  // The last line of the log that starts with the text, its words after it.
+  static QStringList lastReport(const QString& start) {
+    const QStringList lines = session->output.split(QLatin1Char('\n'));
+    for (int i = lines.size() - 1; i >= 0; --i) {
+      const int at = lines[i].indexOf(start);
+      if (at >= 0) return lines[i].mid(at + start.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return {};
+  }
+
+  static std::unique_ptr<DataPanelProgram> session;
+  static bool started;
+};
+
+std::unique_ptr<DataPanelProgram> DataPanelProgramTest::session;
+bool DataPanelProgramTest::started = false;
+
+// The times a custom request asks for: from today's UTC midnight plus the
+// day and hour offsets, one per step.
+QStringList expectedTimes(int day, int hour, int steps, int step) {
+  const qint64 midnight = QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+  QStringList times;
+  for (int k = 0; k <= steps; ++k)
+    times << QString::number(midnight + day * 86400LL + hour * 3600LL + k * step * 3600LL);
+  return times;
+}
+
+TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
+  DataPanelProgram& p = *session;
+  ASSERT_FALSE(p.find(QStringLiteral("resourcesPage")).isEmpty());
+  // Groups of the local catalogue's interactive resources, by precision.
+  EXPECT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty() &&
+               p.find(QStringLiteral("text:North Atlantic waves"), 1000).isEmpty())
+      << "no resource tiles";
+  const QImage shot = p.screenshot(QStringLiteral("data-panel-resources.png"));
+  ASSERT_FALSE(shot.isNull());
+}
+
+TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntitiesStepAndSpan) {
+  DataPanelProgram& p = *session;
+  ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
+  ASSERT_FALSE(p.find(QStringLiteral("advancedPage")).isEmpty());
+  ASSERT_TRUE(p.click(QStringLiteral("entity_3")));  // Pressure besides the preselected wind
+  ASSERT_TRUE(p.click(QStringLiteral("text:6 hours")));
+  // The span from about a quarter of the forecast to about its half.
+  const QRect slider = p.find(QStringLiteral("rangeSlider"));
+  ASSERT_FALSE(slider.isEmpty());
+  const int handle = 20;
+  const int y = slider.top() + slider.height() * 3 / 4;
+  p.drag(QPoint(slider.left() + handle / 2, y), QPoint(slider.left() + slider.width() / 4, y));
+  p.drag(QPoint(slider.right() - handle / 2, y), QPoint(slider.left() + slider.width() / 2, y));
+  p.screenshot(QStringLiteral("data-panel-advanced.png"));
+
+  const int before = p.requests().size();
+  const int from = p.output.size();
+  ASSERT_TRUE(p.click(QStringLiteral("downloadButton")));
+  ASSERT_TRUE(p.waitForOutput(QStringLiteral("harness: downloaded"), 60000, from)) << p.output.toStdString();
+
+  const QStringList asked = lastReport(QStringLiteral("harness: advanced download "));
+  ASSERT_GE(asked.size(), 5) << p.output.toStdString();
+  const int day = asked[0].toInt(), hour = asked[1].toInt(), steps = asked[2].toInt(), step = asked[3].toInt();
+  EXPECT_EQ(step, 6);
+  EXPECT_GT(steps, 0);
+  EXPECT_GT(day * 24 + hour, 0) << "the first handle moved";
+
+  // Progress was reported up to the whole size.
+  const QStringList progress = lastReport(QStringLiteral("harness: progress "));
+  ASSERT_EQ(progress.size(), 2);
+  EXPECT_EQ(progress[0], progress[1]);
+  EXPECT_GT(progress[1].toLongLong(), 0);
+
+  // What the service saw: the active resource, wind and pressure, the map's
+  // box (on whole degrees already) and every step of the span.
+  const QStringList requests = p.requests();
+  ASSERT_EQ(requests.size(), before + 1);
+  const QString request = requests.last();
+  EXPECT_TRUE(request.contains(QStringLiteral(" box=50000,40000,-6000,10000 "))) << request.toStdString();
+  EXPECT_TRUE(request.endsWith(QStringLiteral("times=") + expectedTimes(day, hour, steps, step).join(QLatin1Char(','))))
+      << request.toStdString();
+  EXPECT_TRUE(request.contains(QStringLiteral(" mask=7 "))) << request.toStdString();
+
+  // The file and its sidecar are in the downloads folder.
+  const QString file = lastReport(QStringLiteral("harness: downloaded ")).value(0);
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_TRUE(file.startsWith(p.dataRoot() + QStringLiteral("downloads/"))) << file.toStdString();
+  EXPECT_FALSE(QDir(p.dataRoot() + QStringLiteral("downloads")).entryList({QStringLiteral("*property")}).isEmpty());
+
+  // It is listed among the saved files and opens on the map.
+  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
+  ASSERT_FALSE(p.find(QStringLiteral("text:") + QFileInfo(file).fileName()).isEmpty());
+  p.screenshot(QStringLiteral("data-panel-saved-files.png"));
+  const int beforeOpen = p.output.size();
+  ASSERT_TRUE(p.click(QStringLiteral("openButton")));
+  EXPECT_TRUE(p.waitForOutput(QStringLiteral("harness: opened on the map"), 30000, beforeOpen))
+      << p.output.toStdString();
+}
+
+TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
+  DataPanelProgram& p = *session;
+  ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
+  ASSERT_TRUE(p.click(QStringLiteral("saveAsFavouriteButton")));
+  const QRect input = p.find(QStringLiteral("fileNameInput"));
+  ASSERT_FALSE(input.isEmpty());
+  p.clickAt(input.center());
+  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+  p.keys({QStringLiteral("type"), QStringLiteral("../escape")});
+  p.screenshot(QStringLiteral("data-panel-save-dialog.png"));
+  ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
+  // Refused: nothing is written anywhere, and the dialog stays for another name.
+  EXPECT_FALSE(QFileInfo::exists(p.dataRoot() + QStringLiteral("escape")));
+  EXPECT_FALSE(p.output.contains(QStringLiteral("harness: favourite saved")));
+  EXPECT_TRUE(p.shows(QStringLiteral("saveDialog")));
+  p.keys({QStringLiteral("key"), QStringLiteral("Return")});  // closes the warning
+
+  p.clickAt(input.center());
+  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+  p.keys({QStringLiteral("type"), QStringLiteral("Biscay crossing")});
+  ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
+  const QString favourite = p.dataRoot() + QStringLiteral("favourites/Biscay crossing");
+  ASSERT_TRUE(p.waitFor([&] { return QFileInfo(favourite).isFile(); })) << p.output.toStdString();
+
+  ASSERT_TRUE(p.click(QStringLiteral("text:Favourites")));
+  ASSERT_FALSE(p.find(QStringLiteral("text:Biscay crossing")).isEmpty());
+  p.screenshot(QStringLiteral("data-panel-favourites.png"));
+
+  const int before = p.requests().size();
+  const int from = p.output.size();
+  ASSERT_TRUE(p.click(QStringLiteral("openButton")));
+  ASSERT_TRUE(p.waitForOutput(QStringLiteral("harness: downloaded"), 60000, from)) << p.output.toStdString();
+  EXPECT_EQ(p.requests().size(), before + 1);
+
+  ASSERT_TRUE(p.click(QStringLiteral("text:Favourites")));
+  ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
+  EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(favourite); }));
+  EXPECT_FALSE(p.find(QStringLiteral("text:No favourite items")).isEmpty());
+  p.screenshot(QStringLiteral("data-panel-no-favourites.png"));
+}
+
+TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarOnly) {
+  DataPanelProgram& p = *session;
+  const QString downloads = p.dataRoot() + QStringLiteral("downloads/");
+  const QStringList files = QDir(downloads).entryList(QDir::Files, QDir::Time);
+  ASSERT_FALSE(files.isEmpty()) << "the download test leaves a file";
+  // A file outside the data root that a neighbour file in the folder links to.
+  const QString outside = p.home.path() + QStringLiteral("/outside.grb2");
+  test::writeFile(outside, "keep me");
+
+  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
+  const int listed = QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).size();
+  ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
+  EXPECT_TRUE(p.waitFor([&] {
+    return QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).size() == listed - 1;
+  }));
+  for (const QString& name : QDir(downloads).entryList(QDir::Files)) {
+    if (!name.endsWith(QStringLiteral("property"))) continue;
+    const QString weatherFile = downloads + name.left(name.size() - int(strlen("property")));
+    EXPECT_TRUE(QFileInfo::exists(weatherFile)) << "a sidecar without its file: " << name.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+}  // namespace
+}  // namespace skelvane
+
+int main(int argc, char** argv) {
+  skelvane::test::isolateUserFolders();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -228,7 +228,11 @@ class DataPanelProgramTest : public ::testing::Test {
     const QStringList lines = session->output.split(QLatin1Char('\n'));
     for (int i = lines.size() - 1; i >= 0; --i) {
       const int at = lines[i].indexOf(start);
-      if (at >= 0) return lines[i].mid(at + start.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (at < 0) continue;
+      // The log line ends with the place of the QML handler in brackets.
+      QString words = lines[i].mid(at + start.size());
+      words = words.left(words.lastIndexOf(QStringLiteral(" (file:")));
+      return words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     return {};
   }
@@ -253,10 +257,11 @@ QStringList expectedTimes(int day, int hour, int steps, int step) {
 TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
   DataPanelProgram& p = *session;
   ASSERT_FALSE(p.find(QStringLiteral("resourcesPage")).isEmpty());
-  // Groups of the local catalogue's interactive resources, by precision.
-  EXPECT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty() &&
-               p.find(QStringLiteral("text:North Atlantic waves"), 1000).isEmpty())
-      << "no resource tiles";
+  // The groups of the local catalogue's resources, by precision, as the
+  // login brought them.
+  EXPECT_FALSE(p.find(QStringLiteral("text:Low precision forecasts")).isEmpty());
+  EXPECT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty());
+  EXPECT_FALSE(p.find(QStringLiteral("text:North Atlantic waves")).isEmpty());
   const QImage shot = p.screenshot(QStringLiteral("data-panel-resources.png"));
   ASSERT_FALSE(shot.isNull());
 }
@@ -295,11 +300,13 @@ TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntiti
   EXPECT_GT(progress[1].toLongLong(), 0);
 
   // What the service saw: the active resource, wind and pressure, the map's
-  // box (on whole degrees already) and every step of the span.
+  // box 50N 10E to 40N 6W rounded out to the resource's 1-degree grid (a
+  // north or east edge on a grid line gains a cell, as a west edge west of
+  // Greenwich does) and every step of the span.
   const QStringList requests = p.requests();
   ASSERT_EQ(requests.size(), before + 1);
   const QString request = requests.last();
-  EXPECT_TRUE(request.contains(QStringLiteral(" box=50000,40000,-6000,10000 "))) << request.toStdString();
+  EXPECT_TRUE(request.contains(QStringLiteral(" box=51000,40000,-7000,11000 "))) << request.toStdString();
   EXPECT_TRUE(request.endsWith(QStringLiteral("times=") + expectedTimes(day, hour, steps, step).join(QLatin1Char(','))))
       << request.toStdString();
   EXPECT_TRUE(request.contains(QStringLiteral(" mask=7 "))) << request.toStdString();
@@ -332,10 +339,13 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   p.screenshot(QStringLiteral("data-panel-save-dialog.png"));
   ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
   // Refused: nothing is written anywhere, and the dialog stays for another name.
+  ASSERT_FALSE(p.find(QStringLiteral("messageText")).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(p.dataRoot() + QStringLiteral("escape")));
   EXPECT_FALSE(p.output.contains(QStringLiteral("harness: favourite saved")));
   EXPECT_TRUE(p.shows(QStringLiteral("saveDialog")));
-  p.keys({QStringLiteral("key"), QStringLiteral("Return")});  // closes the warning
+  EXPECT_FALSE(p.find(QStringLiteral("messageTitle")).isEmpty());
+  p.screenshot(QStringLiteral("data-panel-bad-favourite-name.png"));
+  ASSERT_TRUE(p.click(QStringLiteral("messageOkButton")));
 
   p.clickAt(input.center());
   p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
@@ -357,7 +367,7 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   ASSERT_TRUE(p.click(QStringLiteral("text:Favourites")));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
   EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(favourite); }));
-  EXPECT_FALSE(p.find(QStringLiteral("text:No favourite items")).isEmpty());
+  EXPECT_FALSE(p.find(QStringLiteral("emptyCaption")).isEmpty());
   p.screenshot(QStringLiteral("data-panel-no-favourites.png"));
 }
 

@@ -20,15 +20,28 @@ Item {
     ResourceListModel { id: racesModel; filter: ResourceFilter.Races }
 
     function update() {
+        for (var i = 0; i < sourceModels.length; ++i)
+            sourceModels[i].update()
+        collect()
+    }
+
+    // The groups that hold resources, in the order of the source models.
+    function collect() {
         var kept = []
-        for (var i = 0; i < sourceModels.length; ++i) {
-            var model = sourceModels[i]
-            model.update()
-            if (model.getSize() > 0)
-                kept.push(model)
-        }
+        for (var i = 0; i < sourceModels.length; ++i)
+            if (sourceModels[i].getSize() > 0)
+                kept.push(sourceModels[i])
         resourceModels = kept
     }
+
+    // A catalogue renewed while the picker is shown (a login) shows up at once.
+    function follow() {
+        for (var i = 0; i < sourceModels.length; ++i)
+            if (sourceModels[i].dataChanged)
+                sourceModels[i].dataChanged.connect(collect)
+    }
+    onSourceModelsChanged: follow()
+    Component.onCompleted: follow()
 
     ListView {
         id: groups

@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
-import QtQuick.Dialogs 1.3
 import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.qmlmodels 1.0
 import "../../../config"
@@ -356,11 +355,10 @@ Item {
         onCancelButtonClicked: visible = false
     }
 
-    MessageDialog {
+    MessageBox {
         id: messageDialog
+        objectName: "messageDialog"
         title: "Warning!!!"
         text: "Please, select a meteotype"
-        icon: StandardIcon.Warning
-        standardButtons: StandardButton.Ok
     }
 }

@@ -5,6 +5,8 @@
 #include "data/AccountCenter.h"
 #include "data/AccountSettings.h"
 #include "data/AdvancedDownloadModel.h"
+#include "data/BuoyElement.h"
+#include "data/BuoysDataModel.h"
 #include "data/DownloadCenter.h"
 #include "data/MeteoFileListModel.h"
 #include "data/ResourceListModel.h"
@@ -91,6 +93,8 @@ int registerModelTypes() {
   registerType<UnitListElement>(uri, "UnitListElement");
   registerType<MainSettings>(uri, "MainSettings");
   registerType<BuoysSettings>(uri, "BuoysSettings");
+  registerType<BuoysDataModel>(uri, "BuoysDataModel");
+  registerType<BuoyElement>(uri, "BuoyElement");
   registerType<WeatherPickerSettings>(uri, "WeatherPickerSettings");
   registerType<WindowSettings>(uri, "WindowSettings");
   registerType<AboutVariables>(uri, "AboutVariables");

@@ -1,5 +1,6 @@
 #include "shell/ServiceRegistry.h"
 
+#include "data/BuoyDataSource.h"
 #include "data/DataServiceSession.h"
 #include "data/WeatherLoader.h"
 #include "shell/AppSettings.h"
@@ -36,6 +37,7 @@ ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
   factories.colorScaleBuilder = std::make_shared<ColorScaleBuilderFactory>();
   factories.dataServiceSession = std::make_shared<DataServiceSessionFactory>();
   factories.dataLoader = std::make_shared<DataLoaderFactory>();
+  factories.buoyDataSource = std::make_shared<BuoyDataSourceFactory>();
   return factories;
 }
 

@@ -8,6 +8,7 @@
 #include <QtDebug>
 #include <algorithm>
 
+#include "shell/FileTimes.h"
 #include "weather/JsonFields.h"
 #include "weather/PatternExceptions.h"
 
@@ -18,10 +19,6 @@ using namespace json_fields;
 namespace {
 
 const QString kSidecarSuffix = QStringLiteral("property");
-
-QDateTime creationTime(const QFileInfo& info) {
-  return info.birthTime().isValid() ? info.birthTime() : info.lastModified();
-}
 
 std::vector<int> entitiesFrom(const QJsonObject& root, const IMeteoEntityAssistant* assistant) {
   std::vector<int> entities;
@@ -57,7 +54,7 @@ WeatherFileInventory WeatherFileInventoryAssistant::build(const QString& weather
   const QFileInfo info(weatherFilePath);
   if (!info.isFile()) throw InventoryBuildException("Corresponding weather file not found");
   inventory.setWeatherFilePath(weatherFilePath);
-  inventory.setDownloadDateTime(creationTime(info).toUTC());
+  inventory.setDownloadDateTime(fileCreationTimeUtc(weatherFilePath));
   if (!fileFactory_) throw InventoryBuildException("Weather file can't be read");
   const auto file = fileFactory_->create();
   file->open(weatherFilePath.toUtf8().toStdString());
@@ -122,7 +119,7 @@ WeatherFileInventory WeatherFileInventoryAssistant::rebuild(const QString& sidec
   qWarning() << "The inventory" << sidecarPath << "is not JSON; it is rebuilt from" << named.weatherFilePath();
   WeatherFileInventory inventory = build(named.weatherFilePath());
   inventory.setSidecarFilePath(sidecarPath);
-  inventory.setDownloadDateTime(creationTime(QFileInfo(sidecarPath)).toUTC());
+  inventory.setDownloadDateTime(fileCreationTimeUtc(sidecarPath));
   if (QFile::remove(sidecarPath)) save(sidecarPath, inventory);
   return inventory;
 }

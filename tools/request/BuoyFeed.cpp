@@ -132,6 +132,8 @@ void placemark(std::ostringstream& out, const Station& station, int64_t now) {
       << "        <description><![CDATA[" << description(station, now) << "]]></description>\n"
       << "        <Style><IconStyle><Icon><href>" << kIconBase << iconOf(station.kind)
       << "</href></Icon></IconStyle></Style>\n"
+      << "        <LookAt><longitude>" << station.longitude << "</longitude><latitude>" << station.latitude
+      << "</latitude><range>500000</range></LookAt>\n"
       << "        <Point><coordinates>" << station.longitude << ',' << station.latitude << ",0</coordinates></Point>\n"
       << "      </Placemark>\n";
 }

@@ -7,6 +7,7 @@
 
 #include "ShellTestEnvironment.h"
 #include "shell/AppConfig.h"
+#include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane::test {
 
@@ -54,6 +55,17 @@ QString deadEndpoint() {
   const quint16 port = server.serverPort();
   server.close();
   return QStringLiteral("http://127.0.0.1:%1/zarvoCloud").arg(port);
+}
+
+std::shared_ptr<DataServiceSession> loggedInSession() {
+  auto session = std::make_shared<DataServiceSession>(std::make_shared<MeteoEntityAssistant>());
+  // The signal comes from the login's thread: it is received here, queued.
+  QObject receiver;
+  bool succeeded = false;
+  QObject::connect(session.get(), &IDataServiceSession::loginSucceeded, &receiver, [&succeeded] { succeeded = true; });
+  session->login(QString::fromLatin1(kLogin), QString::fromLatin1(kPassword));
+  if (!waitUntil([&] { return succeeded; })) qWarning("The login to the local service did not succeed");
+  return session;
 }
 
 bool waitUntil(const std::function<bool()>& done, int milliseconds) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/request/LocalServiceProcess.h"
+#include "data/DataServiceSession.h"
 #include "data/IWeatherLoader.h"
 
 namespace skelvane::test {
@@ -41,6 +42,9 @@ LocalService& defaultService();
 // Points the configuration at an endpoint (or at a port nobody listens on).
 void pointConfigurationAt(const QString& endpoint);
 QString deadEndpoint();
+
+// A new session logged in to the service the configuration names.
+std::shared_ptr<DataServiceSession> loggedInSession();
 
 // Runs the event loop until `done` holds or the time runs out.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);

@@ -53,10 +53,8 @@ std::shared_ptr<DataServiceSession> newSession() {
 // A session logged in to the local service.
 std::shared_ptr<DataServiceSession> loggedInSession() {
   service();
-  auto session = newSession();
-  SessionLog log(*session);
-  session->login(QString::fromLatin1(test::kLogin), QString::fromLatin1(test::kPassword));
-  EXPECT_TRUE(log.waitFor(QStringLiteral("loginSucceeded")));
+  auto session = test::loggedInSession();
+  EXPECT_TRUE(session->credentials());
   return session;
 }
 

@@ -54,6 +54,7 @@ TEST(ServiceRegistryTest, AComponentWithoutFactoryIsEmpty) {
   EXPECT_FALSE(registry.colorSchemesRepository());
   EXPECT_FALSE(registry.createColorScaleBuilder());
   EXPECT_FALSE(registry.createWeatherFileInventoryAssistant());
+  EXPECT_FALSE(registry.createBuoyDataSource());
 }
 
 TEST(ServiceRegistryTest, TheProgramRegistryHandsOutOneSettingsObject) {
@@ -62,6 +63,14 @@ TEST(ServiceRegistryTest, TheProgramRegistryHandsOutOneSettingsObject) {
   EXPECT_EQ(settings, ServiceRegistry::instance().appSettings());
   EXPECT_TRUE(std::dynamic_pointer_cast<AppSettings>(settings));
   EXPECT_EQ(&ServiceRegistry::instance(), &ServiceRegistry::instance());
+}
+
+TEST(ServiceRegistryTest, EveryRequestForABuoySourceMakesANewOne) {
+  const auto first = ServiceRegistry::instance().createBuoyDataSource();
+  const auto second = ServiceRegistry::instance().createBuoyDataSource();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->count(), 0);
 }
 
 }  // namespace

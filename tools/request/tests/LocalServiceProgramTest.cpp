@@ -459,6 +459,12 @@ TEST_F(LocalServiceProgramTest, BuoyResourceServesAFreshKmlFeed) {
     char name[512] = {};
     zarvoGetBuoyName(file, name, sizeof name);
     names.push_back(name);
+    float latitude = 0.0f, longitude = 0.0f;
+    zarvoGetBuoyLatLon(file, &latitude, &longitude);
+    if (names.back() == "Heligoland & Elbe <Approach>") {
+      EXPECT_FLOAT_EQ(latitude, 54.2f);
+      EXPECT_FLOAT_EQ(longitude, 7.9f);
+    }
     const int64_t updated = static_cast<uint32_t>(zarvoGetBuoyUpdateTime(file));
     if (updated != 0 && std::llabs(now - updated) < 5 * 3600) ++fresh;
   }

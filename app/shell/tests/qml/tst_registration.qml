@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import QtPositioning 5.15
 import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.qmlmodels 1.0
 
@@ -31,6 +32,16 @@ TestCase {
             { tag: "ForecastBoundaries", source: "import com.zarvo.skelvane.views 1.0; ForecastBoundaries { north: \"60.0\"; textSize: 12 }" },
             { tag: "KeyScale", source: "import com.zarvo.skelvane.views 1.0; KeyScale { tinyDevice: true }" },
             { tag: "ScreenShot", source: "import com.zarvo.skelvane.views 1.0; ScreenShot {}" },
+            { tag: "DownloadCenter", source: "import com.zarvo.skelvane.controllers 1.0; DownloadCenter {}" },
+            { tag: "AccountCenter", source: "import com.zarvo.skelvane.controllers 1.0; AccountCenter {}" },
+            { tag: "AccountSettings", source: "import com.zarvo.skelvane.qmlmodels 1.0; AccountSettings {}" },
+            { tag: "ResourceListModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; ResourceListModel {}" },
+            { tag: "ResourceElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; ResourceElement {}" },
+            { tag: "AdvancedDownloadModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; AdvancedDownloadModel {}" },
+            { tag: "MeteoFileListModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; MeteoFileListModel {}" },
+            { tag: "MeteoFileListElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; MeteoFileListElement {}" },
+            { tag: "BuoysDataModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; BuoysDataModel {}" },
+            { tag: "BuoyElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; BuoyElement {}" },
             { tag: "views module", source: "import QtQuick 2.15; import com.zarvo.skelvane.views 1.0; Item {}" },
             { tag: "timeline module", source: "import QtQuick 2.15; import com.zarvo.skelvane.qmlmodels.timeline 1.0; Item {}" }
         ]
@@ -84,6 +95,23 @@ TestCase {
         model.fill()
         compare(model.data.length, 7)
         model.destroy()
+    }
+
+    function test_buoys_model_starts_empty() {
+        var model = create("import com.zarvo.skelvane.qmlmodels 1.0; BuoysDataModel {}")
+        compare(model.data.length, 0)
+        compare(model.databaseSize, 0)
+        model.update(QtPositioning.coordinate(90, 180), QtPositioning.coordinate(-90, -180))
+        compare(model.data.length, 0)
+        model.cancelDownloading()
+        model.destroy()
+        var element = create("import com.zarvo.skelvane.qmlmodels 1.0; BuoyElement {}")
+        compare(element.id, -1)
+        compare(element.coordinate.latitude, 0)
+        compare(element.coordinate.longitude, 0)
+        compare(element.image, "")
+        compare(element.clusterSize, 0)
+        element.destroy()
     }
 
     function test_app_state_fallback() {

@@ -27,7 +27,14 @@ BuoyDataSource::~BuoyDataSource() {
 
 void BuoyDataSource::load(const QString& path) {
   std::lock_guard<std::mutex> lock(threadMutex_);
-  if (loader_ && loader_->joinable()) loader_->join();
+  if (loader_ && loader_->joinable()) {
+    // Asked from the reading thread itself (a receiver called directly):
+    // that read ends right after its last report.
+    if (loader_->get_id() == std::this_thread::get_id())
+      loader_->detach();
+    else
+      loader_->join();
+  }
   abort_.store(false);
   loader_ = std::make_shared<std::thread>([this, path] { read(path); });
 }

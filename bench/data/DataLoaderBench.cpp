@@ -5,10 +5,6 @@
 // resident memory of each. The service runs in a child process so that its
 // buffers do not count.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ForkedService.h"
 #include "bench/RatioReporter.h"
 #include "data/IDataServiceSession.h"
 #include "data/ResourceEntity.h"
@@ -38,6 +35,7 @@ namespace {
 
 using namespace zarvo::testservice;
 using namespace skelvane;
+using namespace zarvo::bench;
 
 constexpr int32_t kResource = 1;
 constexpr size_t kMegabytes = 100;
@@ -46,14 +44,6 @@ constexpr int kIterations = 5;
 const std::vector<int> kEntities = {MeteoEntityId::Pressure};
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1765843200, Qt::UTC);
 const GeoRegion kRegion(90.0, 180.0, -90.0, -180.0);
-
-std::vector<uint8_t> forecastOfSize(size_t bytes) {
-  const std::vector<uint8_t> base = ReadFileBytes(ZARVO_FORECAST_GRIB);
-  std::vector<uint8_t> file;
-  file.reserve(bytes + base.size());
-  while (file.size() < bytes) file.insert(file.end(), base.begin(), base.end());
-  return file;
-}
 
 std::shared_ptr<IResourceEntity> globalEntry() {
   return std::make_shared<ResourceEntity>(kResource, QStringLiteral("Global forecast:1.0&deg;/100km, 240 hours"),
@@ -66,9 +56,7 @@ std::vector<uint64_t> requestedIds() {
   return WeatherLoader(nullptr, std::make_shared<MeteoEntityAssistant>()).collectMeteoIds(kEntities);
 }
 
-[[noreturn]] void serveInChild(const TestKeys& keys, int portPipe) {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  TestService service;
+void setUpService(const TestKeys& keys, TestService& service) {
   service.setPrivateKeyPem(keys.privatePem);
   service.addAccount("bench", "bench");
   CatalogueItem item;
@@ -80,49 +68,7 @@ std::vector<uint64_t> requestedIds() {
   item.toLon = 180000;
   item.latStep = item.lonStep = 1000;
   service.setCatalogue({item});
-  service.setForecast(forecastOfSize(kMegabytes * kMegabyte), "bench.grb2");
-  uint16_t port = 0;
-  if (service.start()) port = service.port();
-  if (::write(portPipe, &port, sizeof(port)) != sizeof(port)) std::_Exit(1);
-  for (int i = 0; i < 3600; ++i) std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::_Exit(0);
-}
-
-struct ServerProcess {
-  pid_t pid = -1;
-  uint16_t port = 0;
-};
-
-ServerProcess startServer(const TestKeys& keys) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    serveInChild(keys, fds[1]);
-  }
-  ::close(fds[1]);
-  ServerProcess server;
-  server.pid = pid;
-  if (::read(fds[0], &server.port, sizeof(server.port)) != sizeof(server.port)) server.port = 0;
-  ::close(fds[0]);
-  return server;
-}
-
-void stopServer(const ServerProcess& server) {
-  if (server.pid <= 0) return;
-  ::kill(server.pid, SIGTERM);
-  ::waitpid(server.pid, nullptr, 0);
-}
-
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMemoryMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
+  service.setForecast(ForecastOfSize(ZARVO_FORECAST_GRIB, kMegabytes * kMegabyte), "bench.grb2");
 }
 
 // A session logged in once, offering the one global entry.
@@ -212,14 +158,14 @@ void DownloadThroughClient(benchmark::State& state, uint16_t port) {
   size_t bytes = 0;
   std::vector<char> path(4096), message(1024);
   for (auto _ : state) {
-    resetPeakMemory();
+    ResetPeakMemory();
     ClientHandle client = zarvoCreateClient(endpoint.c_str(), session.credentials().get());
     zarvoSetDownloadFolder(client, folder.c_str());
     const int32_t result = zarvoDownloadForecastData(client, session.resourceToken().get(), request, path.data(),
                                                      static_cast<uint32_t>(path.size()), message.data(),
                                                      static_cast<uint32_t>(message.size()));
     zarvoDestroyClient(client);
-    peak = std::max(peak, peakMemoryMB());
+    peak = std::max(peak, PeakMemoryMB());
     finishIteration(state, result == 1 ? std::string(path.data()) : std::string(), message.data(), bytes);
   }
   reportMemory(state, peak, bytes);
@@ -235,11 +181,11 @@ void DownloadThroughLoader(benchmark::State& state, uint16_t port) {
   double peak = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    resetPeakMemory();
+    ResetPeakMemory();
     loader.load(kRegion, kEntities, kStart, kStart, 3600, kResource);
     std::string error;
     const std::string path = callback.wait(error);
-    peak = std::max(peak, peakMemoryMB());
+    peak = std::max(peak, PeakMemoryMB());
     finishIteration(state, path, error, bytes);
   }
   loader.stop();
@@ -256,10 +202,10 @@ int main(int argc, char** argv) {
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
-  const ServerProcess server = startServer(keys);
+  const ServerProcess server = StartServer([&](TestService& service) { setUpService(keys, service); });
   if (!server.port) {
     std::fprintf(stderr, "the local service did not start\n");
-    stopServer(server);
+    StopServer(server);
     return 1;
   }
   QCoreApplication application(argc, argv);
@@ -275,6 +221,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("loader/client " + std::to_string(kMegabytes) + "MB", "DownloadThroughLoader" + suffix,
                       "DownloadThroughClient" + suffix, "client");
-  stopServer(server);
+  StopServer(server);
   return 0;
 }

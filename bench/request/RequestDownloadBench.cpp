@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ForkedService.h"
 #include "request/zarvoRequest.h"
 #include "tools/request/TestEnvironment.h"
 #include "tools/request/TestService.h"
@@ -26,74 +27,25 @@
 namespace {
 
 using namespace zarvo::testservice;
+using namespace zarvo::bench;
 
 constexpr int32_t kResource = 7;
 constexpr uint64_t kMeteoId = 0x0002000000000101ull;
 constexpr size_t kMegabyte = 1000 * 1000;
 
-struct ServerProcess {
-  pid_t pid = -1;
-  uint16_t port = 0;
-};
-
-std::vector<uint8_t> forecastOfSize(size_t bytes) {
-  const std::vector<uint8_t> base = ReadFileBytes(ZARVO_FORECAST_GRIB);
-  std::vector<uint8_t> file;
-  file.reserve(bytes + base.size());
-  while (file.size() < bytes) file.insert(file.end(), base.begin(), base.end());
-  return file;
-}
-
-[[noreturn]] void serveInChild(size_t bytes, int portPipe) {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  const TestKeys& keys = InstallTestKeys();
-  TestService service;
-  service.setPrivateKeyPem(keys.privatePem);
-  service.addAccount("bench", "bench");
-  CatalogueItem item;
-  item.id = kResource;
-  item.meteoIds = {static_cast<int64_t>(kMeteoId)};
-  service.setCatalogue({item});
-  service.setForecast(forecastOfSize(bytes), "bench.grb2");
-  uint16_t port = 0;
-  if (service.start()) port = service.port();
-  if (::write(portPipe, &port, sizeof(port)) != sizeof(port)) std::_Exit(1);
-  // Bounded life: the parent ends it when done.
-  for (int i = 0; i < 3600; ++i) std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::_Exit(0);
-}
+std::vector<uint8_t> forecastOfSize(size_t bytes) { return ForecastOfSize(ZARVO_FORECAST_GRIB, bytes); }
 
 ServerProcess startServer(size_t bytes) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    serveInChild(bytes, fds[1]);
-  }
-  ::close(fds[1]);
-  ServerProcess server;
-  server.pid = pid;
-  if (::read(fds[0], &server.port, sizeof(server.port)) != sizeof(server.port)) server.port = 0;
-  ::close(fds[0]);
-  return server;
-}
-
-void stopServer(const ServerProcess& server) {
-  if (server.pid <= 0) return;
-  ::kill(server.pid, SIGTERM);
-  ::waitpid(server.pid, nullptr, 0);
-}
-
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMemoryMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0.0;
+  return StartServer([bytes](TestService& service) {
+    const TestKeys& keys = InstallTestKeys();
+    service.setPrivateKeyPem(keys.privatePem);
+    service.addAccount("bench", "bench");
+    CatalogueItem item;
+    item.id = kResource;
+    item.meteoIds = {static_cast<int64_t>(kMeteoId)};
+    service.setCatalogue({item});
+    service.setForecast(forecastOfSize(bytes), "bench.grb2");
+  });
 }
 
 std::map<std::string, double> throughput;  // MB/s per benchmark name
@@ -112,7 +64,7 @@ void downloadFromService(benchmark::State& state, uint16_t port, size_t megabyte
   double peak = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    resetPeakMemory();
+    ResetPeakMemory();
     ClientHandle client = zarvoCreateClient(endpoint.c_str(), credentials);
     zarvoSetDownloadFolder(client, folder.c_str());
     char path[512];
@@ -120,7 +72,7 @@ void downloadFromService(benchmark::State& state, uint16_t port, size_t megabyte
     const int32_t result =
         zarvoDownloadForecastData(client, token, request, path, sizeof(path), message, sizeof(message));
     zarvoDestroyClient(client);
-    peak = std::max(peak, peakMemoryMB());
+    peak = std::max(peak, PeakMemoryMB());
     state.PauseTiming();
     if (result != 1) {
       state.SkipWithError(message);
@@ -171,8 +123,8 @@ int main(int argc, char** argv) {
   const ServerProcess large = startServer(500 * kMegabyte);
   if (!small.port || !large.port) {
     std::fprintf(stderr, "the local service did not start\n");
-    stopServer(small);
-    stopServer(large);
+    StopServer(small);
+    StopServer(large);
     return 1;
   }
   benchmark::Initialize(&argc, argv);
@@ -201,7 +153,7 @@ int main(int argc, char** argv) {
                     throughput[name], throughput[name] / reference);
     }
   }
-  stopServer(small);
-  stopServer(large);
+  StopServer(small);
+  StopServer(large);
   return 0;
 }

@@ -345,7 +345,7 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   EXPECT_TRUE(p.shows(QStringLiteral("saveDialog")));
   EXPECT_FALSE(p.find(QStringLiteral("messageTitle")).isEmpty());
   p.screenshot(QStringLiteral("data-panel-bad-favourite-name.png"));
-  ASSERT_TRUE(p.click(QStringLiteral("messageOkButton")));
+  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
 
   p.clickAt(input.center());
   p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});

@@ -2,53 +2,86 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../../config"
 
-// A modal message inside the window: a title, a text and an OK button.
-Dialog {
-    id: root
-    property alias text: message.text
+// A modal message over the window: a title, a text that is always shown as
+// plain text, and one or two buttons.
+Popup {
+    id: box
+
+    property string title: ""
+    property string text: ""
+    property string acceptText: qsTr("Ok")
+    // With a reject text the box offers a second button.
+    property string rejectText: ""
+
+    signal accepted()
+    signal rejected()
+
+    // Shows the box with this text; a text left from an earlier message is never shown.
+    function show(message) {
+        text = message
+        open()
+    }
 
     modal: true
-    anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 2 * Constants.settingsContentPrefferedMargin : 360,
-                    360 * Constants.scaleCoeff)
-    padding: 2 * Constants.settingsContentPrefferedMargin
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420 * Constants.scaleCoeff, (parent ? parent.width : 420) - 40)
+    padding: 16 * Constants.scaleCoeff
 
     background: Rectangle {
-        color: Constants.baseBackgroundColor
         radius: Constants.baseCurveRadius
+        color: Constants.baseAppSettingsBackgroundColor
+        border.color: Constants.baseBackgroundColor
         border.width: 1
-        border.color: Constants.baseSelectionColor
     }
-    header: Text {
-        objectName: "messageTitle"
-        padding: 2 * Constants.settingsContentPrefferedMargin
-        bottomPadding: 0
-        text: root.title
-        color: Constants.baseWarningTextColor
-        font.family: Constants.baseFontName
-        font.pointSize: Constants.baseTextSize
-        font.bold: true
-    }
-    contentItem: Text {
-        id: message
-        objectName: "messageText"
-        wrapMode: Text.WordWrap
-        color: "white"
-        font.family: Constants.baseFontName
-        font.pointSize: Constants.baseTextSize
-    }
-    footer: Item {
-        implicitHeight: okButton.height + 2 * Constants.settingsContentPrefferedMargin
-        ZarvoButton {
-            id: okButton
-            objectName: "messageOkButton"
+
+    contentItem: Column {
+        focus: true
+        spacing: 12 * Constants.scaleCoeff
+        Keys.onReturnPressed: { box.close(); box.accepted() }
+        Keys.onEnterPressed: { box.close(); box.accepted() }
+        Text {
+            objectName: "messageTitle"
+            width: box.availableWidth
+            text: box.title
+            textFormat: Text.PlainText
+            color: Constants.baseAppSettingsTextColor
+            font.family: Constants.baseFontName
+            font.pointSize: Constants.titleTextSize
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "messageText"
+            width: box.availableWidth
+            text: box.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 12
+            elide: Text.ElideRight
+            color: Constants.baseAppSettingsTextColor
+            font.family: Constants.baseFontName
+            font.pointSize: Constants.bigTextSize
+        }
+        Row {
             anchors.right: parent.right
-            anchors.rightMargin: 2 * Constants.settingsContentPrefferedMargin
-            anchors.top: parent.top
-            width: Constants.defaultButtonWidth
-            height: Constants.defaultButtonHeight
-            text: "OK"
-            onClicked: root.close()
+            spacing: 8 * Constants.scaleCoeff
+            ZarvoButton {
+                objectName: "messageReject"
+                visible: box.rejectText.length > 0
+                text: box.rejectText
+                minWidth: Constants.defaultButtonWidth
+                minHeight: Constants.defaultButtonHeight
+                onClicked: { box.close(); box.rejected() }
+            }
+            ZarvoButton {
+                objectName: "messageAccept"
+                text: box.acceptText
+                minWidth: Constants.defaultButtonWidth
+                minHeight: Constants.defaultButtonHeight
+                onClicked: { box.close(); box.accepted() }
+            }
         }
     }
 }

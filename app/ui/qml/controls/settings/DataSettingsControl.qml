@@ -169,6 +169,7 @@ SettingsControl {
                 mapPointNE: root.mapPointNE
                 mapPointSW: root.mapPointSW
                 appAspectRatio: root.appAspectRatio
+                mobile: root.mobile
                 onDownloadClicked: root.advancedDownloadClicked(dayFrom, timeFrom, stepsCount, stepSize,
                                                                 meteoEntitiesToDownload)
                 onSaveClicked: root.advancedSaveClicked(dayFrom, timeFrom, stepsCount, stepSize,

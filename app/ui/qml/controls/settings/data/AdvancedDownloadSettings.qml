@@ -12,6 +12,7 @@ Item {
     property var mapPointNE
     property var mapPointSW
     property real appAspectRatio: 1.0
+    property bool mobile: false
     readonly property real margin: Constants.settingsContentPrefferedMargin
     readonly property real cellHeight: Constants.isHighResolution ? 54 : 27
     property alias model: downloadModel
@@ -351,6 +352,7 @@ Item {
         objectName: "saveDialog"
         visible: false
         caption: "Save in Favourites as"
+        mobile: root.mobile
         onSaveButtonClicked: root.saveFavourite()
         onCancelButtonClicked: visible = false
     }

@@ -3,12 +3,15 @@ import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
 import "../../../config"
 import "../../common"
+import "../.."
 
 // A floating box that asks for a file name: Save or Cancel.
 Item {
     id: root
     property alias fileName: input.text
     property string caption: "Save as:"
+    // Mobile screens draw the glow with the stock effect.
+    property bool mobile: false
     readonly property bool nameGiven: input.text.trim().length > 0
     readonly property real glowRadius: 16 * Constants.scaleCoeff
 
@@ -21,13 +24,29 @@ Item {
 
     onVisibleChanged: if (visible) input.forceActiveFocus()
 
-    RectangularGlow {
+    Loader {
         anchors.fill: box
-        glowRadius: root.glowRadius
-        spread: 0.2
-        color: Constants.baseAppSettingsTextColor
-        opacity: 0.5
-        cornerRadius: Constants.baseCurveRadius + root.glowRadius
+        sourceComponent: root.mobile ? stockGlow : customGlow
+    }
+    Component {
+        id: customGlow
+        CustomRectangularGlow {
+            glowRadius: root.glowRadius
+            spread: 0.2
+            color: Constants.baseAppSettingsTextColor
+            opacity: 0.5
+            cornerRadius: Constants.baseCurveRadius + root.glowRadius
+        }
+    }
+    Component {
+        id: stockGlow
+        RectangularGlow {
+            glowRadius: root.glowRadius
+            spread: 0.2
+            color: Constants.baseAppSettingsTextColor
+            opacity: 0.5
+            cornerRadius: Constants.baseCurveRadius + root.glowRadius
+        }
     }
 
     Rectangle {

@@ -394,6 +394,17 @@ TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarOnly) {
   EXPECT_TRUE(QFileInfo::exists(outside));
 }
 
+TEST_F(DataPanelProgramTest, ChoosingAResourceReportsItThenClosesThePanel) {
+  DataPanelProgram& p = *session;
+  ASSERT_TRUE(p.click(QStringLiteral("text:Zarvo Forecast")));
+  const int from = p.output.size();
+  ASSERT_TRUE(p.click(QStringLiteral("text:North Atlantic waves")));
+  ASSERT_TRUE(p.waitForOutput(QStringLiteral("harness: panel closed"), 10000, from)) << p.output.toStdString();
+  const int chosen = p.output.indexOf(QStringLiteral("harness: resource chosen 12"), from);
+  EXPECT_GE(chosen, 0);
+  EXPECT_LT(chosen, p.output.indexOf(QStringLiteral("harness: panel closed"), from));
+}
+
 }  // namespace
 }  // namespace skelvane
 

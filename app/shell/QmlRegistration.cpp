@@ -25,6 +25,7 @@
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
 #include "ui/MapTypeModel.h"
+#include "ui/MeteoGramm.h"
 #include "ui/TimeLabelSequence.h"
 #include "ui/WeatherPickerSettings.h"
 #include "ui/WindowSettings.h"
@@ -77,6 +78,7 @@ int registerViewTypes() {
   registerType<keyScale>(uri, "KeyScale");
   registerType<Legend>(uri, "Legend");
   registerType<ScreenShot>(uri, "ScreenShot");
+  registerType<MeteoGramm>(uri, "Meteogramm");
   return registerType<WeatherMap>(uri, "WeatherMap");
 }
 

@@ -1,8 +1,10 @@
 #include "shell/UnitTables.h"
 
 #include <QList>
+#include <cmath>
 
 #include "shell/ServiceRegistry.h"
+#include "zarvoRender.h"
 
 namespace skelvane {
 
@@ -93,6 +95,17 @@ int unitDecimals(unsigned unit) {
   return row ? row->decimals : 0;
 }
 
+double toTargetMeteoUnit(int meteoEntity, double value) {
+  return zarvoConvertValueToTargetMeteoUnit(value, sourceMeteoUnit(meteoEntity), targetMeteoUnit(meteoEntity));
+}
+
+QString unitValueText(double value, unsigned unit) {
+  const int digits = unitDecimals(unit);
+  const QString number = digits > 0 ? QString::number(value, 'f', digits)
+                                    : QString::number(static_cast<qint64>(std::floor(value + 0.5)));
+  return QStringLiteral("%1 %2").arg(number, unitCaption(static_cast<int>(unit)));
+}
+
 QString unitChoiceCaption(int unit) {
   switch (unit) {
     case 33: case 34: return unitCaption(unit);
@@ -131,7 +144,7 @@ QList<int> unitChoices(int unitType) {
 }
 
 QString compassPoint(float degrees) {
-  if (!(degrees > 0.0f) || degrees >= 360.0f) return {};
+  if (!(degrees >= 0.0f) || degrees >= 360.0f) return {};
   QString name = QStringLiteral("N");
   for (size_t i = 0; i < sizeof(kSectorStarts) / sizeof(kSectorStarts[0]); ++i)
     if (degrees >= kSectorStarts[i]) name = QLatin1String(kSectorNames[i]);

@@ -20,13 +20,18 @@ unsigned sourceMeteoUnit(int meteoEntity);
 unsigned targetMeteoUnit(int meteoEntity);
 QString unitCaption(int unit);
 int unitDecimals(unsigned unit);
+// A stored value of the entity converted into the unit it is shown in.
+double toTargetMeteoUnit(int meteoEntity, double value);
+// The value written with the unit's decimals (rounded to a whole number when
+// it has none), a blank and the unit's caption: "12.5 m/s".
+QString unitValueText(double value, unsigned unit);
 // The caption of a unit in the settings list.
 QString unitChoiceCaption(int unit);
 QString unitTypeCaption(int unitType);
 // The units offered for a unit type, in the order of the settings list.
 QList<int> unitChoices(int unitType);
-// One of the 16 compass names of a direction in degrees; empty for exactly
-// 0 and outside [0, 360).
+// One of the 16 compass names of a direction in degrees ("N" for 0); empty
+// outside [0, 360).
 QString compassPoint(float degrees);
 
 }  // namespace skelvane

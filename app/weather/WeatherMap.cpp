@@ -249,10 +249,7 @@ QString WeatherMap::weatherValue(const QGeoCoordinate& coordinate) const {
   double value = 0.0;
   if (!weatherFile_->valueAt(point.latitude, point.longitude, entity_, &value)) return kNotAvailable;
   value = zarvoConvertValueToTargetMeteoUnit(value, sourceMeteoUnit(entity_), target);
-  const int digits = unitDecimals(target);
-  const QString number = digits > 0 ? QString::number(value, 'f', digits)
-                                    : QString::number(static_cast<qint64>(std::floor(value + 0.5)));
-  return QStringLiteral("%1 %2").arg(number, unitCaption(int(target)));
+  return unitValueText(value, target);
 }
 
 }  // namespace skelvane

@@ -5,6 +5,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
 
 #include "zarvoRender.h"
 
@@ -18,6 +20,19 @@ QOpenGLFramebufferObjectFormat framebufferFormat() {
   format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
   return format;
 }
+
+// One triangle over the whole frame, its corners from the vertex index; the
+// colour written is white, for the blend to multiply by.
+const char* const kFullFrameVertex = R"(#version 330
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* const kWhiteFragment = R"(#version 330
+out vec4 color;
+void main() { color = vec4(1.0); }
+)";
 
 }  // namespace
 
@@ -124,6 +139,7 @@ void RenderThread::run() {
     context_->functions()->glViewport(0, 0, size.width(), size.height());
     GeoTextureAttributes attributes{size.width(), size.height(), 0.0, 0.0, 0};
     const bool ok = renderTexture(attributes);
+    if (ok) premultiplyAlpha();
     context_->functions()->glFinish();
     QOpenGLFramebufferObject::bindDefault();
     if (!ok) continue;
@@ -137,7 +153,34 @@ void RenderThread::run() {
   releaseOpenGl();
 }
 
+void RenderThread::premultiplyAlpha() {
+  if (!premultiplier_) {
+    premultiplier_ = std::make_unique<QOpenGLShaderProgram>();
+    fullFrame_ = std::make_unique<QOpenGLVertexArrayObject>();
+    const bool built = premultiplier_->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullFrameVertex) &&
+                       premultiplier_->addShaderFromSourceCode(QOpenGLShader::Fragment, kWhiteFragment) &&
+                       premultiplier_->link() && fullFrame_->create();
+    if (!built) qWarning() << "Weather frames are composited without premultiplied colours";
+  }
+  if (!premultiplier_->isLinked() || !fullFrame_->isCreated()) return;
+  QOpenGLFunctions* gl = context_->functions();
+  gl->glDisable(GL_DEPTH_TEST);
+  gl->glDisable(GL_SCISSOR_TEST);
+  gl->glDisable(GL_STENCIL_TEST);
+  gl->glEnable(GL_BLEND);
+  // colour = destination colour x destination alpha; alpha kept.
+  gl->glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ZERO, GL_ONE);
+  premultiplier_->bind();
+  fullFrame_->bind();
+  gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+  fullFrame_->release();
+  premultiplier_->release();
+  gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void RenderThread::releaseOpenGl() {
+  premultiplier_.reset();
+  fullFrame_.reset();
   delete renderFbo_;
   delete displayFbo_;
   renderFbo_ = displayFbo_ = nullptr;

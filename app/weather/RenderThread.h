@@ -12,6 +12,8 @@
 class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
+class QOpenGLShaderProgram;
+class QOpenGLVertexArrayObject;
 
 namespace skelvane {
 
@@ -51,11 +53,16 @@ class RenderThread : public QThread {
   // Waits up to a second for a request; false when stopped.
   bool waitForRequest(bool& requested);
   void releaseOpenGl();
+  // The engine blends with straight alpha; the scene graph composites
+  // premultiplied colours: each colour is multiplied by its alpha in place.
+  void premultiplyAlpha();
 
   QOpenGLFramebufferObject* renderFbo_ = nullptr;
   QOpenGLFramebufferObject* displayFbo_ = nullptr;
   QOffscreenSurface* surface_ = nullptr;
   QOpenGLContext* context_ = nullptr;
+  std::unique_ptr<QOpenGLShaderProgram> premultiplier_;
+  std::unique_ptr<QOpenGLVertexArrayObject> fullFrame_;
   std::weak_ptr<IGeoTexturePainter> painter_;
   mutable QMutex mutex_;
   QWaitCondition condition_;

@@ -47,8 +47,9 @@ class WeatherMap : public QQuickItem {
   Q_INVOKABLE void previousFrame();
   Q_INVOKABLE void jumpToFrame(int frame);
   Q_INVOKABLE QString weatherValue(const QGeoCoordinate& coordinate) const;
-  // Frames drawn so far by the surface (tests).
+  // Frames drawn so far by the surface, and the step shown (tests).
   Q_INVOKABLE int framesDrawn() const;
+  Q_INVOKABLE int currentFrame() const { return weatherFile_ ? weatherFile_->currentIndex() : -1; }
 
   // Shows a file directly, as the cache would (also for tests).
   void openWeatherFile(const QString& path);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "shell/Startup.h"
+#include "weather/tests/WeatherCommandHook.h"
 
 namespace {
 
@@ -58,9 +59,11 @@ int main(int argc, char** argv) {
   if (!document.isEmpty()) options.mainDocument = QUrl(document);
   const QString how = qEnvironmentVariable("SKELVANE_TEST_CRASH");
   const QString itemMap = qEnvironmentVariable("SKELVANE_TEST_ITEM_MAP");
-  options.afterLoad = [how, itemMap](QQmlApplicationEngine& engine) {
+  const bool weatherCommands = !qEnvironmentVariableIsEmpty("SKELVANE_TEST_WEATHER_COMMANDS");
+  options.afterLoad = [how, itemMap, weatherCommands](QQmlApplicationEngine& engine) {
     if (!how.isEmpty()) QTimer::singleShot(1000, [how] { crash(how); });
     if (!itemMap.isEmpty()) writeItemMapEvery250ms(engine, itemMap);
+    if (weatherCommands) skelvane::test::installWeatherCommands(engine);
   };
   return skelvane::runSkelvane(argc, argv, options);
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "zarvoParse.h"
 #include "zarvoRender.h"
@@ -31,7 +32,7 @@ const QRgb kChartSea = qRgb(201, 219, 231);
 const QRgb kChartLand = qRgb(239, 235, 223);
 
 class WeatherProgramTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
     env = QProcessEnvironment::systemEnvironment();
@@ -60,6 +61,7 @@ class WeatherProgramTest : public ::testing::Test {
     return {};
   }
 
+  // The window's picture; null when it cannot be taken.
   static QImage screenshot(const QString& window, const QString& path) {
     QProcess grab;
     grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
@@ -141,6 +143,261 @@ double windMatchShare(const QImage& image, int& compared) {
   zarvoDeleteStyle(style);
   zarvoCloseGribFile(file);
   return compared > 0 ? double(matching) / compared : 0.0;
+}
+
+// The map's place in the window and its view, as the test build reports it.
+struct MapView {
+  QRect rect;
+  double latitude = 0.0;
+  double longitude = 0.0;
+  double zoom = 0.0;
+  int step = -1;
+  int radius() const { return int(std::pow(2.0, zoom + 6.0)); }
+};
+
+// What the colours of a field are made of: the value of the file at a place
+// (in the unit the scale is asked in) and the scale of its meteo id.
+struct Field {
+  uint64_t scaleId;
+  unsigned unit;
+  std::function<double(GribHandle, double, double)> valueAt;
+};
+
+const Field kWindSpeed{0x20267000aULL, kMetresPerSecond, [](GribHandle file, double lat, double lon) {
+                         return std::hypot(zarvoGetMeteoValueAt(file, float(lat), float(lon), 0x20267000aULL),
+                                           zarvoGetMeteoValueAt(file, float(lat), float(lon), 0x20367000aULL));
+                       }};
+constexpr unsigned kHectopascal = 17;
+
+// The share of sampled places of the map whose pixel is the field's colour
+// at that place of the file's step, blended over the chart.
+double fieldMatchShare(const QImage& image, const MapView& view, const QString& path, int step, const Field& field,
+                       int& compared) {
+  GribHandle file = zarvoOpenGribFile(path.toUtf8().constData());
+  zarvoGoToCompound(file, step);
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(field.scaleId);
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, field.unit);
+  const QRect map = view.rect;
+  GeoConverterHandle converter =
+      zarvoCreateGeoConverter(unsigned(map.width()), unsigned(map.height()), view.radius(), view.latitude, view.longitude);
+  const Rgb sea{double(qRed(kChartSea)), double(qGreen(kChartSea)), double(qBlue(kChartSea))};
+  int matching = 0;
+  compared = 0;
+  for (int y = map.top() + 20; y < map.bottom() - 20; y += 17) {
+    for (int x = map.left() + 20; x < map.right() - 20; x += 17) {
+      if (!uniformAround(image, x, y)) continue;
+      double latitude = 0, longitude = 0;
+      zarvoScreen2Geo(converter, x - map.left(), y - map.top(), &latitude, &longitude);
+      if (std::fabs(latitude) > 85.0) continue;
+      const double value = field.valueAt(file, latitude, longitude);
+      const int exact = zarvoGetValueColor(style, value);
+      const Rgb shown = blend(exact, kChartSea);
+      if (exact == 0 || near(qRgb(int(shown.r), int(shown.g), int(shown.b)), sea, 12)) continue;
+      ++compared;
+      for (const double v : {value, value * 0.97, value * 1.03, value - 1.0, value + 1.0}) {
+        const int color = zarvoGetValueColor(style, v);
+        if (near(image.pixel(x, y), blend(color, kChartSea), 4) || near(image.pixel(x, y), blend(color, kChartLand), 4)) {
+          ++matching;
+          break;
+        }
+      }
+    }
+  }
+  zarvoDeleteGeoConverter(converter);
+  zarvoDeleteStyle(style);
+  zarvoCloseGribFile(file);
+  return compared > 0 ? double(matching) / compared : 0.0;
+}
+
+// Pixels of the map darker with isobars than without (their lines), and
+// pixels of the isobars' label background over the chart.
+int darkerPixels(const QImage& with, const QImage& without, const QRect& map) {
+  int count = 0;
+  for (int y = map.top(); y <= map.bottom(); ++y)
+    for (int x = map.left(); x <= map.right(); ++x) count += qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 30;
+  return count;
+}
+
+int labelPixels(const QImage& image, const QRect& map) {
+  // The engine's colour: red, green, blue and alpha bytes in memory order.
+  const uint8_t bytes[4] = {39, 41, 128, 255};
+  int background = 0;
+  std::memcpy(&background, bytes, sizeof background);
+  int count = 0;
+  for (int y = map.top(); y <= map.bottom(); ++y)
+    for (int x = map.left(); x <= map.right(); ++x)
+      count += near(image.pixel(x, y), blend(background, kChartSea), 4) ||
+               near(image.pixel(x, y), blend(background, kChartLand), 4);
+  return count;
+}
+
+// The test build of the program with a file, driven through its standard
+// input; it reports each frame it draws and where the map lies.
+class DrivenProgram {
+ public:
+  DrivenProgram(const QProcessEnvironment& environment, const QString& file) {
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(QStringLiteral(SKELVANE_TESTBUILD), {file});
+  }
+  ~DrivenProgram() {
+    program_.terminate();
+    if (!program_.waitForFinished(20000)) program_.kill();
+  }
+  bool started() { return program_.waitForStarted(10000); }
+  qint64 pid() const { return program_.processId(); }
+  void command(const QByteArray& line) {
+    program_.write(line + '\n');
+    program_.waitForBytesWritten(5000);
+  }
+  // Activates an entity as its meteo button does, stops the slide show that
+  // this starts and waits until the step is shown alone.
+  bool showEntity(int entity, int step, MapView& view) {
+    command("entity " + QByteArray::number(entity));
+    if (!waitForLine(QStringLiteral("weather entity %1").arg(entity))) return false;
+    command("frame " + QByteArray::number(step));
+    return settleOn(step, view);
+  }
+  bool waitForLine(const QString& start, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      program_.waitForReadyRead(100);
+      while (program_.canReadLine())
+        if (QString::fromUtf8(program_.readLine()).startsWith(start)) return true;
+    }
+    return false;
+  }
+  // Waits for a frame of the step and then for 1.5 s without frames, so that
+  // what is on screen is the last frame; false on time-out.
+  bool settleOn(int step, MapView& view, int timeoutMs = 60000) {
+    QElapsedTimer total, quiet;
+    total.start();
+    bool seen = false;
+    while (total.elapsed() < timeoutMs) {
+      program_.waitForReadyRead(100);
+      while (program_.canReadLine()) {
+        const QString line = QString::fromUtf8(program_.readLine()).trimmed();
+        MapView frame;
+        if (!parseFrame(line, frame)) continue;
+        if (frame.step == step) {
+          view = frame;
+          seen = true;
+          quiet.start();
+        } else {
+          seen = false;
+        }
+      }
+      if (seen && quiet.elapsed() > 1500) return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool parseFrame(const QString& line, MapView& view) {
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() != 13 || w[0] != QLatin1String("weather") || w[1] != QLatin1String("frame")) return false;
+    view.step = w[4].toInt();
+    view.rect = QRect(w[6].toInt(), w[7].toInt(), w[8].toInt(), w[9].toInt());
+    view.latitude = w[10].toDouble();
+    view.longitude = w[11].toDouble();
+    view.zoom = w[12].toDouble();
+    return true;
+  }
+  QProcess program_;
+};
+
+// Screenshots until the chart's tiles are in and the field matches (or a
+// minute has passed); returns the last share.
+double settledShare(const QString& window, const QString& shot, const MapView& view, const QString& file, int step,
+                    const Field& field, QImage& image, int& compared) {
+  double share = 0.0;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 60000) {
+    image = WeatherProgramTest::screenshot(window, shot);
+    if (!image.isNull()) {
+      share = fieldMatchShare(image, view, file, step, field, compared);
+      if (share > 0.9) break;
+    }
+    QThread::msleep(1000);
+  }
+  return share;
+}
+
+TEST_F(WeatherProgramTest, TheWindOfAGrib1FileIsDrawn) {
+  const QString file = QStringLiteral(WEATHER_EXAMPLES "/gfs.grb");
+  DrivenProgram program(env, file);
+  ASSERT_TRUE(program.started());
+  const QString window = windowOf(program.pid());
+  ASSERT_FALSE(window.isEmpty());
+  program.command("frame 0");
+  MapView view;
+  ASSERT_TRUE(program.settleOn(0, view));
+  QImage image;
+  int compared = 0;
+  const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-grib1.png");
+  const double share = settledShare(window, shot, view, file, 0, kWindSpeed, image, compared);
+  EXPECT_GT(compared, 200);
+  EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << shot.toStdString();
+}
+
+// Two real forecasts of different times in one GRIB2 file: each step shows
+// its own wind; pressure with isobars draws the sea-level pressure's colours
+// and the isobars' lines.
+TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
+  const QString file = QStringLiteral(WEATHER_TWO_STEP_FILE);
+  DrivenProgram program(env, file);
+  ASSERT_TRUE(program.started());
+  const QString window = windowOf(program.pid());
+  ASSERT_FALSE(window.isEmpty());
+
+  QImage steps[2];
+  MapView view;
+  for (const int step : {1, 0}) {
+    ASSERT_TRUE(program.showEntity(1, step, view)) << step;
+    int compared = 0;
+    const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-step%1.png").arg(step);
+    const double share = settledShare(window, shot, view, file, step, kWindSpeed, steps[step], compared);
+    EXPECT_GT(compared, 200) << step;
+    EXPECT_GT(share, 0.9) << "step " << step << " of " << compared << " places; see " << shot.toStdString();
+    // The other step's wind is not what is shown.
+    int others = 0;
+    EXPECT_LT(fieldMatchShare(steps[step], view, file, 1 - step, kWindSpeed, others), 0.75) << step;
+  }
+
+  // The pressure painter's field: the file's first pressure field, in hectopascals.
+  GribHandle handle = zarvoOpenGribFile(file.toUtf8().constData());
+  uint64_t pressureId = UINT64_MAX;
+  ASSERT_GT(zarvoGetMeteoIdByType(handle, 3, &pressureId), 0);
+  zarvoCloseGribFile(handle);
+  const Field pressure{pressureId, kHectopascal, [pressureId](GribHandle opened, double lat, double lon) {
+                         return zarvoGetMeteoValueAt(opened, float(lat), float(lon), pressureId) / 100.0;
+                       }};
+  program.command("isobars 0");
+  ASSERT_TRUE(program.showEntity(3, 0, view));
+  QImage plain;
+  int compared = 0;
+  const QString plainShot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-pressure-plain.png");
+  const double share = settledShare(window, plainShot, view, file, 0, pressure, plain, compared);
+  EXPECT_GT(compared, 200);
+  EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << plainShot.toStdString();
+  EXPECT_EQ(labelPixels(plain, view.rect), 0);
+
+  // The isobars setting redraws with the lines and their labels over the same field.
+  program.command("isobars 1");
+  ASSERT_TRUE(program.settleOn(0, view));
+  const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-pressure.png");
+  const QImage isobars = screenshot(window, shot);
+  EXPECT_GT(darkerPixels(isobars, plain, view.rect), 2000) << shot.toStdString();
+  EXPECT_GT(labelPixels(isobars, view.rect), 500) << shot.toStdString();
+  EXPECT_GT(fieldMatchShare(isobars, view, file, 0, pressure, compared), 0.75) << "the field stays under the lines";
 }
 
 TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {

@@ -1,0 +1,19 @@
+#pragma once
+
+class QQmlApplicationEngine;
+
+namespace skelvane::test {
+
+// Lets a test drive the weather map of the running program through its
+// standard input, one command a line, and reports every drawn frame on its
+// standard output:
+//   entity N     activate meteo entity N (as a meteo button does); answers
+//                "weather entity N" once the map has taken it
+//   isobars 0|1  the isobars setting
+//   stop         stop the slide show
+//   frame N      stop the slide show and show step N
+// Each opened file: "weather file opened <steps>"; each frame: "weather frame <count> step <index> view <x> <y> <width>
+// <height> <latitude> <longitude> <zoom>", the map's place in the window.
+void installWeatherCommands(QQmlApplicationEngine& engine);
+
+}  // namespace skelvane::test

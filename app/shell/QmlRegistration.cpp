@@ -114,4 +114,11 @@ int registerModelTypes() {
   return last;
 }
 
+void registerAllTypes() {
+  registerBaseTypes();
+  registerControllerTypes();
+  registerViewTypes();
+  registerModelTypes();
+}
+
 }  // namespace skelvane

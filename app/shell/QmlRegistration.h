@@ -9,5 +9,7 @@ int registerBaseTypes();
 int registerControllerTypes();
 int registerViewTypes();
 int registerModelTypes();
+// The four above.
+void registerAllTypes();
 
 }  // namespace skelvane

@@ -72,6 +72,7 @@ class ValueColors {
 
 }  // namespace
 
+const QString MeteoGramm::kNoPositionText = QStringLiteral("No position is picked on the map.");
 const QString MeteoGramm::kNotCoveredText =
     QStringLiteral("The forecast resolution in use has no data at this position.");
 
@@ -165,6 +166,12 @@ void MeteoGramm::ensureLoader() {
 
 void MeteoGramm::requestData() {
   const Request request = currentRequest();
+  if (!request.location.isValid()) {
+    const quint64 download = ++download_;
+    QMetaObject::invokeMethod(
+        this, [this, download] { reportFailure(download, kNoPositionText); }, Qt::QueuedConnection);
+    return;
+  }
   bool reuse = false;
   {
     QMutexLocker lock(&mutex_);

@@ -97,6 +97,7 @@ class MeteoGramm : public QQuickPaintedItem, public IWeatherLoaderCallback {
 
   // The text of a failure when the active resolution has no forecast at the position.
   static const QString kNotCoveredText;
+  static const QString kNoPositionText;
 
  Q_SIGNALS:
   void visibleWidthChanged();

@@ -12,10 +12,7 @@ class RegistrationSetup : public QObject {
 
  public Q_SLOTS:
   void applicationAvailable() {
-    skelvane::registerBaseTypes();
-    skelvane::registerControllerTypes();
-    skelvane::registerViewTypes();
-    skelvane::registerModelTypes();
+    skelvane::registerAllTypes();
   }
 };
 

@@ -300,6 +300,18 @@ TEST_F(MeteogramDrawingTest, ColumnsGridBarsAndCells) {
   EXPECT_TRUE(warmHigh);
 }
 
+TEST_F(MeteogramDrawingTest, MatchesTheReferencePicture) {
+  const QImage image = draw(data(), 10 * kStep).convertToFormat(QImage::Format_RGB32);
+  const QImage reference =
+      QImage(QStringLiteral(METEOGRAM_REFERENCE_DIR "/meteogram-drawing.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(reference.size(), image.size());
+  int differing = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
+  // Text may be rasterised a little differently by another font version.
+  EXPECT_LT(differing, image.width() * image.height() / 100);
+}
+
 TEST_F(MeteogramDrawingTest, ArrowsAndZeroMarks) {
   const QImage image = draw(data(), 10 * kStep);
   const auto whiteIn = [&](int left, int top, int width, int height) {

@@ -16,10 +16,7 @@ class UiSetup : public QObject {
 
  public Q_SLOTS:
   void applicationAvailable() {
-    skelvane::registerBaseTypes();
-    skelvane::registerControllerTypes();
-    skelvane::registerViewTypes();
-    skelvane::registerModelTypes();
+    skelvane::registerAllTypes();
   }
 };
 

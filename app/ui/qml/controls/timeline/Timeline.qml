@@ -35,8 +35,12 @@ Slider {
         Repeater {
             model: control.frameSource ? control.frameSource.dateLabels : []
             delegate: Item {
-                readonly property real groupWidth: (modelData.endFrame - modelData.startFrame + 1) * control.stepWidth
-                x: modelData.startFrame * control.stepWidth + (index > 0 ? 1 : 0)
+                // A cleared sequence deletes its labels before the list is rebuilt: a delegate may
+                // outlive its label for a moment.
+                readonly property int startFrame: modelData ? modelData.startFrame : 0
+                readonly property int endFrame: modelData ? modelData.endFrame : -1
+                readonly property real groupWidth: (endFrame - startFrame + 1) * control.stepWidth
+                x: startFrame * control.stepWidth + (index > 0 ? 1 : 0)
                 width: groupWidth - (index > 0 ? 1 : 0)
                 height: control.height
 
@@ -45,7 +49,7 @@ Slider {
                     radius: Constants.lightCurveRadius
                     color: Constants.baseSelectionColor
                     opacity: 0.8
-                    visible: control.liveValue >= modelData.startFrame && control.liveValue <= modelData.endFrame
+                    visible: control.liveValue >= parent.startFrame && control.liveValue <= parent.endFrame
                 }
                 Rectangle {
                     y: control.height / 2 - height
@@ -57,12 +61,12 @@ Slider {
                     id: titleMetrics
                     font.family: Constants.baseFontName
                     font.pointSize: Constants.smallTextSize
-                    text: modelData.title
+                    text: modelData ? modelData.title : ""
                 }
                 TextMetrics {
                     id: smallTitleMetrics
                     font: titleMetrics.font
-                    text: modelData.smallTitle
+                    text: modelData ? modelData.smallTitle : ""
                 }
                 Text {
                     y: control.height / 2 + 1
@@ -73,7 +77,7 @@ Slider {
                     elide: Text.ElideRight
                     color: "white"
                     font: titleMetrics.font
-                    text: control.groupCaption(modelData, groupWidth, titleMetrics.width, smallTitleMetrics.width)
+                    text: modelData ? control.groupCaption(modelData, groupWidth, titleMetrics.width, smallTitleMetrics.width) : ""
                 }
             }
         }
@@ -95,7 +99,7 @@ Slider {
                 Text {
                     anchors.centerIn: parent
                     visible: control.timeToolTip && control.pressed && control.liveValue === index
-                    text: modelData.hourCaption
+                    text: modelData ? modelData.hourCaption : ""
                     color: "white"
                     font.family: Constants.baseFontName
                     font.pointSize: Constants.tinyTextSize

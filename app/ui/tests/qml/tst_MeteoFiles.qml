@@ -112,6 +112,15 @@ Item {
             compare(findChild(repository, "emptyCaption").text, "No favourite items")
         }
 
+        function test_aShorterListMovesTheSelectionToItsEnd() {
+            var model = filesModel(4)
+            var repository = makeRepository(model)
+            repository.selectedIndex = 3
+            model.data = model.data.slice(0, 2)
+            compare(repository.selectedIndex, 1)
+            compare(repository.selectedMeteoFile.fileName, "file1")
+        }
+
         function test_aFileWithAWarningCannotBeOpened() {
             var model = filesModel(2, 1)
             var repository = makeRepository(model)

@@ -21,7 +21,13 @@ Item {
     signal openFileClicked(string fileName, var meteoEntities, var pointNE, var pointSW)
     signal deleteFileClicked(string fileName)
 
+    // The selected element again; a selection beyond a shortened list moves to its last row.
     function reselect() {
+        var size = filesModel && filesModel.data ? filesModel.data.length : 0
+        if (size > 0 && selectedIndex >= size) {
+            selectedIndex = size - 1
+            return
+        }
         selectedMeteoFile = filesModel ? filesModel.get(selectedIndex) : null
     }
 

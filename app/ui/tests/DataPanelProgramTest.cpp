@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,7 +58,9 @@ int run(const QString& tool, const QStringList& arguments) {
 // data panel; shared by the tests of this file, which run in order.
 class DataPanelProgram {
  public:
-  bool start() {
+  // Starts the service and the program: with `inHarness` the data panel in a
+  // window of its own that logs every reaction, else the program's main window.
+  bool start(bool inHarness = true) {
     if (!home.isValid() || !runtime.isValid()) return false;
     QDir().mkpath(QFileInfo(config()).absolutePath());
     const std::vector<std::string> arguments = {
@@ -72,7 +76,8 @@ class DataPanelProgram {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
+    if (inHarness)
+      env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
@@ -81,7 +86,12 @@ class DataPanelProgram {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SKELVANE_TESTBUILD), QStringList());
     if (!program.waitForStarted(10000)) return false;
-    if (!waitForOutput(QStringLiteral("harness: account updated"), 60000)) return false;
+    // Ready once the account is known: the harness says so, the main window
+    // takes its start-up picture away.
+    const bool ready = inHarness ? waitForOutput(QStringLiteral("harness: account updated"), 60000)
+                                 : !find(QStringLiteral("mainToolbar"), 60000).isEmpty() &&
+                                       waitFor([&] { return !shows(QStringLiteral("splash")); }, 60000);
+    if (!ready) return false;
     window = windowOf(program.processId());
     return !window.isEmpty();
   }
@@ -371,27 +381,34 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   p.screenshot(QStringLiteral("data-panel-no-favourites.png"));
 }
 
-TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarOnly) {
+TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOutsideTheDataRoot) {
   DataPanelProgram& p = *session;
   const QString downloads = p.dataRoot() + QStringLiteral("downloads/");
-  const QStringList files = QDir(downloads).entryList(QDir::Files, QDir::Time);
-  ASSERT_FALSE(files.isEmpty()) << "the download test leaves a file";
-  // A file outside the data root that a neighbour file in the folder links to.
+  const QStringList sidecars = QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files);
+  ASSERT_FALSE(sidecars.isEmpty()) << "the download test leaves a file";
+  const QString sidecar = downloads + sidecars.first();
+  const QString weatherFile = sidecar.left(sidecar.size() - int(strlen("property")));
+
+  // A sidecar whose forecast file lies outside the data root: listed, never deleted.
   const QString outside = p.home.path() + QStringLiteral("/outside.grb2");
-  test::writeFile(outside, "keep me");
+  ASSERT_TRUE(QFile::copy(weatherFile, outside));
+  QJsonObject crafted = QJsonDocument::fromJson(test::readFile(sidecar)).object();
+  ASSERT_TRUE(crafted.contains(QStringLiteral("BaseFilePath")));
+  crafted.insert(QStringLiteral("BaseFilePath"), QStringLiteral("../../../../outside.grb2"));
+  test::writeFile(downloads + QStringLiteral("outside.grb2property"), QJsonDocument(crafted).toJson());
 
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
-  const int listed = QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).size();
+  ASSERT_TRUE(p.click(QStringLiteral("text:outside.grb2")));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
-  EXPECT_TRUE(p.waitFor([&] {
-    return QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).size() == listed - 1;
-  }));
-  for (const QString& name : QDir(downloads).entryList(QDir::Files)) {
-    if (!name.endsWith(QStringLiteral("property"))) continue;
-    const QString weatherFile = downloads + name.left(name.size() - int(strlen("property")));
-    EXPECT_TRUE(QFileInfo::exists(weatherFile)) << "a sidecar without its file: " << name.toStdString();
-  }
+  QThread::msleep(500);
+  EXPECT_TRUE(QFileInfo::exists(outside)) << "a file outside the data root was deleted";
+
+  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
+  ASSERT_TRUE(p.click(QStringLiteral("text:") + QFileInfo(weatherFile).fileName()));
+  ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
+  EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(weatherFile) && !QFileInfo::exists(sidecar); }));
   EXPECT_TRUE(QFileInfo::exists(outside));
+  EXPECT_TRUE(QFileInfo::exists(downloads + QStringLiteral("outside.grb2property")));
 }
 
 TEST_F(DataPanelProgramTest, ChoosingAResourceReportsItThenClosesThePanel) {

@@ -13,9 +13,12 @@
 #include <chrono>
 #include <thread>
 
+#include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
 #include "data/BuoyDataSource.h"
 #include "data/BuoysDataModel.h"
+#include "data/WeatherLoader.h"
+#include "shell/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherFileInventoryAssistant.h"
@@ -113,6 +116,30 @@ TEST(DataConcurrencyTest, TheModelRenamesAndLoadsFilesOnAnotherThread) {
   download.join();
   model.cancelDownloading();
   EXPECT_LE(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST(DataConcurrencyTest, LoginsWhileDownloadsRunLeaveEachDownloadItsHandles) {
+  test::defaultService();
+  const auto session = std::make_shared<DataServiceSession>(std::make_shared<MeteoEntityAssistant>());
+  const auto login = [&] { session->login(QString::fromLatin1(test::kLogin), QString::fromLatin1(test::kPassword)); };
+  login();
+  ASSERT_TRUE(test::waitUntil([&] { return session->resourceToken() != nullptr; }));
+  QTemporaryDir folder;
+  test::RecordingCallback callback;
+  WeatherLoader loader(session, std::make_shared<MeteoEntityAssistant>());
+  loader.setCallback(&callback);
+  loader.setDownloadFolder(folder.path());
+  int succeeded = 0;
+  for (int round = 0; round < 3; ++round) {
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    loader.load(GeoRegion(50, 10, 40, -5), {MeteoEntityId::Wind}, start, start.addSecs(24 * 3600), 3 * 3600, 1);
+    login();  // replaces the session's handles while the download uses them
+    ASSERT_TRUE(test::waitUntil([&] { return callback.ended(); }));
+    if (callback.last().kind == "succeeded") ++succeeded;
+    callback.onLoadingProgress(0, 0);  // the next round ends anew
+  }
+  EXPECT_EQ(succeeded, 3);
+  session->waitForLogins();
 }
 
 }  // namespace

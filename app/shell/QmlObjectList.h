@@ -21,6 +21,16 @@ class QmlObjectList {
     owned_.append(item);
     items_.append(item);
   }
+  // Listed here but owned elsewhere.
+  void appendBorrowed(T* item) { items_.append(item); }
+  // Empties the list and hands its objects over to the caller, who deletes
+  // them once nothing shows them any more.
+  QList<T*> takeOwned() {
+    items_.clear();
+    QList<T*> taken;
+    taken.swap(owned_);
+    return taken;
+  }
   void clearOwned() {
     items_.clear();
     qDeleteAll(owned_);

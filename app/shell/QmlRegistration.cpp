@@ -25,6 +25,8 @@
 #include "ui/MainSettings.h"
 #include "ui/MapSettings.h"
 #include "ui/MapTypeModel.h"
+#include "ui/MeteoButton.h"
+#include "ui/MeteoButtonModel.h"
 #include "ui/MeteoGramm.h"
 #include "ui/TimeLabelSequence.h"
 #include "ui/WeatherPickerSettings.h"
@@ -106,6 +108,8 @@ int registerModelTypes() {
   registerType<ForecastSettings>(uri, "ForecastSettings");
   registerType<ColorSchemeModel>(uri, "ColorSchemeModel");
   registerType<ColorSchemeElement>(uri, "ColorSchemeElement");
+  registerType<MeteoButtonModel>(uri, "MeteoButtonModel");
+  registerType<MeteoButton>(uri, "MeteoButton");
   const int last = registerType<UnitListModel>(uri, "UnitListModel");
   const char* timeline = "com.zarvo.skelvane.qmlmodels.timeline";
   registerType<TimeLabel>(timeline, "TimeLabel");

@@ -8,6 +8,7 @@ import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.controllers 1.0
 import com.zarvo.skelvane.views 1.0
 import "config"
+import "controls/toolbar"
 
 ApplicationWindow {
     id: window
@@ -62,44 +63,16 @@ ApplicationWindow {
             weatherCenter.activateWeather(meteoEntity)
         }
         onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
-        onMissedMeteoEntity: console.info("Weather missing:", meteoEntity)
+        onMissedMeteoEntity: {
+            console.info("Weather missing:", meteoEntity)
+            var box = map.visibleRegion.boundingGeoRectangle()
+            downloadCenter.loadWeather(box.topRight, box.bottomLeft, meteoEntity)
+        }
     }
 
     Shortcut {
         sequence: StandardKey.Quit
         onActivated: window.close()
-    }
-
-    header: Rectangle {
-        objectName: "toolbar"
-        height: 56
-        color: window.chromeColor
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            spacing: 16
-
-            Label {
-                text: "Skelvane"
-                color: "white"
-                font.pixelSize: 22
-                font.bold: true
-            }
-            Label {
-                text: appState.activeResourceTitle + "  " + appState.activeResourceDetails
-                color: "#9fc3e0"
-                font.pixelSize: 14
-            }
-            Item { Layout.fillWidth: true }
-            Label {
-                objectName: "fileLabel"
-                text: window.weatherFilePath.length > 0 ? window.fileName(window.weatherFilePath) : qsTr("No forecast file")
-                color: "white"
-                font.pixelSize: 14
-            }
-        }
     }
 
     footer: Rectangle {
@@ -159,7 +132,7 @@ ApplicationWindow {
     Item {
         id: legendContainer
         objectName: "legendContainer"
-        anchors.top: parent.top
+        anchors.top: mainToolbar.bottom
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.bottomMargin: 2 * Constants.baseCurveRadius
@@ -177,6 +150,75 @@ ApplicationWindow {
             id: legend
             objectName: "legend"
             anchors.fill: parent
+        }
+    }
+
+    // The meteo buttons, the resource, Menu and Clear across the top, over the map.
+    MainToolbar {
+        id: mainToolbar
+        objectName: "mainToolbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 64 * Constants.scaleCoeff
+        exitButtonAvailable: window.visibility === Window.FullScreen
+        onMeteoButtonClicked: weatherCenter.activateWeather(type)
+        onClearButtonClicked: weatherCenter.resetMeteoEntityCache()
+        onExitButtonClicked: Qt.quit()
+    }
+
+    ZoomPanel {
+        id: zoomPanel
+        objectName: "zoomPanel"
+        width: 40 * Constants.scaleCoeff
+        height: 120 * Constants.scaleCoeff
+        opacity: 0.7
+        anchors.left: parent.left
+        anchors.leftMargin: 6 * Constants.scaleCoeff
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 10 * Constants.scaleCoeff
+        onZoomInClicked: map.zoomLevel += 1
+        onZoomOutClicked: map.zoomLevel -= 1
+    }
+
+    DownloadingPanel {
+        id: downloadingPanel
+        objectName: "downloadingPanel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Constants.settingsContentPrefferedMargin
+        width: window.width / 3
+        visible: false
+        onCancelClicked: {
+            downloadCenter.cancelWeatherDownloading()
+            visible = false
+        }
+    }
+
+    DownloadCenter {
+        id: downloadCenter
+
+        // No second download, meteo button or map gesture while one runs.
+        function setBusy(busy) {
+            map.enabled = !busy
+            mainToolbar.enabled = !busy
+            downloadingPanel.reset()
+            downloadingPanel.visible = busy
+        }
+
+        onDownloadStarting: setBusy(true)
+        onProgress: mainToolbar.updateDownloadingState(downloadingMeteoEntities,
+                                                       downloadingPanel.showProgress(currentVolume, totalVolume))
+        onDownloadSucceeded: weatherCenter.addWeatherFile(fileName, true)
+        onDownloadFailed: {
+            console.warn("Download failed:", error)
+            mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
+        }
+        onDownloadTerminated: mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
+        onDownloadFinished: setBusy(false)
+        onDownloadCancel: {
+            setBusy(false)
+            mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
     }
 }

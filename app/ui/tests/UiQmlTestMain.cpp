@@ -1,5 +1,9 @@
 // Qt Quick Test of the style kit and the view models of the user interface.
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QtQuickTest>
 
 #include "ShellTestEnvironment.h"
@@ -9,14 +13,24 @@ class UiSetup : public QObject {
   Q_OBJECT
  public:
   UiSetup() {
-    skelvane::test::isolateUserFolders();
-    // The build's data folder: the colour schemes the pages list.
-    qputenv("SKELVANE_DATA_DIR", UI_TEST_DATA_DIR);
+    const QDir home(skelvane::test::isolateUserFolders());
+    // A data folder of the test's own that shows the build's (the colour
+    // schemes the pages list) but not its toolbar entity list: the toolbar
+    // reads the program's default and writes its changes here.
+    home.mkpath(QStringLiteral("data"));
+    const QDir build(QStringLiteral(UI_TEST_DATA_DIR));
+    for (const QString& name : build.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      if (name != QLatin1String("meteoentities.json"))
+        QFile::link(build.filePath(name), home.filePath(QStringLiteral("data/") + name));
+    qputenv("SKELVANE_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
   }
 
  public Q_SLOTS:
   void applicationAvailable() {
     skelvane::registerAllTypes();
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->rootContext()->setContextProperty(QStringLiteral("weatherFixtures"), QStringLiteral(WEATHER_FIXTURES));
   }
 };
 

@@ -20,9 +20,10 @@
 namespace {
 
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
-// The main window's map: beside the 280-pixel panel, under the 56-pixel
-// toolbar and over the 64-pixel timeline of the 1280 x 800 window.
-const QRect kMap(280, 56, 1000, 680);
+// The main window's map: beside the 280-pixel panel and over the 64-pixel
+// timeline of the 1280 x 800 window; the toolbar lies over its top.
+const QRect kMap(280, 0, 1000, 736);
+constexpr int kToolbarBottom = 71;
 constexpr double kOpacity = 0.65;
 // A world file is shown whole at the chart's smallest zoom (3), centred on the equator.
 constexpr int kRadius = 512;
@@ -115,7 +116,7 @@ double windMatchShare(const QImage& image, int& compared) {
   GeoConverterHandle converter = zarvoCreateGeoConverter(kMap.width(), kMap.height(), kRadius, 0.0, 0.0);
   int matching = 0;
   compared = 0;
-  for (int y = kMap.top() + 20; y < kMap.bottom() - 20; y += 17) {
+  for (int y = kToolbarBottom + 20; y < kMap.bottom() - 20; y += 17) {
     for (int x = kMap.left() + 20; x < kMap.right() - 20; x += 17) {
       if (!uniformAround(image, x, y)) continue;
       double latitude = 0, longitude = 0;

@@ -42,6 +42,8 @@ TestCase {
             { tag: "MeteoFileListElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; MeteoFileListElement {}" },
             { tag: "BuoysDataModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; BuoysDataModel {}" },
             { tag: "BuoyElement", source: "import com.zarvo.skelvane.qmlmodels 1.0; BuoyElement {}" },
+            { tag: "MeteoButtonModel", source: "import com.zarvo.skelvane.qmlmodels 1.0; MeteoButtonModel {}" },
+            { tag: "MeteoButton", source: "import com.zarvo.skelvane.qmlmodels 1.0; MeteoButton {}" },
             { tag: "views module", source: "import QtQuick 2.15; import com.zarvo.skelvane.views 1.0; Item {}" },
             { tag: "timeline module", source: "import QtQuick 2.15; import com.zarvo.skelvane.qmlmodels.timeline 1.0; Item {}" }
         ]

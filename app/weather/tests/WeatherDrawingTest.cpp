@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "ShellTestEnvironment.h"
+#include "WeatherMapWindow.h"
 #include "shell/ServiceRegistry.h"
 #include "weather/Painters.h"
 #include "weather/WeatherFile.h"
@@ -201,31 +202,8 @@ TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   EXPECT_EQ(qAlpha(target.picture().pixel(kWidth / 2, kHeight / 2)), 0);
 }
 
-// A window with one weather map over it.
-struct MapWindow {
-  MapWindow() {
-    window = std::make_unique<QQuickWindow>();
-    window->resize(640, 480);
-    map = new WeatherMap(window->contentItem());
-    map->setSize(QSizeF(640, 480));
-    map->setZoom(2.0);
-    map->setCenter(QGeoCoordinate(20.0, -30.0));
-    window->show();
-  }
-  bool waitForFrames(int frames, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (map->framesDrawn() < frames && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return map->framesDrawn() >= frames;
-  }
-  std::unique_ptr<QQuickWindow> window;
-  WeatherMap* map = nullptr;
-};
-
-void chooseEntity(int entity) {
-  ServiceRegistry::instance().appSettings()->setMeteoEntity(entity);
-  QCoreApplication::processEvents();
-}
+using test::chooseEntity;
+using test::MapWindow;
 
 TEST(WeatherMapItem, OpensDrawsAndReadsTheValuesOfARealFile) {
   chooseEntity(1);
@@ -310,25 +288,6 @@ TEST(WeatherMapItem, SlideShowSignalsAndSteps) {
   view.map->play();
   view.map->setZoom(3.0);
   EXPECT_EQ(stopped.size(), 2);
-}
-
-// Closing a map, or the whole window, while its render thread is drawing
-// ends cleanly: the thread is joined before what it uses goes away.
-TEST(WeatherMapItem, ClosingWhileAFrameIsDrawingEndsCleanly) {
-  chooseEntity(1);
-  for (int round = 0; round < 4; ++round) {
-    MapWindow view;
-    view.map->openWeatherFile(kSample);
-    ASSERT_TRUE(view.waitForFrames(1));
-    for (int i = 0; i < 5; ++i) view.map->jumpToFrame(0);
-    if (round % 2 == 0) {
-      delete view.map;
-      view.map = nullptr;
-      view.window.reset();
-    } else {
-      view.window.reset();
-    }
-  }
 }
 
 }  // namespace

@@ -139,8 +139,18 @@ void WeatherMap::onMeteoEntityChanged(int entity) {
   selectWeatherFile(entity);
   if (weatherFile_) {
     jumpToFrame(0);
-    play();
+    playFromCurrentStep();
   }
+}
+
+void WeatherMap::playFromCurrentStep() {
+  // The frame of the current step is on its way: the show steps on a period
+  // after it is drawn, so the first step is seen as long as the others.
+  playing_ = true;
+  if (!surface_) return;
+  surface_->setSlideShowStopped(false);
+  stepTime_ = QTime::currentTime();
+  Q_EMIT slideShowStarted();
 }
 
 void WeatherMap::onResolutionChanged(int /*resolution*/) { onMeteoEntityChanged(entity_); }

@@ -84,6 +84,7 @@ class WeatherMap : public QQuickItem {
 
  private:
   void selectWeatherFile(int entity);
+  void playFromCurrentStep();
   void updateCaptions();
   void releaseSurface();
   int slideShowPeriodMs() const;

@@ -19,6 +19,7 @@
 #include "WeatherMapWindow.h"
 #include "shell/ServiceRegistry.h"
 #include "weather/Painters.h"
+#include "weather/WeatherCenter.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherMap.h"
 #include "zarvoParse.h"
@@ -257,6 +258,27 @@ TEST(WeatherMapItem, ValuesOfAFileStoredSouthToNorth) {
   }
   for (const QGeoCoordinate& outside : {QGeoCoordinate(62.0, 10.0), QGeoCoordinate(-2.0, 10.0), QGeoCoordinate(30.0, -2.0)})
     EXPECT_EQ(southFirst.weatherValue(outside), QStringLiteral("N/A")) << outside.toString().toStdString();
+}
+
+// Choosing an entity shows the file's first step, as the timeline does, for
+// a whole slide-show period before the show steps on.
+TEST(WeatherMapItem, ChoosingAnEntityStartsTheShowAtTheFirstStep) {
+  chooseEntity(0);
+  MapWindow view;
+  ASSERT_TRUE(view.waitForFrames(1, 5000) || view.map->framesDrawn() == 0);
+  QSignalSpy rendered(view.map, &WeatherMap::frameRendered);
+  QSignalSpy started(view.map, &WeatherMap::slideShowStarted);
+  WeatherCenter center;
+  center.importWeatherFile(QStringLiteral(WEATHER_FIXTURES "/constant.grb2"));
+  center.activateWeather(1);
+  QElapsedTimer timer;
+  timer.start();
+  while (rendered.size() < 2 && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_GE(rendered.size(), 2);
+  EXPECT_EQ(started.size(), 1);
+  EXPECT_EQ(rendered.at(0).at(0).toInt(), 0);
+  EXPECT_EQ(rendered.at(1).at(0).toInt(), 1);
+  view.map->stop();
 }
 
 TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {

@@ -273,12 +273,19 @@ TEST(WeatherMapItem, ChoosingAnEntityStartsTheShowAtTheFirstStep) {
   center.activateWeather(1);
   QElapsedTimer timer;
   timer.start();
-  while (rendered.size() < 2 && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_GE(rendered.size(), 2);
-  EXPECT_EQ(started.size(), 1);
-  EXPECT_EQ(rendered.at(0).at(0).toInt(), 0);
-  EXPECT_EQ(rendered.at(1).at(0).toInt(), 1);
+  const auto steps = [&] {
+    QList<int> shown;
+    for (const QList<QVariant>& signal : rendered) shown << signal.at(0).toInt();
+    return shown;
+  };
+  while (!steps().contains(1) && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   view.map->stop();
+  EXPECT_EQ(started.size(), 1);
+  // Frames of the first step (the file's and the jump's may both be drawn), then the second.
+  const QList<int> shown = steps();
+  ASSERT_TRUE(shown.contains(1));
+  EXPECT_GE(shown.indexOf(1), 1);
+  for (int i = 0; i < shown.indexOf(1); ++i) EXPECT_EQ(shown[i], 0) << i;
 }
 
 TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {

@@ -190,6 +190,48 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("core*")}).isEmpty());
 }
 
+// The toolbar as a user meets it: the file's first entity is selected, a click
+// on another meteo button shows that entity and moves the selection there.
+TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
+  ASSERT_TRUE(QFileInfo::exists(kSample)) << "python-grib-doc is not installed";
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
+  ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather ready: 1 "))) << output.toStdString();
+  const QString window = windowId(program.processId());
+  ASSERT_FALSE(window.isEmpty());
+
+  // Menu (61 px) and the resource (202 px) come first, then 49-pixel buttons
+  // in the order of the entity list: wind, precipitation, pressure, ...
+  const QRect wind(292, 10, 40, 50), pressure(390, 10, 40, 50);
+  const QRgb selection = qRgb(0x14, 0x8a, 0xc7);
+  const QString shot = QStringLiteral(SKELVANE_SCREENSHOT_DIR "/skelvane-toolbar.png");
+  auto grab = [&]() {
+    EXPECT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
+    return QImage(shot);
+  };
+  QImage image;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), wind, selection) > 0.3)) QThread::msleep(500);
+  EXPECT_GT(shareOf(image, wind, selection), 0.3);
+  EXPECT_LT(shareOf(image, pressure, selection), 0.05);
+
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                  QString::number(pressure.center().x()), QString::number(pressure.center().y())});
+  run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_TRUE(waitForOutput(program, QStringLiteral("Weather ready: 3 "))) << output.toStdString();
+  // Off the button, so that its hover highlight does not tint the colours.
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("640"),
+                                  QStringLiteral("400")});
+  timer.restart();
+  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), pressure, selection) > 0.3)) QThread::msleep(500);
+  EXPECT_GT(shareOf(image, pressure, selection), 0.3);
+  EXPECT_LT(shareOf(image, wind, selection), 0.05);
+
+  closeWithKeyboard(program, window);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
 TEST_F(ProgramTest, WithoutAFileNothingIsOpened) {
   QProcess program;
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});

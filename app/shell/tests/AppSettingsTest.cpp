@@ -8,6 +8,7 @@
 #include <thread>
 #include <functional>
 
+#include "FakeServices.h"
 #include "ShellTestEnvironment.h"
 #include "shell/AppSettings.h"
 
@@ -16,14 +17,7 @@ namespace {
 
 using test::readFile;
 using test::writeFile;
-
-// A credential store in memory.
-class MemoryStore : public ISecureDataCache {
- public:
-  QString value(int kind) override { return values.value(kind); }
-  void setValue(int kind, const QString& text) override { values.insert(kind, text); }
-  QMap<int, QString> values;
-};
+using test::MemoryStore;
 
 class AppSettingsTest : public ::testing::Test {
  protected:

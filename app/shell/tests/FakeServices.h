@@ -5,10 +5,19 @@
 #include <QMap>
 #include <QPair>
 
+#include "shell/ISecureDataCache.h"
 #include "shell/ServiceRegistry.h"
 #include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane::test {
+
+// A credential store in memory.
+class MemoryStore : public ISecureDataCache {
+ public:
+  QString value(int kind) override { return values.value(kind); }
+  void setValue(int kind, const QString& text) override { values.insert(kind, text); }
+  QMap<int, QString> values;
+};
 
 struct FakeAssistant : MeteoEntityAssistant {};
 struct FakeAssistantFactory : IMeteoEntityAssistantFactory {

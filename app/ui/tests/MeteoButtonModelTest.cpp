@@ -19,13 +19,7 @@ namespace {
 
 using test::FakeCache;
 using test::FakeSession;
-
-class MemoryStore : public ISecureDataCache {
- public:
-  QString value(int kind) override { return values.value(kind); }
-  void setValue(int kind, const QString& text) override { values.insert(kind, text); }
-  QMap<int, QString> values;
-};
+using test::MemoryStore;
 
 constexpr int kNormal = MeteoButtonState::Normal;
 constexpr int kSelected = MeteoButtonState::Selected;

@@ -136,6 +136,10 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options) {
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("skelvaneTilesFolder"),
                                              dataFolderPath(QStringLiteral("tiles/")));
+    // The position log the locate button falls back to lives in the user's
+    // data, never in the working folder.
+    engine.rootContext()->setContextProperty(QStringLiteral("skelvaneNmeaLogFile"),
+                                             QUrl::fromLocalFile(userDataPath(QString(), QStringLiteral("nmealog.txt"))));
     const QUrl url = options.mainDocument;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application,

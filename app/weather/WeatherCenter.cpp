@@ -86,6 +86,7 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   const int resourceId = justDownloaded && settings_ ? settings_->resolution() : kUserFiles;
   if (!cache_->addFile(filePath, resourceId)) {
     qWarning() << "The weather file" << filePath << "cannot be opened";
+    Q_EMIT weatherFileFailed(filePath, tr("The file is missing, cannot be read or is not a GRIB forecast."));
     return;
   }
   if (justDownloaded) return;
@@ -94,7 +95,10 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   try {
     const WeatherFileInventory inventory = assistant->build(filePath);
     const int entity = firstShownEntity(filePath, inventory.meteoEntities());
-    if (entity == 0) return;
+    if (entity == 0) {
+      Q_EMIT weatherFileFailed(filePath, tr("The file holds no forecast that can be shown."));
+      return;
+    }
     Q_EMIT weatherFileInvented(entity, toGeoCoordinate(inventory.topRight()), toGeoCoordinate(inventory.bottomLeft()));
   } catch (const Exception& error) {
     qWarning() << "No inventory of" << filePath << ":" << error.what();

@@ -44,6 +44,8 @@ class WeatherCenter : public QObject {
                                        int stepSize, int stepsCount, QVector<int> entities);
   void missedMeteoEntity(int meteoEntity);
   void weatherDataReady(int meteoEntity, QString filePath);
+  // A file the user opened cannot be shown; the reason is plain text.
+  void weatherFileFailed(QString filePath, QString reason);
 
  private:
   // The entity a file the user opened shows first: the first of its

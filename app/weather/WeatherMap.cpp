@@ -241,9 +241,11 @@ void WeatherMap::onSlideShowTimeout() {
 void WeatherMap::onCachedSurfaceContentUpdated() {
   update();
   updateCaptions();
+  // Every frame shown is reported, also one that a stopped slide show had
+  // already asked for: the timeline then shows the step the map shows.
+  if (weatherFile_) Q_EMIT frameRendered(weatherFile_->currentIndex());
   if (playing_) {
     const int elapsed = stepTime_.isValid() ? stepTime_.msecsTo(QTime::currentTime()) : 0;
-    if (weatherFile_) Q_EMIT frameRendered(weatherFile_->currentIndex());
     slideShowTimer_.start(std::max(0, slideShowPeriodMs() - elapsed));
   }
   Q_EMIT weatherChanged();

@@ -137,9 +137,20 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   // The first frames may take a while on a loaded machine: look until the
   // window shows its chrome, then once more for the map's items.
   const QString shot = QStringLiteral(SKELVANE_SCREENSHOT_DIR "/skelvane-main-window.png");
-  const QRgb chrome = qRgb(0x0b, 0x2a, 0x44), panel = qRgb(0xf2, 0xf5, 0xf8), sea = qRgb(0xcf, 0xe3, 0xef);
-  // The toolbar's buttons lie on panels of the style's background colour.
-  const QRgb toolbar = qRgb(0x0c, 0x2b, 0x4a);
+  // The window's chrome and the colours of the offline chart under the weather.
+  const QRgb chrome = qRgb(0x0c, 0x2b, 0x4a), sea = qRgb(201, 219, 231), land = qRgb(239, 235, 223);
+  const QRect toolbar(300, 5, 400, 45), footerLeft(10, 765, 120, 35), map(0, 80, 1440, 660);
+  const auto chartShare = [&](const QImage& image) { return shareOf(image, map, sea) + shareOf(image, map, land); };
+  // The start-up picture is dark blue all over; the weather is light.
+  const auto splashShare = [&](const QImage& image) {
+    int dark = 0;
+    for (int y = map.top(); y <= map.bottom(); y += 4)
+      for (int x = map.left(); x <= map.right(); x += 4) {
+        const QRgb pixel = image.pixel(x, y);
+        dark += (qRed(pixel) < 60 && qGreen(pixel) < 110 && qBlue(pixel) < 170) ? 1 : 0;
+      }
+    return double(dark) / ((map.width() / 4 + 1) * (map.height() / 4 + 1));
+  };
   QImage image;
   QElapsedTimer timer;
   timer.start();
@@ -147,21 +158,22 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
     QThread::msleep(500);
     ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
     image.load(shot);
-    if (!image.isNull() && shareOf(image, QRect(300, 5, 400, 45), toolbar) > 0.5 &&
-        shareOf(image, QRect(300, 80, 960, 640), sea) < 0.5)
+    if (!image.isNull() && shareOf(image, toolbar, chrome) > 0.5 && chartShare(image) < 0.2 && splashShare(image) < 0.2)
       break;
   }
   QThread::msleep(1000);
   ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
   image.load(shot);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), QSize(1280, 800));
-  EXPECT_GT(shareOf(image, QRect(300, 5, 400, 45), toolbar), 0.5);       // toolbar
-  EXPECT_GT(shareOf(image, QRect(0, 750, 1280, 45), chrome), 0.95);      // timeline
-  EXPECT_GT(shareOf(image, QRect(10, 120, 260, 500), panel), 0.98);      // data panel
-  // The file's weather covers the map (its pixels are checked by the
+  // A first start: three quarters of the 1920 x 1080 screen.
+  EXPECT_EQ(image.size(), QSize(1440, 810));
+  // The toolbar's buttons lie on panels of the style's background colour.
+  EXPECT_GT(shareOf(image, toolbar, chrome), 0.5);     // toolbar
+  EXPECT_GT(shareOf(image, footerLeft, chrome), 0.5);  // footer with the timeline's buttons
+  // The file's weather covers the chart (its pixels are checked by the
   // weather drawing test).
-  EXPECT_LT(shareOf(image, QRect(300, 80, 960, 640), sea), 0.2);
+  EXPECT_LT(chartShare(image), 0.2);
+  EXPECT_LT(splashShare(image), 0.2);
 
   closeWithKeyboard(program, window);
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -1,140 +1,234 @@
-import QtQuick 2.15
-import QtQuick.Controls 2.15
-import QtQuick.Layouts 1.15
-import QtQuick.Window 2.15
-import QtLocation 5.15
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.12
+import QtQuick.Dialogs 1.3
 import QtPositioning 5.15
+import QtLocation 5.15
 import com.zarvo.skelvane.base 1.0
-import com.zarvo.skelvane.controllers 1.0
 import com.zarvo.skelvane.views 1.0
+import com.zarvo.skelvane.controllers 1.0
+import com.zarvo.skelvane.qmlmodels 1.0
+import com.zarvo.skelvane.qmlmodels.timeline 1.0
 import "config"
+import "controls/common"
+import "controls/settings" as SettingsPanels
+import "controls/settings/app" as SettingsPages
+import "controls/timeline"
 import "controls/toolbar"
+import "map"
 
+// The main window: it makes the controllers, the settings mirrors and every
+// panel once, and wires them to each other. It keeps no data of its own
+// beyond a few flags.
 ApplicationWindow {
     id: window
 
+    property bool isMobile: windowSettings.mobile
     property bool isCommandLineMode: false
-    property string weatherFilePath: ""
-
-    readonly property color chromeColor: "#0b2a44"
-    readonly property color panelColor: "#f2f5f8"
-    readonly property color seaColor: "#cfe3ef"
+    property bool isSlideShow: false
+    property int itemsPanelWidth: 270 * Constants.scaleCoeff
+    // Whether the map shows a forecast file (the timeline bar belongs to it).
+    property bool fileShown: false
 
     // Called by the program with the file named on the command line.
-    function openWeatherFile(path) {
+    function openWeatherFile(weatherFilePath) {
+        console.info("Weather file from the command line:", weatherFilePath)
+        weatherCenter.importWeatherFile(weatherFilePath)
         isCommandLineMode = true
-        weatherFilePath = path
-        console.info("Weather file from the command line:", path)
-        weatherCenter.importWeatherFile(path)
     }
 
-    // Shows the box of a forecast; boxes around the globe show the world.
-    function fitMap(pointNE, pointSW) {
-        var width = (pointNE.longitude - pointSW.longitude + 360) % 360
-        if (width > 300 || width === 0) {
-            map.center = QtPositioning.coordinate((pointNE.latitude + pointSW.latitude) / 2, 0)
-            map.zoomLevel = map.minimumZoomLevel
-            return
-        }
-        map.fitViewportToGeoShape(QtPositioning.rectangle(
-            QtPositioning.coordinate(Math.min(pointNE.latitude, 85), pointSW.longitude),
-            QtPositioning.coordinate(Math.max(pointSW.latitude, -85), pointNE.longitude)), 24)
+    function closeOther() {
+        if (mainToolbar.closeOther)
+            mainToolbar.closeOther()
     }
 
-    width: 1280
-    height: 800
-    minimumWidth: 800
-    minimumHeight: 500
+    function hidePanels() {
+        appSettingsPanel.visible = false
+        dataPanel.visible = false
+    }
+
+    // No second download, meteo button or map gesture while one runs.
+    function setDownloading(running) {
+        zarvoMap.enabled = !running
+        mainToolbar.enabled = !running
+        downloadingPanel.reset()
+        downloadingPanel.visible = running
+    }
+
+    title: "Skelvane by Zarvo Ltd."
     visible: true
-    title: weatherFilePath.length > 0 ? "Skelvane - " + fileName(weatherFilePath) : "Skelvane"
+    visibility: windowSettings.fullscreen ? Window.FullScreen : Window.Windowed
+    width: windowSettings.width
+    height: windowSettings.height
+    x: windowSettings.x
+    y: windowSettings.y
+    screen: Qt.application.screens[Math.min(windowSettings.screen, Qt.application.screens.length - 1)]
+    minimumWidth: Math.max(800, mainToolbar.minimumWidth || 0)
+    minimumHeight: Math.min(600, mainToolbar.height + 2 * zoomPanel.height + footer.height)
+    color: Constants.baseBackgroundColor
 
-    function fileName(path) {
-        return path.substring(path.lastIndexOf("/") + 1)
+    onWidthChanged: windowSettings.width = width
+    onHeightChanged: windowSettings.height = height
+    onXChanged: windowSettings.x = x
+    onYChanged: windowSettings.y = y
+    onVisibilityChanged: windowSettings.fullscreen = (visibility === Window.FullScreen)
+    onScreenChanged: {
+        var index = Qt.application.screens.indexOf(screen)
+        if (index >= 0)
+            windowSettings.screen = index
     }
-
-    AppState {
-        id: appState
-    }
-
-    WeatherCenter {
-        id: weatherCenter
-        onWeatherFileInvented: {
-            window.fitMap(pointNE, pointSW)
-            weatherCenter.activateWeather(meteoEntity)
+    onIsSlideShowChanged: {
+        console.info("Slide show", isSlideShow ? "started" : "stopped")
+        if (isSlideShow) {
+            timelineContainer.visible = true
+            timelineBar.start()
+            zarvoMap.weatherMap.play()
+        } else {
+            timelineBar.stop()
+            zarvoMap.weatherMap.stop()
         }
-        onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
-        onMissedMeteoEntity: {
-            console.info("Weather missing:", meteoEntity)
-            var box = map.visibleRegion.boundingGeoRectangle()
-            downloadCenter.loadWeather(box.topRight, box.bottomLeft, meteoEntity)
-        }
     }
 
+    Component.onCompleted: {
+        console.info("ApplicationWindow", Screen.width, Screen.height, Screen.devicePixelRatio, Screen.pixelDensity)
+        console.info("ApplicationWindow", Qt.platform.os)
+    }
+
+    WindowSettings { id: windowSettings }
+    MapSettings { id: mapSettings }
+
+    // The program's own keys: open a file, quit. They work wherever the
+    // keyboard is in the window, also before the window manager (if any) has
+    // made it the active window.
+    Shortcut {
+        sequence: StandardKey.Open
+        context: Qt.ApplicationShortcut
+        onActivated: openFileDialog.open()
+    }
     Shortcut {
         sequence: StandardKey.Quit
-        onActivated: window.close()
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
     }
 
-    footer: Rectangle {
-        objectName: "timeline"
-        height: 64
-        color: window.chromeColor
-    }
-
-    RowLayout {
+    // 1. The chart with the weather, the coastline, the buoys and the picker.
+    ZarvoMap {
+        id: zarvoMap
+        objectName: "zarvoMap"
         anchors.fill: parent
-        spacing: 0
+        mapSettings: mapSettings
+        outline: mapSettings.showLabels
+        provider: mapSettings.provider
+        mapType: mapSettings.type
+        meteogramActive: meteogramPanel.isOpened
+        topMargin: mainToolbar.height
+        bottomMargin: timelineContainer.height
 
-        Rectangle {
-            objectName: "dataPanel"
-            Layout.preferredWidth: 280
-            Layout.fillHeight: true
-            color: window.panelColor
-
-            Label {
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.margins: 16
-                text: qsTr("Forecasts")
-                color: window.chromeColor
-                font.pixelSize: 18
-            }
+        onFileOpened: {
+            timeLabelSequence.load(timelabels)
+            // A new file starts at its first step, on the map and on the timeline.
+            timelineBar.jumpToFrame(0)
+            window.fileShown = true
+            timelineContainer.visible = true
         }
-
-        Map {
-            id: map
-            objectName: "map"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            plugin: Plugin {
-                name: "zarvomaps"
-                PluginParameter { name: "zarvomaps.tiles.folder"; value: skelvaneTilesFolder }
-            }
-            color: window.seaColor
-            center: QtPositioning.coordinate(30, 0)
-            zoomLevel: 3
-
-            // The active forecast over the chart, at the user's opacity.
-            WeatherMap {
-                id: weatherMap
-                objectName: "weatherMap"
-                anchors.fill: parent
-                center: map.center
-                zoom: map.zoomLevel
-                opacity: weatherOpacity / 100
-                onFileOpened: console.info("Weather drawn:", timeLabels.length, "steps, opacity", opacity)
-            }
+        onFileClosed: {
+            window.fileShown = false
+            timelineContainer.visible = false
+            timelineContainer.shadowCopyVisible = false
+        }
+        onFrameRendered: timelineBar.jumpToFrame(frameIndex)
+        onSlideShowStarted: window.isSlideShow = true
+        onSlideShowStopped: window.isSlideShow = false
+        onWeatherPickerChevronClicked: meteogramPanel.isOpened = !meteogramPanel.isOpened
+        onBaseMapClicked: {
+            meteogramPanel.isOpened = false
+            window.closeOther()
+            window.hidePanels()
         }
     }
 
-    // The colour key of the active forecast at the map's right edge, on a
-    // white card as tall as its rows.
+    // 2. The toolbar across the top: meteo buttons, resource, Menu and Clear.
+    MainToolbar {
+        id: mainToolbar
+        objectName: "mainToolbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 64 * Constants.scaleCoeff
+        exitButtonAvailable: windowSettings.fullscreen && !windowSettings.mobile
+        onMeteoButtonClicked: {
+            window.isSlideShow = false
+            weatherCenter.activateWeather(type)
+        }
+        onClearButtonClicked: {
+            timelineContainer.visible = false
+            timelineContainer.shadowCopyVisible = false
+            window.isSlideShow = false
+            weatherCenter.resetMeteoEntityCache()
+        }
+        onSettingsButtonClicked: {
+            window.isSlideShow = false
+            appSettingsPanel.visible = !appSettingsPanel.visible
+            window.closeOther()
+            dataPanel.visible = false
+        }
+        onDataButtonClicked: {
+            window.isSlideShow = false
+            dataPanel.visible = !dataPanel.visible
+            window.closeOther()
+            appSettingsPanel.visible = false
+        }
+        onExitButtonClicked: Qt.quit()
+    }
+
+    // 3. Where the user is, for the locate button.
+    PositionSource {
+        id: positionSource
+        active: false
+        onSourceErrorChanged: {
+            if (sourceError !== PositionSource.NoError)
+                console.warn("Source error: " + sourceError)
+        }
+    }
+
+    function locate() {
+        var methods = positionSource.supportedPositioningMethods
+        console.info(methods === PositionSource.SatellitePositioningMethods ? "Satellite"
+                   : methods === PositionSource.NoPositioningMethods ? "Not available"
+                   : methods === PositionSource.NonSatellitePositioningMethods ? "Non-satellite"
+                   : methods === PositionSource.AllPositioningMethods ? "All/multiple" : "source error")
+        if (methods === PositionSource.NoPositioningMethods)
+            positionSource.nmeaSource = skelvaneNmeaLogFile
+        positionSource.update()
+        if (zarvoMap.baseMap && positionSource.position.coordinate.isValid)
+            zarvoMap.baseMap.center = positionSource.position.coordinate
+    }
+
+    // 4. The zoom panel over the map's left side.
+    ZoomPanel {
+        id: zoomPanel
+        objectName: "zoomPanel"
+        width: 40 * Constants.scaleCoeff
+        height: 120 * Constants.scaleCoeff
+        opacity: 0.7
+        anchors.left: parent.left
+        anchors.leftMargin: 6 * Constants.scaleCoeff
+        anchors.bottom: footer.top
+        anchors.bottomMargin: 10 * Constants.scaleCoeff
+        onLocateClicked: window.locate()
+        onZoomInClicked: if (zarvoMap.baseMap) zarvoMap.baseMap.zoomLevel += 1
+        onZoomOutClicked: if (zarvoMap.baseMap) zarvoMap.baseMap.zoomLevel -= 1
+    }
+
+    // 5. The legend below the toolbar, above the footer's right end.
+    // The colour key of the active forecast on a white card as tall as its rows.
     Item {
         id: legendContainer
         objectName: "legendContainer"
         anchors.top: mainToolbar.bottom
-        anchors.bottom: parent.bottom
-        anchors.right: parent.right
+        anchors.bottom: footer.top
+        anchors.right: footer.right
         anchors.bottomMargin: 2 * Constants.baseCurveRadius
         width: legend.contentWidth
         visible: legend.hasContent && legend.switchedOn
@@ -153,34 +247,231 @@ ApplicationWindow {
         }
     }
 
-    // The meteo buttons, the resource, Menu and Clear across the top, over the map.
-    MainToolbar {
-        id: mainToolbar
-        objectName: "mainToolbar"
+    // 6. The labels of the map's time steps.
+    TimeLabelSequence { id: timeLabelSequence }
+
+    // 7. The footer along the bottom, with the full-screen switch at its right.
+    Rectangle {
+        id: footer
+        objectName: "footer"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
-        height: 64 * Constants.scaleCoeff
-        exitButtonAvailable: window.visibility === Window.FullScreen
-        onMeteoButtonClicked: weatherCenter.activateWeather(type)
-        onClearButtonClicked: weatherCenter.resetMeteoEntityCache()
-        onExitButtonClicked: Qt.quit()
-    }
-
-    ZoomPanel {
-        id: zoomPanel
-        objectName: "zoomPanel"
-        width: 40 * Constants.scaleCoeff
-        height: 120 * Constants.scaleCoeff
-        opacity: 0.7
-        anchors.left: parent.left
-        anchors.leftMargin: 6 * Constants.scaleCoeff
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10 * Constants.scaleCoeff
-        onZoomInClicked: map.zoomLevel += 1
-        onZoomOutClicked: map.zoomLevel -= 1
+        anchors.margins: Constants.lightCurveRadius
+        height: 44 * Constants.scaleCoeff
+        radius: Constants.baseCurveRadius
+        color: Constants.baseBackgroundColor
+
+        Item {
+            id: fullScreenSwitch
+            objectName: "fullScreenSwitch"
+            anchors.right: parent.right
+            anchors.rightMargin: 8 * Constants.scaleCoeff
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20 * Constants.scaleCoeff
+            height: 20 * Constants.scaleCoeff
+            visible: Qt.platform.os !== "android" && Qt.platform.os !== "ios"
+            Image {
+                anchors.fill: parent
+                source: Constants.picture(window.visibility === Window.FullScreen ? "qrc:/assets/ic-minimize"
+                                                                                  : "qrc:/assets/ic-maximize")
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.color: "white"
+                border.width: 2
+                opacity: 0.5
+            }
+            HighlightedRectangle {
+                anchors.fill: parent
+                isClickable: true
+                mouseArea.onClicked: window.visibility = (window.visibility === Window.FullScreen ? Window.Windowed
+                                                                                                   : Window.FullScreen)
+            }
+        }
+
+        // 8. Without a forecast: the chart maker's name.
+        Item {
+            anchors.fill: parent
+            anchors.rightMargin: window.isMobile ? 0 : 36 * Constants.scaleCoeff
+            visible: !timelineContainer.visible && !meteogramPanel.isOpened
+            Image {
+                id: chartLogo
+                anchors.left: parent.left
+                anchors.leftMargin: 14 * Constants.scaleCoeff
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16 * Constants.scaleCoeff
+                height: 16 * Constants.scaleCoeff
+                source: Constants.picture("qrc:/assets/settings/data/ic-zarvo-maps")
+            }
+            Text {
+                anchors.left: chartLogo.right
+                anchors.leftMargin: 4 * Constants.scaleCoeff
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Zarvo"
+                color: "white"
+                font.bold: true
+                font.family: Constants.baseFontName
+                font.pointSize: Constants.titleTextSize
+            }
+        }
+
+        // 9. The timeline bar, while a forecast is shown.
+        Rectangle {
+            id: timelineContainer
+            objectName: "timelineContainer"
+            // The bar's visibility before the meteogram hid it.
+            property bool shadowCopyVisible: false
+            property bool cachedSlideShow: false
+            anchors.fill: parent
+            anchors.rightMargin: window.isMobile ? 0 : 36 * Constants.scaleCoeff
+            radius: Constants.baseCurveRadius
+            color: Constants.baseBackgroundColor
+            visible: false
+
+            TimelineControlPanel {
+                id: timelineControlPanel
+                objectName: "timelineControlPanel"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: mainToolbar.selectionResolution.width + mainToolbar.buttonAppSettings.width
+                       + Constants.lightCurveRadius + 30
+                controlPanelWidth: Math.min(width / 2, 120 * Constants.scaleCoeff)
+            }
+            TimelineBar {
+                id: timelineBar
+                objectName: "timelineBar"
+                anchors.left: timelineControlPanel.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                timeLabelSequence: timeLabelSequence
+                controlPanel: timelineControlPanel
+                onStartButtonClicked: window.isSlideShow = true
+                onPauseButtonClicked: window.isSlideShow = false
+                onSliderIsDraggingChanged: {
+                    if (sliderIsDragging) {
+                        timelineContainer.cachedSlideShow = window.isSlideShow
+                        window.isSlideShow = false
+                    } else {
+                        window.isSlideShow = timelineContainer.cachedSlideShow
+                    }
+                }
+                onCurrentFrameChanged: zarvoMap.weatherMap.jumpToFrame(currentFrameIndex)
+            }
+        }
     }
 
+    // 10. The meteogram's place: between the toolbar and the window's bottom.
+    Item {
+        id: meteogramPanel
+        objectName: "meteogramPanel"
+        property bool isOpened: false
+        property bool syncRequired: false
+        property var syncTime
+        property var location: zarvoMap.weatherPickerLocation
+        signal meteoDataDownloadFailed()
+        visible: false
+        onMeteoDataDownloadFailed: errorDialog.show(errorDialog.defaultText)
+        onIsOpenedChanged: {
+            syncRequired = false
+            if (isOpened) {
+                window.isSlideShow = false
+                window.closeOther()
+                window.hidePanels()
+            }
+            if (isOpened && timelineContainer.visible) {
+                timelineContainer.shadowCopyVisible = true
+                timelineContainer.visible = false
+                syncRequired = true
+                var labels = timeLabelSequence.timeLabels
+                if (timelineBar.currentFrameIndex >= 0 && timelineBar.currentFrameIndex < labels.length)
+                    syncTime = labels[timelineBar.currentFrameIndex].value
+            } else {
+                // The bar comes back only for the forecast still shown.
+                timelineContainer.visible = (timelineContainer.shadowCopyVisible || timelineContainer.visible)
+                                            && window.fileShown
+                if (!isOpened)
+                    timelineContainer.shadowCopyVisible = false
+            }
+        }
+    }
+
+    // 11. The application settings below the toolbar at the left.
+    SettingsPages.AppSettingsControl {
+        id: appSettingsPanel
+        objectName: "appSettingsPanel"
+        anchors.top: mainToolbar.bottom
+        anchors.topMargin: 2 * Constants.scaleCoeff
+        anchors.left: parent.left
+        anchors.leftMargin: Constants.lightCurveRadius
+        // Above the timeline while it shows, else above the footer's place.
+        anchors.bottom: timelineContainer.visible ? footer.top : footer.bottom
+        anchors.bottomMargin: Constants.lightCurveRadius
+        contentBaseWidth: window.itemsPanelWidth
+        mobile: window.isMobile
+        visible: false
+        enabled: visible
+        onVisibleChanged: mainToolbar.buttonAppSettings.isOpened = visible
+        onToolbarAppearanceChanged: mainToolbar.checkCapacity()
+        onClosed: visible = false
+    }
+
+    // 12. The data panel over the whole window.
+    SettingsPanels.DataSettingsControl {
+        id: dataPanel
+        objectName: "dataPanel"
+        anchors.fill: parent
+        mapPointNE: zarvoMap.pointNE
+        mapPointSW: zarvoMap.pointSW
+        appAspectRatio: window.width / window.height
+        mobile: window.isMobile
+        visible: false
+        onResourceClicked: resourceCenter.activateResource(resource, zarvoMap.pointNE, zarvoMap.pointSW)
+        onOpenDownloadedFileClicked: {
+            weatherCenter.addWeatherFile(fileName, false)
+            visible = false
+        }
+        onOpenFavoriteFileClicked: {
+            weatherCenter.openCustomForecastFile(fileName)
+            visible = false
+        }
+        onClosed: visible = false
+        onAdvancedDownloadClicked: {
+            if (meteoEntitiesToDownload.length > 0)
+                weatherCenter.assignWaitList(meteoEntitiesToDownload)
+            downloadCenter.loadCustomForecast(zarvoMap.pointNE, zarvoMap.pointSW, dayFrom, timeFrom, stepSize,
+                                              stepsCount, meteoEntitiesToDownload)
+            visible = false
+        }
+        onAdvancedSaveClicked: weatherCenter.saveCustomForecastFile(fileName, zarvoMap.pointNE, zarvoMap.pointSW,
+                                                                    dayFrom, timeFrom, stepSize, stepsCount,
+                                                                    meteoEntitiesToDownload)
+        onImportFileClicked: openFileDialog.open()
+    }
+
+    // 13. The file dialog.
+    FileDialog {
+        id: openFileDialog
+        title: "Please, choose a file"
+        width: window.width
+        height: window.height
+        folder: shortcuts.home
+        nameFilters: ["Grib files (*.grb *.grib *.grb2 *.grib2)", "All files (*)"]
+        selectExisting: true
+        selectMultiple: false
+        selectFolder: false
+        onAccepted: {
+            close()
+            console.info("openWeatherFileDialog accepted: " + fileUrl)
+            weatherCenter.importWeatherFile(fileUrl.toString())
+            dataPanel.visible = false
+        }
+    }
+
+    // 14. The download panel: bottom centre, a third of the window wide.
     DownloadingPanel {
         id: downloadingPanel
         objectName: "downloadingPanel"
@@ -195,30 +486,123 @@ ApplicationWindow {
         }
     }
 
+    // 15. Files dropped on the window.
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        onDropped: {
+            var target = drop.hasUrls && drop.urls.length > 0 ? drop.urls[0].toString() : drop.text.trim()
+            console.info("Dropped on the window:", target)
+            weatherCenter.importWeatherFile(target)
+            drop.accept(Qt.CopyAction)
+        }
+    }
+
+    // 16. Errors of downloads and of files that cannot be opened.
+    MessageBox {
+        id: errorDialog
+        objectName: "errorDialog"
+        readonly property string defaultText: "Error occuried while file was downloaded"
+        title: "Error"
+        text: defaultText
+    }
+
+    // 17. The offer of another resource for a download.
+    MessageBox {
+        id: switchResourceDialog
+        objectName: "switchResourceDialog"
+        property int targetResourceId: -1
+        title: "Warning!"
+        text: "Switch to another resource"
+        acceptText: qsTr("Apply")
+        rejectText: qsTr("Discard")
+        onAccepted: {
+            resourceCenter.activateResourceById(targetResourceId, zarvoMap.pointNE, zarvoMap.pointSW)
+            downloadCenter.changeResolutionAccepted()
+        }
+        onRejected: {
+            downloadCenter.changeResolutionNoAccepted()
+            downloadCenter.cancelWeatherDownloading()
+        }
+    }
+
+    // 18. The controllers.
     DownloadCenter {
         id: downloadCenter
-
-        // No second download, meteo button or map gesture while one runs.
-        function setBusy(busy) {
-            map.enabled = !busy
-            mainToolbar.enabled = !busy
-            downloadingPanel.reset()
-            downloadingPanel.visible = busy
+        function readableBytes(bytes) {
+            return downloadingPanel.readableBytes(bytes)
         }
-
-        onDownloadStarting: setBusy(true)
-        onProgress: mainToolbar.updateDownloadingState(downloadingMeteoEntities,
-                                                       downloadingPanel.showProgress(currentVolume, totalVolume))
+        onDownloadStarting: window.setDownloading(true)
         onDownloadSucceeded: weatherCenter.addWeatherFile(fileName, true)
         onDownloadFailed: {
-            console.warn("Download failed:", error)
+            errorDialog.show(error)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
         onDownloadTerminated: mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
-        onDownloadFinished: setBusy(false)
+        // A total of 0 shows a moving bar, never a division by zero.
+        onProgress: mainToolbar.updateDownloadingState(downloadingMeteoEntities,
+                                                       downloadingPanel.showProgress(currentVolume, totalVolume))
+        onDownloadFinished: window.setDownloading(false)
         onDownloadCancel: {
-            setBusy(false)
+            window.setDownloading(false)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
+        onSuggestToSwitchResource: {
+            switchResourceDialog.text = "Available as " + resourceDescription + " only. Download now"
+            switchResourceDialog.targetResourceId = resourceId
+            switchResourceDialog.open()
+        }
+    }
+
+    AccountCenter {
+        id: accountCenter
+        Component.onCompleted: refreshAccount()
+        onAccountUpdated: {
+            window.isCommandLineMode = false
+            splash.visible = false
+        }
+    }
+
+    AppState { id: appState }
+
+    ResourceCenter {
+        id: resourceCenter
+        onBoundsUpdated: zarvoMap.showBoundsRect(show, pointNE, pointSW)
+        onFitToBounds: zarvoMap.fitToBounds(pointNE, pointSW)
+    }
+
+    WeatherCenter {
+        id: weatherCenter
+        onMissedMeteoEntity: downloadCenter.loadWeather(zarvoMap.pointNE, zarvoMap.pointSW, meteoEntity)
+        onCustomForecastOpenedSuccesfully: {
+            if (entities.length > 0) {
+                weatherCenter.assignWaitList(entities)
+                zarvoMap.showBoundsRect(false, pointNE, pointSW)
+                zarvoMap.fitToBounds(pointNE, pointSW)
+            }
+            downloadCenter.loadCustomForecast(pointNE, pointSW, dayOffset, hourOffset, stepSize, stepsCount, entities)
+        }
+        onWeatherFileInvented: {
+            weatherCenter.activateWeather(meteoEntity)
+            zarvoMap.showBoundsRect(false, pointNE, pointSW)
+            zarvoMap.fitToBounds(pointNE, pointSW)
+        }
+        onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
+        onWeatherFileFailed: {
+            console.warn("The file", filePath, "cannot be opened:", reason)
+            errorDialog.show(qsTr("The file \"%1\" cannot be opened. %2").arg(filePath).arg(reason))
+        }
+    }
+
+    // 19. The splash picture until the account is known.
+    Image {
+        id: splash
+        objectName: "splash"
+        anchors.fill: parent
+        source: "qrc:/assets/Default.png"
+        fillMode: Image.PreserveAspectCrop
+        visible: true
+        // The picture takes the pointer while it shows.
+        MouseArea { anchors.fill: parent; enabled: splash.visible }
     }
 }

@@ -20,10 +20,12 @@
 namespace {
 
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
-// The main window's map: beside the 280-pixel panel and over the 64-pixel
-// timeline of the 1280 x 800 window; the toolbar lies over its top.
-const QRect kMap(280, 0, 1000, 736);
-constexpr int kToolbarBottom = 71;
+// The main window's map fills the 1440 x 810 window of a first start on a
+// 1920 x 1080 screen; the weather shows between the toolbar and the footer.
+const QRect kMap(0, 0, 1440, 810);
+const QRect kUncovered(0, 80, 1440, 670);
+// What the main window lays over the map: toolbar, footer with the timeline, legend.
+constexpr int kToolbarHeight = 80, kFooterHeight = 60, kLegendWidth = 70;
 constexpr double kOpacity = 0.65;
 // A world file is shown whole at the chart's smallest zoom (3), centred on the equator.
 constexpr int kRadius = 512;
@@ -116,8 +118,8 @@ double windMatchShare(const QImage& image, int& compared) {
   GeoConverterHandle converter = zarvoCreateGeoConverter(kMap.width(), kMap.height(), kRadius, 0.0, 0.0);
   int matching = 0;
   compared = 0;
-  for (int y = kToolbarBottom + 20; y < kMap.bottom() - 20; y += 17) {
-    for (int x = kMap.left() + 20; x < kMap.right() - 20; x += 17) {
+  for (int y = kUncovered.top() + 20; y < kUncovered.bottom() - 20; y += 17) {
+    for (int x = kUncovered.left() + 20; x < kUncovered.right() - 20; x += 17) {
       if (!uniformAround(image, x, y)) continue;
       double latitude = 0, longitude = 0;
       zarvoScreen2Geo(converter, x - kMap.left(), y - kMap.top(), &latitude, &longitude);
@@ -187,8 +189,10 @@ double fieldMatchShare(const QImage& image, const MapView& view, const QString& 
   const Rgb sea{double(qRed(kChartSea)), double(qGreen(kChartSea)), double(qBlue(kChartSea))};
   int matching = 0;
   compared = 0;
-  for (int y = map.top() + 20; y < map.bottom() - 20; y += 17) {
-    for (int x = map.left() + 20; x < map.right() - 20; x += 17) {
+  // The window's toolbar, footer and legend lie over the map's edges.
+  const QRect uncovered = map.adjusted(0, kToolbarHeight, -kLegendWidth, -kFooterHeight);
+  for (int y = uncovered.top() + 20; y < uncovered.bottom() - 20; y += 17) {
+    for (int x = uncovered.left() + 20; x < uncovered.right() - 20; x += 17) {
       if (!uniformAround(image, x, y)) continue;
       double latitude = 0, longitude = 0;
       zarvoScreen2Geo(converter, x - map.left(), y - map.top(), &latitude, &longitude);
@@ -420,11 +424,11 @@ TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
   while (timer.elapsed() < 60000) {
     QThread::msleep(1000);
     image = screenshot(window, shot);
-    if (image.size() != QSize(1280, 800)) continue;
+    if (image.size() != kMap.size()) continue;
     share = windMatchShare(image, compared);
     if (share > 0.9) break;
   }
-  EXPECT_EQ(image.size(), QSize(1280, 800));
+  EXPECT_EQ(image.size(), kMap.size());
   EXPECT_GT(compared, 200);
   EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << shot.toStdString();
 

@@ -1,0 +1,365 @@
+// The main window as a user meets it: the real program on an X screen of its
+// own, driven by xdotool's pointer and keys and a file manager's drag, and
+// judged by screenshots of its window. A real GFS file opens from the command
+// line; a forecast of several steps opens through the file dialog and is
+// stepped with the keyboard and the mouse; a GRIB1 file is dropped on the
+// window; a broken file gives the error dialog and the program carries on.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+const QString kGfs = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
+const QString kGfsGrib1 = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.grb");
+const QString kShots = QStringLiteral(MAIN_WINDOW_SCREENSHOT_DIR);
+
+// Colours of the offline chart under the weather.
+const QRgb kChartSea = qRgb(201, 219, 231);
+const QRgb kChartLand = qRgb(239, 235, 223);
+// The message box's background.
+const QRgb kMessageBackground = qRgb(0xeb, 0xf1, 0xf8);
+
+bool near(QRgb pixel, QRgb expected, int tolerance = 6) {
+  return std::abs(qRed(pixel) - qRed(expected)) <= tolerance &&
+         std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
+double shareOf(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test) {
+  int matching = 0, total = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2) {
+      ++total;
+      matching += test(image.pixel(x, y)) ? 1 : 0;
+    }
+  return total > 0 ? double(matching) / total : 0.0;
+}
+
+// Share of the area where two pictures differ.
+double changedShare(const QImage& a, const QImage& b, const QRect& area) {
+  int changed = 0, total = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2) {
+      ++total;
+      changed += near(a.pixel(x, y), b.pixel(x, y), 3) ? 0 : 1;
+    }
+  return total > 0 ? double(changed) / total : 0.0;
+}
+
+int run(const QString& tool, const QStringList& arguments, QString* output = nullptr) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(20000);
+  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+  return process.exitCode();
+}
+
+class MainWindowProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFileInfo::exists(kGfs)) << "python-grib-doc is not installed";
+    QDir().mkpath(kShots);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("SKELVANE_CONFIG"), home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
+    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished(10000);
+    }
+  }
+
+  void start(const QStringList& arguments) {
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SKELVANE_EXECUTABLE), arguments);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    for (int attempt = 0; attempt < 150 && window.isEmpty(); ++attempt) {
+      QString ids;
+      run(QStringLiteral("xdotool"),
+          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+           QString::number(program.processId())},
+          &ids);
+      const QStringList list = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      if (!list.isEmpty()) window = list.first();
+      QThread::msleep(100);
+    }
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    // The keyboard goes to the window as after a click on it.
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+  }
+
+  void collectOutput() { output += QString::fromUtf8(program.readAll()); }
+
+  // Waits for `text` in the output written after the first `from` characters.
+  bool waitForOutput(const QString& text, int from = 0, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      program.waitForReadyRead(100);
+      collectOutput();
+      if (output.indexOf(text, from) >= 0) return true;
+      if (program.state() == QProcess::NotRunning) break;
+    }
+    return output.indexOf(text, from) >= 0;
+  }
+
+  QImage shoot(const QString& name) {
+    const QString path = kShots + QLatin1Char('/') + name + QStringLiteral(".png");
+    run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Takes screenshots until `ready` holds (the window draws after the events).
+  QImage shootWhen(const QString& name, const std::function<bool(const QImage&)>& ready, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+      QThread::msleep(400);
+      collectOutput();
+      image = shoot(name);
+      if (!image.isNull() && ready(image)) break;
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+  }
+
+  void click(int x, int y) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(x), QString::number(y)});
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+  }
+
+  void keys(const QString& sequence) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), sequence});
+  }
+
+  void type(const QString& text) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+  }
+
+  // Ctrl+O, then the path typed into the path field of the file dialog.
+  void openWithFileDialog(const QString& path) {
+    // The window is the active one again, as after a click on its title.
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    keys(QStringLiteral("ctrl+o"));
+    QString dialog;
+    for (int attempt = 0; attempt < 100 && dialog.isEmpty(); ++attempt) {
+      QThread::msleep(100);
+      QString ids;
+      run(QStringLiteral("xdotool"),
+          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+           QString::number(program.processId())},
+          &ids);
+      for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (id != window) dialog = id;
+    }
+    ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
+    QThread::msleep(500);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), dialog,
+                                    QStringLiteral("300"), QStringLiteral("17")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    keys(QStringLiteral("ctrl+a"));
+    type(path);
+    keys(QStringLiteral("Return"));
+  }
+
+  // Drags a file from a file manager's window and drops it on the map.
+  QString dropFile(const QString& path, const QPoint& target) {
+    QProcess source;
+    source.setProcessEnvironment(env);
+    source.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE), {path, QStringLiteral("20"), QStringLiteral("20")});
+    if (!source.waitForReadyRead(20000)) return QStringLiteral("no drag source");
+    QString sourceWindow;
+    for (int attempt = 0; attempt < 50 && sourceWindow.isEmpty(); ++attempt) {
+      QString ids;
+      run(QStringLiteral("xdotool"),
+          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+           QString::number(source.processId())},
+          &ids);
+      sourceWindow = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+      QThread::msleep(100);
+    }
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
+                                    QStringLiteral("80"), QStringLiteral("40")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    // The pointer travels as a hand moves it; the drag follows its motion.
+    for (int step = 1; step <= 12; ++step) {
+      QThread::msleep(60);
+      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                      QString::number(target.x() * step / 12), QString::number(target.y() * step / 12)});
+    }
+    QThread::msleep(300);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    source.waitForFinished(20000);
+    return QString::fromUtf8(source.readAllStandardOutput());
+  }
+
+  QTemporaryDir home;
+  QProcessEnvironment env;
+  QProcess program;
+  QString window;
+  QString output;
+};
+
+// Where the window's parts lie in a screenshot of the window.
+struct Layout {
+  QSize size;
+  QRect map, timeText;
+  QPoint playButton, forwardButton, slider;
+
+  explicit Layout(QSize window) : size(window) {
+    const double scale = 1.1;  // the style kit's scale on Linux desktops
+    const int toolbar = int(64 * scale), footerHeight = int(44 * scale), margin = 4;
+    const int footerTop = window.height() - margin - footerHeight;
+    map = QRect(0, toolbar + 2, window.width(), footerTop - toolbar - 4);
+    // The control panel: play, back and forward in the first 132 pixels of the
+    // footer, then the time and date of the step shown.
+    // The panel is as wide as the toolbar's Menu and resource buttons, plus 34.
+    const int buttons = int(120 * scale), panel = int(70 + 120 * scale) + int(64 * scale) + margin + 30;
+    playButton = QPoint(margin + buttons / 6, footerTop + footerHeight / 2);
+    forwardButton = QPoint(margin + 5 * buttons / 6, footerTop + footerHeight / 2);
+    timeText = QRect(margin + buttons + 2, footerTop + 2, panel - buttons - 4, footerHeight - 4);
+    slider = QPoint(margin + panel + 40, footerTop + footerHeight / 2);
+  }
+};
+
+bool chartColour(QRgb pixel) { return near(pixel, kChartSea, 4) || near(pixel, kChartLand, 4); }
+// The start-up picture: dark blue all over, where the weather is light.
+bool splashColour(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) < 110 && qBlue(pixel) < 170; }
+// The file dialog's window, while X has not yet repainted where it was.
+bool dialogColour(QRgb pixel) { return qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235; }
+
+TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
+  // A forecast of three steps made from the real GFS file's surface fields.
+  const QString stepped = home.path() + QStringLiteral("/gfs-three-steps.grb2");
+  ASSERT_EQ(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(STEPPED_FORECAST_SCRIPT), kGfs, stepped}), 0);
+  const QString broken = home.path() + QStringLiteral("/broken.grb2");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile real(kGfs);
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    // The start of a real file, cut in its first message, then noise.
+    file.write(real.read(3000));
+    file.write(QByteArray(5000, '\x5a'));
+  }
+
+  // 1. The real GFS file from the command line: the splash goes, its wind covers the chart.
+  start({kGfs});
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfs)) << output.toStdString();
+  QString geometry;
+  run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window}, &geometry);
+  const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+  ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+  const Layout layout(QSize(size.captured(1).toInt(), size.captured(2).toInt()));
+  // A first start takes three quarters of the screen, centred.
+  EXPECT_EQ(layout.size, QSize(1440, 810));
+  QImage gfs = shootWhen(QStringLiteral("main-window-gfs-wind"), [&](const QImage& image) {
+    return shareOf(image, layout.map, chartColour) < 0.1 && shareOf(image, layout.map, splashColour) < 0.1;
+  });
+  EXPECT_LT(shareOf(gfs, layout.map, chartColour), 0.1) << "the wind does not cover the chart";
+  EXPECT_LT(shareOf(gfs, layout.map, splashColour), 0.1) << "the start-up picture stayed";
+
+  // 2. Ctrl+O, the path typed into the file dialog: the stepped forecast opens.
+  openWithFileDialog(stepped);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + stepped)) << output.toStdString();
+
+  // 3. A newly shown forecast plays: pause it, then the forward button steps
+  // with the mouse, and time and picture change.
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show started")));
+  int mark = output.size();
+  click(layout.playButton.x(), layout.playButton.y());
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show stopped"), mark)) << output.mid(mark).toStdString();
+  const QImage first = shootWhen(QStringLiteral("main-window-step-1"), [&](const QImage& image) {
+    return changedShare(image, gfs, layout.map) > 0.05 && shareOf(image, layout.map, chartColour) < 0.1 &&
+           shareOf(image, layout.map, dialogColour) < 0.01;
+  });
+  click(layout.forwardButton.x(), layout.forwardButton.y());
+  const QImage second = shootWhen(QStringLiteral("main-window-step-2"), [&](const QImage& image) {
+    return changedShare(image, first, layout.timeText) > 0.002 && changedShare(image, first, layout.map) > 0.2;
+  });
+  EXPECT_GT(changedShare(second, first, layout.timeText), 0.002) << "the time label stayed";
+  EXPECT_GT(changedShare(second, first, layout.map), 0.2) << "the picture stayed";
+
+  // 4. A click on the timeline gives it the keyboard; Right steps on, Left back.
+  click(layout.slider.x(), layout.slider.y());
+  const QImage clicked = shootWhen(QStringLiteral("main-window-step-slider"), [&](const QImage& image) {
+    return changedShare(image, second, layout.timeText) > 0.002;
+  });
+  keys(QStringLiteral("Right"));
+  const QImage keyed = shootWhen(QStringLiteral("main-window-step-keyboard"), [&](const QImage& image) {
+    return changedShare(image, clicked, layout.timeText) > 0.002 && changedShare(image, clicked, layout.map) > 0.2;
+  });
+  EXPECT_GT(changedShare(keyed, clicked, layout.timeText), 0.002) << "the keyboard did not step";
+  EXPECT_GT(changedShare(keyed, clicked, layout.map), 0.2);
+
+  // 5. A GRIB1 file opens as well.
+  openWithFileDialog(kGfsGrib1);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfsGrib1)) << output.toStdString();
+  const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), [&](const QImage& image) {
+    return changedShare(image, keyed, layout.map) > 0.2 && shareOf(image, layout.map, chartColour) < 0.1 &&
+           shareOf(image, layout.map, dialogColour) < 0.01;
+  });
+  EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
+
+  // 6. A broken file: the error dialog names it, the program lives on.
+  openWithFileDialog(broken);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("cannot be opened"))) << output.toStdString();
+  // Below the window's middle, where the weather picker never stands.
+  const QRect middle(layout.size.width() / 2 - 120, layout.size.height() / 2 + 5, 240, 25);
+  const QImage error = shootWhen(QStringLiteral("main-window-error"), [&](const QImage& image) {
+    return shareOf(image, middle, [](QRgb pixel) { return near(pixel, kMessageBackground); }) > 0.5;
+  });
+  EXPECT_GT(shareOf(error, middle, [](QRgb pixel) { return near(pixel, kMessageBackground); }), 0.5)
+      << "no error dialog";
+  // The Ok button: the dialog's patch of the selection colour.
+  QPoint ok;
+  int found = 0;
+  const QRect dialogArea(layout.size.width() / 2 - 300, layout.size.height() / 2 - 150, 600, 300);
+  for (int y = dialogArea.top(); y <= dialogArea.bottom(); ++y)
+    for (int x = dialogArea.left(); x <= dialogArea.right(); ++x)
+      if (near(error.pixel(x, y), qRgb(0x14, 0x8a, 0xc7), 4)) {
+        ok += QPoint(x, y);
+        ++found;
+      }
+  ASSERT_GT(found, 100) << "no Ok button";
+  click(ok.x() / found, ok.y() / found);
+  const QImage after = shootWhen(QStringLiteral("main-window-after-error"), [&](const QImage& image) {
+    return changedShare(image, grib1, layout.map) < 0.02;
+  });
+  EXPECT_LT(changedShare(after, grib1, layout.map), 0.02) << "the map changed or the dialog stayed";
+  EXPECT_EQ(program.state(), QProcess::Running);
+
+  // 7. Ctrl+Q closes the window; the program ends with 0.
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+  keys(QStringLiteral("ctrl+q"));
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+}  // namespace

@@ -33,6 +33,15 @@ Item {
             return createTemporaryQmlObject("import com.zarvo.skelvane.qmlmodels 1.0; MainSettings {}", scene)
         }
 
+        // Tabs are chosen as a user does: the Toolbar tab is there only with
+        // the toolbar's button model.
+        function showTab(page, name) {
+            var tab = findChild(page, name)
+            verify(tab, name)
+            mouseClick(tab, tab.width / 2, tab.height / 2)
+            verify(tab.checked, name)
+        }
+
         function select(pageId) {
             panel.selectedItemId = pageId
             verify(panel.contentItem !== null, "page " + pageId)
@@ -106,7 +115,7 @@ Item {
 
         function test_weatherTabWritesTheMirrors() {
             var page = select(13)
-            page.tabs.currentIndex = 1
+            showTab(page, "weatherTab")
             var weather = findChild(page, "weatherSettings")
             var scales = findChild(weather, "scalesSwitch")
             var before = panel.mainSettings.legend
@@ -127,7 +136,7 @@ Item {
 
         function test_opacityFollowsTheHandle() {
             var page = select(13)
-            page.tabs.currentIndex = 1
+            showTab(page, "weatherTab")
             var slider = findChild(page, "opacitySlider")
             var inner = slider.children[2]
             var y = inner.height * 3 / 4
@@ -146,23 +155,24 @@ Item {
 
         function test_mapTabLabelsRow() {
             var page = select(13)
-            page.tabs.currentIndex = 2
+            showTab(page, "mapTab")
             var map = findChild(page, "mapSettings")
             var labels = findChild(map, "labelsSwitch")
             var list = findChild(map, "mapTypeList")
+            tryVerify(function() { return map.width > 0 && list.mapToItem(scene, 0, 0).x > panel.itemsPanelWidth })
             waitForRendering(list)
-            var transas = findChild(list, "cell5")
+            var transas = findChild(list, "mapTypeListCell5")
             verify(transas, "Transas is offered")
             mouseClick(transas, 20, transas.height / 2)
             compare(mapMirror.provider, "transasmaps")
             verify(!labels.visible)
-            var zarvo = findChild(list, "cell0")
+            var zarvo = findChild(list, "mapTypeListCell0")
             mouseClick(zarvo, 20, zarvo.height / 2)
             compare(mapMirror.provider, "zarvomaps")
             verify(labels.visible)
             var schemes = findChild(page, "weatherSettings").schemes
             verify(schemes.selectedSchemeId >= 0, "a scheme is in use")
-            var schemeCell = findChild(findChild(page, "schemeList"), "cell" + schemes.selectedSchemeId)
+            var schemeCell = findChild(findChild(page, "schemeList"), "schemeListCell" + schemes.selectedSchemeId)
             verify(schemeCell.selected)
             verify(zarvo.selected && findChild(zarvo, "checkMark").visible)
             compare(findChild(schemeCell, "checkMark").source, findChild(zarvo, "checkMark").source)

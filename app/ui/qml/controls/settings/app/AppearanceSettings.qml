@@ -40,12 +40,25 @@ Item {
         ZarvoTabButton { objectName: "mapTab"; text: "Map" }
     }
 
+    // Without the toolbar's button model the Toolbar tab cannot be shown:
+    // the page then offers the Weather and Map tabs only.
+    property bool toolbarTabShown: true
+    Component.onCompleted: {
+        if (toolbarTab.status !== Loader.Error)
+            return
+        toolbarTabShown = false
+        tabBar.takeItem(0)
+        // Marks the Weather tab, now the first, as the one shown.
+        tabBar.currentIndex = -1
+        tabBar.currentIndex = 0
+    }
+
     StackLayout {
         id: stack
         anchors.top: tabBar.bottom
         width: parent.width
         height: root.loaderHeight - tabBar.height
-        currentIndex: tabBar.currentIndex
+        currentIndex: tabBar.currentIndex + (root.toolbarTabShown ? 0 : 1)
 
         // Loaded by name: the page stays usable where the toolbar's button
         // model is not available.

@@ -28,7 +28,7 @@ Item {
                 id: repeater
                 model: root.elements
                 CheckedListCell {
-                    objectName: "cell" + modelData.id
+                    objectName: root.objectName + "Cell" + modelData.id
                     width: cells.width
                     caption: modelData.caption
                     selected: modelData.id === root.selectedId

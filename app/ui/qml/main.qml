@@ -16,6 +16,7 @@ import "controls/settings" as SettingsPanels
 import "controls/settings/app" as SettingsPages
 import "controls/timeline"
 import "controls/toolbar"
+import "controls/meteogramm"
 import "map"
 
 // The main window: it makes the controllers, the settings mirrors and every
@@ -364,16 +365,20 @@ ApplicationWindow {
         }
     }
 
-    // 10. The meteogram's place: between the toolbar and the window's bottom.
-    Item {
+    // 10. The meteogram between the toolbar and the window's bottom.
+    MeteogrammComponent {
         id: meteogramPanel
         objectName: "meteogramPanel"
-        property bool isOpened: false
-        property bool syncRequired: false
-        property var syncTime
-        property var location: zarvoMap.weatherPickerLocation
-        signal meteoDataDownloadFailed()
-        visible: false
+        anchors.top: mainToolbar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: mainToolbar.left
+        anchors.right: mainToolbar.right
+        anchors.margins: Constants.lightCurveRadius
+        location: zarvoMap.weatherPickerLocation
+        timelineHeight: timelineContainer.height
+        mainPanelWidth: mainToolbar.selectionResolution.width + mainToolbar.buttonAppSettings.width
+                        + Constants.lightCurveRadius
+        mobile: window.isMobile
         onMeteoDataDownloadFailed: errorDialog.show(errorDialog.defaultText)
         onIsOpenedChanged: {
             syncRequired = false

@@ -134,15 +134,19 @@ class MainWindowProgramTest : public ::testing::Test {
   }
 
   // Takes screenshots until `ready` holds (the window draws after the events).
-  QImage shootWhen(const QString& name, const std::function<bool(const QImage&)>& ready, int timeoutMs = 30000) {
+  // With `settled`, the picture must also have stayed the same since the shot before.
+  QImage shootWhen(const QString& name, const std::function<bool(const QImage&)>& ready, int timeoutMs = 30000,
+                   bool settled = false) {
     QElapsedTimer timer;
     timer.start();
-    QImage image;
+    QImage image, previous;
     do {
       QThread::msleep(400);
       collectOutput();
+      previous = image;
       image = shoot(name);
-      if (!image.isNull() && ready(image)) break;
+      const bool still = !settled || (!previous.isNull() && changedShare(previous, image, image.rect()) < 0.002);
+      if (!image.isNull() && ready(image) && still) break;
     } while (timer.elapsed() < timeoutMs);
     return image;
   }
@@ -323,7 +327,7 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), [&](const QImage& image) {
     return changedShare(image, keyed, layout.map) > 0.2 && shareOf(image, layout.map, chartColour) < 0.1 &&
            shareOf(image, layout.map, dialogColour) < 0.01;
-  });
+  }, 30000, true);
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
 
   // 6. A broken file: the error dialog names it, the program lives on.

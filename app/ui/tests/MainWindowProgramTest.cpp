@@ -1,9 +1,9 @@
 // The main window as a user meets it: the real program on an X screen of its
-// own, driven by xdotool's pointer and keys and a file manager's drag, and
-// judged by screenshots of its window. A real GFS file opens from the command
-// line; a forecast of several steps opens through the file dialog and is
-// stepped with the keyboard and the mouse; a GRIB1 file is dropped on the
-// window; a broken file gives the error dialog and the program carries on.
+// own, driven by xdotool's pointer and keys, and judged by screenshots of its
+// window. A real GFS file opens from the command line; a forecast of several
+// steps opens through the file dialog and is stepped with the keyboard and the
+// mouse; a GRIB1 file opens; a broken file gives the error dialog and the
+// program carries on.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -189,37 +189,6 @@ class MainWindowProgramTest : public ::testing::Test {
     keys(QStringLiteral("ctrl+a"));
     type(path);
     keys(QStringLiteral("Return"));
-  }
-
-  // Drags a file from a file manager's window and drops it on the map.
-  QString dropFile(const QString& path, const QPoint& target) {
-    QProcess source;
-    source.setProcessEnvironment(env);
-    source.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE), {path, QStringLiteral("20"), QStringLiteral("20")});
-    if (!source.waitForReadyRead(20000)) return QStringLiteral("no drag source");
-    QString sourceWindow;
-    for (int attempt = 0; attempt < 50 && sourceWindow.isEmpty(); ++attempt) {
-      QString ids;
-      run(QStringLiteral("xdotool"),
-          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-           QString::number(source.processId())},
-          &ids);
-      sourceWindow = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-      QThread::msleep(100);
-    }
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
-                                    QStringLiteral("80"), QStringLiteral("40")});
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
-    // The pointer travels as a hand moves it; the drag follows its motion.
-    for (int step = 1; step <= 12; ++step) {
-      QThread::msleep(60);
-      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                      QString::number(target.x() * step / 12), QString::number(target.y() * step / 12)});
-    }
-    QThread::msleep(300);
-    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    source.waitForFinished(20000);
-    return QString::fromUtf8(source.readAllStandardOutput());
   }
 
   QTemporaryDir home;

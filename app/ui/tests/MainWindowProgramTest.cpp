@@ -293,10 +293,15 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   // 5. A GRIB1 file opens as well.
   openWithFileDialog(kGfsGrib1);
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfsGrib1)) << output.toStdString();
-  const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), [&](const QImage& image) {
+  const auto grib1Shown = [&](const QImage& image) {
     return changedShare(image, keyed, layout.map) > 0.2 && shareOf(image, layout.map, chartColour) < 0.1 &&
            shareOf(image, layout.map, dialogColour) < 0.01;
-  }, 30000, true);
+  };
+  shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
+  // The map fits itself to the file and the weather follows once the view
+  // rests: the picture to compare with is the one after that.
+  QThread::msleep(3000);
+  const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
 
   // 6. A broken file: the error dialog names it, the program lives on.

@@ -422,6 +422,55 @@ TEST_F(DataPanelProgramTest, ChoosingAResourceReportsItThenClosesThePanel) {
   EXPECT_LT(chosen, p.output.indexOf(QStringLiteral("harness: panel closed"), from));
 }
 
+// The data panel over the program's main window, opened from the toolbar.
+class MainWindowDataPanelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = std::make_unique<DataPanelProgram>();
+    started = session->start(false);
+  }
+  static void TearDownTestSuite() { session.reset(); }
+  void SetUp() override { ASSERT_TRUE(started) << session->output.toStdString(); }
+
+  static std::unique_ptr<DataPanelProgram> session;
+  static bool started;
+};
+
+std::unique_ptr<DataPanelProgram> MainWindowDataPanelTest::session;
+bool MainWindowDataPanelTest::started = false;
+
+TEST_F(MainWindowDataPanelTest, OpensFromTheToolbarDownloadsAndOpensOnTheMap) {
+  DataPanelProgram& p = *session;
+  ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  ASSERT_FALSE(p.find(QStringLiteral("resourcesPage")).isEmpty());
+  ASSERT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty());
+  p.screenshot(QStringLiteral("main-window-data-resources.png"));
+
+  // The custom page frames the map's visible area on its mini-map.
+  ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
+  ASSERT_FALSE(p.find(QStringLiteral("advancedPage")).isEmpty());
+  p.screenshot(QStringLiteral("main-window-data-advanced.png"));
+  const int before = p.requests().size();
+  ASSERT_TRUE(p.click(QStringLiteral("downloadButton")));
+  const QString downloads = p.dataRoot() + QStringLiteral("downloads/");
+  ASSERT_TRUE(p.waitFor(
+      [&] { return !QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).isEmpty(); }, 60000))
+      << p.output.toStdString();
+  EXPECT_EQ(p.requests().size(), before + 1);
+  EXPECT_TRUE(p.waitFor([&] { return !p.shows(QStringLiteral("dataPanel")); })) << "the panel hides for the download";
+
+  // The file is listed among the saved files and opens on the map.
+  ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
+  const QString file = QDir(downloads).entryList({QStringLiteral("*.grb2")}, QDir::Files).value(0);
+  ASSERT_FALSE(p.find(QStringLiteral("text:") + file).isEmpty());
+  p.screenshot(QStringLiteral("main-window-data-saved-files.png"));
+  ASSERT_TRUE(p.click(QStringLiteral("openButton")));
+  EXPECT_TRUE(p.waitFor([&] { return !p.shows(QStringLiteral("dataPanel")); }));
+  EXPECT_TRUE(p.waitForOutput(QStringLiteral("Weather ready:"), 30000)) << p.output.toStdString();
+  p.screenshot(QStringLiteral("main-window-data-opened.png"));
+}
+
 }  // namespace
 }  // namespace skelvane
 

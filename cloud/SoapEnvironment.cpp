@@ -1,5 +1,6 @@
 #include "cloud/SoapEnvironment.h"
 
+#include <openssl/crypto.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -119,7 +120,14 @@ void SoapEnvironment::open() {
 void SoapEnvironment::close() {
   const bool wasOpen = open_.exchange(false);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (wasOpen) handle_.reset();
+  if (!wasOpen) return;
+  handle_.reset();
+  // The exchange ran on the caller's thread, and OpenSSL keeps per-thread
+  // state for it (the random generator of the credential padding) that it
+  // frees only when that thread ends. A pool thread of the host may end after
+  // OpenSSL's exit-time clean-up has removed the keys of that state, which
+  // then stays behind; so nothing of ours is left on the thread.
+  OPENSSL_thread_stop();
 }
 
 bool SoapEnvironment::isActive(bool locked) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,13 +41,13 @@ class Scanner {
   bool FindMarker(int64_t from, int64_t& marker) {
     for (int64_t start = from; start + kMarkerLength <= fileLength_;) {
       if (fseeko(file_, start, SEEK_SET) != 0) {
-        std::printf("Error!\n");
+        LogDebugMessage("IndexBuilder: cannot seek to offset %lld", static_cast<long long>(start));
         return false;
       }
       const size_t got = std::fread(window_.data(), 1, window_.size(), file_);
       if (got < static_cast<size_t>(kMarkerLength)) {
         if (got == 0) {
-          std::printf("Error opening input file!\n");
+          LogDebugMessage("IndexBuilder: cannot read at offset %lld", static_cast<long long>(start));
         }
         return false;
       }
@@ -86,7 +87,7 @@ class Scanner {
   }
 
   void Skip(int64_t marker, const std::string& reason) {
-    LogDebugMessage("IndexBuilder: message at offset %lld skipped: %s \n", static_cast<long long>(marker),
+    LogDebugMessage("IndexBuilder: message at offset %lld skipped: %s", static_cast<long long>(marker),
                     reason.c_str());
   }
 
@@ -104,8 +105,8 @@ class Scanner {
     const int result = zarvo::parse::grib_seek(file_, &offset, 1, header, error);
     if (result != zarvo::parse::kGribSeekFound || offset != marker || error[0] != '\0' || header->msg_length <= 0) {
       if (header->msg_length < 0) {
-        std::fprintf(stderr, "Error:  message returned had invalid length (%ld)\n",
-                     static_cast<long>(header->msg_length));
+        LogDebugMessage("IndexBuilder: GRIB1 message at offset %lld has an invalid length (%ld)",
+                        static_cast<long long>(marker), static_cast<long>(header->msg_length));
       }
       return 0;
     }
@@ -142,7 +143,7 @@ class Scanner {
 
   int64_t IndexGrib2(int64_t marker) {
     if (!announcedLength_) {
-      std::printf(" length = %.0f \n", static_cast<double>(fileLength_));
+      LogDebugMessage("IndexBuilder: file length = %.0f", static_cast<double>(fileLength_));
       announcedLength_ = true;
     }
     int64_t length = 0;
@@ -167,7 +168,7 @@ class Scanner {
       const GribMessage2DataProvider provider(head.record, head.section4.data(), head.section4.size());
       index_.Add(marker, provider.ValidTime(), provider.MeteoId(), grid.headerRegion, 2, static_cast<int32_t>(field));
     }
-    std::printf(" Len GRIB2 message = %d \n", static_cast<int>(static_cast<uint32_t>(length)));
+    LogDebugMessage("IndexBuilder: GRIB2 message of %lld bytes", static_cast<long long>(length));
     return length;
   }
 
@@ -192,7 +193,7 @@ bool IndexBuilder::Build(const std::shared_ptr<IFileStream>& stream, IGribMessag
     return false;
   }
   if (status.st_size == 0) {
-    std::printf(" Error open files! \n");
+    LogDebugMessage("IndexBuilder: empty file, nothing to index");
     return true;
   }
   Scanner scanner(file, static_cast<int64_t>(status.st_size), index);

@@ -39,6 +39,25 @@ std::vector<uint64_t> concat(std::initializer_list<std::vector<uint64_t>> parts)
 
 }  // namespace
 
+namespace meteo_ids {
+
+uint64_t exactMeteoId(GribFileHandle file, int entity) {
+  const auto firstPresent = [file](std::initializer_list<uint64_t> ids) {
+    for (const uint64_t id : ids)
+      if (present(file, id)) return id;
+    return kNone;
+  };
+  switch (entity) {
+    case 2: case 4: return firstPresent({kTotalPrecipitation});
+    case 3: return firstPresent({kPressureMsl});
+    case 8: return firstPresent({kSst, kOceanSst});
+    case 19: return firstPresent({kTotalCloudCover, kTotalCloudCoverLayer});
+    default: return kNone;
+  }
+}
+
+}  // namespace meteo_ids
+
 std::vector<uint64_t> MeteoEntityAssistant::meteoIdsToRequest(int entity) const {
   switch (entity) {
     case 1: return {kWindU, kWindV};
@@ -121,9 +140,13 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
     case 2: {
       auto ids = firstOfType(file, kTypeMoisture);
       if (!ids.empty() && (ids.front() == kPrecipitationRate || ids.front() == kRelativeHumidity)) return {};
+      if (!ids.empty() && exactMeteoId(file, 2) != kNone) return {kTotalPrecipitation};
       return ids;
     }
-    case 3: return firstOfType(file, kTypeMass);
+    case 3: {
+      const uint64_t id = exactMeteoId(file, 3);
+      return id != kNone ? std::vector<uint64_t>{id} : firstOfType(file, kTypeMass);
+    }
     case 4: {
       const auto wind = meteoIdsInFile(file, 1);
       const auto pressure = meteoIdsInFile(file, 3);
@@ -144,7 +167,7 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
     }
     case 7: return firstOfType(file, kTypeWaves);
     case 8: {
-      const uint64_t id = zarvoGetSSTMeteoId(file);
+      const uint64_t id = exactMeteoId(file, 8);
       if (id == kNone) return {};
       return {id};
     }
@@ -168,7 +191,11 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
     case 16: return ifPresent(file, kIceCoverage);
     case 17: return ifPresent(file, kRelativeHumidity);
     case 18: return ifPresent(file, kDewPoint);
-    case 19: return ifPresent(file, kTotalCloudCover);
+    case 19: {
+      const uint64_t id = exactMeteoId(file, 19);
+      if (id == kNone) return {};
+      return {id};
+    }
     case 20: return ifPresent(file, kVisibility);
     default: return {};
   }

@@ -22,6 +22,17 @@ inline constexpr uint64_t kTotalCloudCover = 0x6010a0000ULL;
 inline constexpr uint64_t kVisibility = 0x130066000aULL;
 inline constexpr uint64_t kBuoy = 0x7777777777777777ULL;
 inline constexpr uint64_t kNone = ~0ULL;
+// Sea-surface temperature as oceanographic products code it.
+inline constexpr uint64_t kOceanSst = 0xa0300010000ULL;
+// Total cloud cover of the entire atmosphere as one layer, as NCEP codes it.
+inline constexpr uint64_t kTotalCloudCoverLayer = 0x601c80000ULL;
+
+// The field that shows an entity when the file holds the entity's own field:
+// a file of many fields may list others of the same type first (humidity
+// before precipitation, surface pressure before sea-level pressure), and a
+// field at the surface is a sea temperature only when it is a temperature.
+// kNone when the file holds none of them.
+uint64_t exactMeteoId(GribFileHandle file, int entity);
 }  // namespace meteo_ids
 
 class MeteoEntityAssistant : public IMeteoEntityAssistant {

@@ -129,7 +129,7 @@ WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
       choice.clampAtZero = true;
       break;
     }
-    case 8: choice.primary = zarvoGetSSTMeteoId(handle_); break;
+    case 8: choice.primary = exactMeteoId(handle_, 8); break;
     case 9: {
       const uint64_t tidal = ifPresent(0xa0101010000ULL);
       choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);
@@ -144,12 +144,16 @@ WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
     case 12: choice.primary = ifPresent(kSalinity); break;
     case 16: choice.primary = ifPresent(kIceCoverage); break;
     case 17: choice.primary = ifPresent(kRelativeHumidity); break;
-    case 19: choice.primary = ifPresent(kTotalCloudCover); break;
+    case 19: choice.primary = exactMeteoId(handle_, 19); break;
     case 20: choice.primary = ifPresent(kVisibility); break;
     case 18: choice.primary = ifPresent(kDewPoint); break;
     default: break;
   }
   if (entity == 12 || entity == 16 || entity == 17 || entity == 19 || entity == 20) choice.clampAtZero = true;
+  if (entity == 2 || entity == 3 || entity == 4) {
+    const uint64_t exact = exactMeteoId(handle_, entity);
+    if (exact != kNone) choice.primary = exact;
+  }
   return choice;
 }
 

@@ -1,9 +1,12 @@
 #include "sailrouting/QuantumIntelligence.h"
 
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +28,10 @@ const std::string kPolar = ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol";
 const std::string kConstantWind = ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2";
 // The fixture's wind: 8 m/s from the north, from 2024-03-01 00 UTC for 4 days.
 constexpr double kWindSpeed = 8.0;
+// A real forecast's 10 m wind (2011-01-15 12 UTC, 2.5 degrees), held steady
+// for ten days from then.
+const std::string kRealWind = ZARVO_REAL_WIND;
+constexpr std::int64_t kRealWindStart = 1295092800;  // 2011-01-15 12:00 UTC
 
 std::shared_ptr<core::IRoute> routeThrough(const std::vector<std::pair<double, double>>& positions) {
   auto route = newRoute();
@@ -161,6 +168,109 @@ TEST_F(Optimizer, ShortOrMissingSeedsNeverDivideByZero) {
   auto untimed = Optimise(waypoints, routeThrough({{45.0, -20.0}, {46.0, -20.0}}), 50);
   EXPECT_EQ(untimed->BestTime(), 0);
   EXPECT_NE(untimed->Failure(), kNoFailure);
+}
+
+// The earliest arrival by brute-force isochrones, written afresh: every `step`
+// seconds each point of the front sails every heading (`headingStep` apart)
+// for the whole step at the polar speed for the wind where it starts the step
+// (the forecast's value at the nearest grid point, as the engines read it);
+// of the points reached, the front keeps the farthest from the start in each
+// degree of bearing from the start. A point arrives when the destination lies
+// within one step at the speed on its bearing. Seconds after `start`; -1 when
+// nothing arrives within `longest` seconds.
+double isochroneTime(const std::string& windPath, const std::string& polarPath, std::pair<double, double> from,
+                     std::pair<double, double> to, std::int64_t start, double step, double headingStep,
+                     double longest) {
+  const GeographicLib::Geodesic& earth = GeographicLib::Geodesic::WGS84();
+  const std::shared_ptr<GribFile> file = openGribFile(windPath);
+  BoatPolar polar;
+  if (!file || !polar.loadPolar(polarPath)) return -1;
+  struct Point {
+    double latitude;
+    double longitude;
+  };
+  std::vector<Point> front = {{from.first, from.second}};
+  for (double elapsed = 0; elapsed < longest; elapsed += step) {
+    const auto compound = file->GetCompound(file->CompoundIndexForTime(start + static_cast<std::int64_t>(elapsed)));
+    if (!compound) return -1;
+    const auto u = compound->GetMessage(kWindUMeteoId);
+    const auto v = compound->GetMessage(kWindVMeteoId);
+    double arrival = std::numeric_limits<double>::infinity();
+    // The farthest point in each degree of bearing from the start.
+    std::vector<std::pair<double, Point>> farthest(360, {-1.0, Point{}});
+    for (const Point& p : front) {
+      float windU = 0, windV = 0;
+      const auto lat = static_cast<std::int32_t>(p.latitude * 1000);
+      const auto lon = static_cast<std::int32_t>(p.longitude * 1000);
+      if (u->NearestValue(lat, lon, &windU) != 1 || v->NearestValue(lat, lon, &windV) != 1) continue;
+      const double windFrom = std::atan2(-windU, -windV) * 180.0 / M_PI;
+      const double windSpeed = std::hypot(windU, windV);
+      double distance = 0, bearing = 0, unused = 0;
+      earth.Inverse(p.latitude, p.longitude, to.first, to.second, distance, bearing, unused);
+      const double direct = polar.boatSpeed(windFrom - bearing, windSpeed);
+      if (direct > 0 && direct * step >= distance) arrival = std::min(arrival, elapsed + distance / direct);
+      for (double heading = -180; heading < 180; heading += headingStep) {
+        const double speed = polar.boatSpeed(windFrom - heading, windSpeed);
+        if (speed <= 0) continue;
+        Point q{};
+        earth.Direct(p.latitude, p.longitude, heading, speed * step, q.latitude, q.longitude);
+        // Sectors and reach on a local flat map of the start: they only
+        // choose which points go on, so a close measure serves.
+        const double north = q.latitude - from.first;
+        const double east = std::remainder(q.longitude - from.second, 360.0) * std::cos(from.first * M_PI / 180.0);
+        const double reach = std::hypot(north, east);
+        const double azimuth = std::atan2(east, north) * 180.0 / M_PI;
+        auto& best = farthest[static_cast<std::size_t>(std::floor(azimuth + 180.0)) % 360];
+        if (reach > best.first) best = {reach, q};
+      }
+    }
+    if (std::isfinite(arrival)) return arrival;
+    front.clear();
+    for (const auto& sector : farthest)
+      if (sector.first >= 0) front.push_back(sector.second);
+  }
+  return -1;
+}
+
+TEST(OptimizerOnARealForecast, ComparedWithABruteForceIsochroneRouter) {
+  AllWaterMask mask;
+  auto settings = std::make_shared<DefaultSettingsStorage>();
+  settings->Set(kDepthMaskFileKey, mask.Path());
+  settings->Set(kBoatPolarFileKey, kPolar);
+  settings->Set(kWindFileKey, kRealWind);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> seed;
+  };
+  // In the north-east trade winds of the Atlantic: a broad reach to the
+  // south-west, and a beat to the east-north-east with a seed that tacks once.
+  const Case cases[] = {
+      {"reach", {{22.0, -30.0}, {20.5, -32.0}}},
+      {"beat", {{18.0, -40.0}, {19.4, -39.2}, {18.5, -38.0}}},
+  };
+  for (const Case& c : cases) {
+    auto seed = std::make_shared<VincentyRoute>(routeThrough(c.seed), 5000);
+    auto waypoints = routeThrough({c.seed.front(), c.seed.back()});
+    auto optimiser = std::make_shared<QuantumIntelligence>(waypoints, settings, kRealWindStart, 3600, seed,
+                                                           seed->Count(), 10);
+    ASSERT_TRUE(optimiser->Start()) << c.name;
+    for (int i = 0; i < 600; ++i) {
+      auto task = optimiser->NextTask();
+      if (!task) break;
+      task->Run([] { return false; });
+    }
+    const double best = optimiser->BestTime();
+    ASSERT_GT(best, 0) << c.name;
+    const double isochrones =
+        isochroneTime(kRealWind, kPolar, c.seed.front(), c.seed.back(), kRealWindStart, 600, 2, 10 * 86400);
+    ASSERT_GT(isochrones, 0) << c.name;
+    std::printf("%s on a real forecast: optimiser %.0f s, brute-force isochrones %.0f s, ratio %.3f\n", c.name, best,
+                isochrones, best / isochrones);
+    // Isochrones are a near-best answer: the optimiser is compared with them,
+    // and the ratio above is the figure of merit.
+    EXPECT_LT(best / isochrones, 1.5) << c.name;
+    EXPECT_GT(best / isochrones, 0.9) << c.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // way the program does: open, walk every placemark, read every getter and
 // every observation, search, close.
 #include "buoy/zarvoBuoy.h"
+#include "buoy/tests/ReadPlacemark.h"
 #include "common/testing/TemporaryFolder.h"
 
 #include <cstddef>
@@ -28,25 +29,6 @@ bool WriteInput(const uint8_t* data, size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
-void ReadCurrent(BuoyFileHandle* handle) {
-  char text[512];
-  zarvoGetBuoyName(handle, text, sizeof text);
-  zarvoGetBuoyID(handle, text, sizeof text);
-  zarvoGetBuoyRawData(handle, text, sizeof text);
-  float latitude = 0;
-  float longitude = 0;
-  zarvoGetBuoyLatLon(handle, &latitude, &longitude);
-  zarvoGetBuoyType(handle);
-  zarvoGetBuoyUpdateTime(handle);
-  const int32_t count = zarvoGetBuoyParametersCount(handle);
-  for (int32_t i = 0; i < count; ++i) {
-    float value = 0;
-    float value2 = 0;
-    int32_t type = 0;
-    zarvoGetBuoyParameter(handle, i, &value, &value2, &type, text, sizeof text);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = zarvoGetBuoysCount(handle);
   if (zarvoFindFirstBuoy(handle) == 1) {
     do {
-      ReadCurrent(handle);
+      zarvo::buoy::test::ReadCurrentPlacemark(handle, 512);
     } while (zarvoFindNextBuoy(handle) == 1);
   }
   zarvoFindPreviousBuoy(handle);

@@ -21,10 +21,7 @@ extern "C" int32_t BuoyCountNamesFromC(const char* path, char* lastName, int32_t
 namespace zarvo::buoy {
 namespace {
 
-using test::FixturePath;
-using test::KmlDocument;
-using test::PlacemarkXml;
-using test::TempKml;
+using namespace test;
 
 struct HandleCloser {
   void operator()(BuoyFileHandle* handle) const { zarvoCloseBuoyFile(handle); }

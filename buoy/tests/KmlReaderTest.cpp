@@ -14,10 +14,7 @@
 namespace zarvo::buoy {
 namespace {
 
-using test::FixturePath;
-using test::KmlDocument;
-using test::PlacemarkXml;
-using test::TempKml;
+using namespace test;
 
 std::shared_ptr<IKMLFile> Open(const std::string& path) {
   return KMLFileFactory().Create(path.c_str());

@@ -1,5 +1,6 @@
 #include "buoy/zarvoBuoy.h"
 #include "buoy/tests/BuoyTestFiles.h"
+#include "buoy/tests/ReadPlacemark.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +29,10 @@ Walk WalkAll(BuoyFileHandle* handle) {
   }
   do {
     ++walk.placemarks;
-    char text[70000];
-    if (zarvoGetBuoyName(handle, text, sizeof text) == 1) {
-      walk.names.emplace_back(text);
-    }
-    zarvoGetBuoyRawData(handle, text, sizeof text);
-    float latitude = 0;
-    float longitude = 0;
-    zarvoGetBuoyLatLon(handle, &latitude, &longitude);
-    zarvoGetBuoyType(handle);
-    zarvoGetBuoyUpdateTime(handle);
-    const int32_t count = zarvoGetBuoyParametersCount(handle);
-    walk.parameters += count;
-    for (int32_t i = 0; i < count; ++i) {
-      float value = 0;
-      float value2 = 0;
-      int32_t type = 0;
-      char name[256];
-      walk.parsedParameters += zarvoGetBuoyParameter(handle, i, &value, &value2, &type, name, sizeof name);
-    }
+    const test::PlacemarkFields fields = test::ReadCurrentPlacemark(handle, 70000);
+    if (fields.named) walk.names.push_back(fields.name);
+    walk.parameters += fields.parameters;
+    walk.parsedParameters += fields.parsedParameters;
   } while (zarvoFindNextBuoy(handle) == 1);
   return walk;
 }

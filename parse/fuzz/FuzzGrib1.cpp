@@ -17,17 +17,13 @@ using namespace zarvo::parse;
 namespace {
 
 void DecodeDirectly(const uint8_t* data, size_t size) {
-  product_def_sec pds;
-  grid_desc_sec gds;
-  binary_data_head bds;
-  bitmap_sec bms;
-  init_dec_records(&pds, &gds, &bds, &bms);
-  char errmsg[kGrib1ErrorSize] = {};
-  float* values = nullptr;
-  if (grib_dec(data, size, &pds, &gds, &bds, &bms, &values, errmsg) == 0 && (pds.usGds_bms_id & 0x40)) {
-    apply_bitmap(&bms, &values, 0.0f, &bds, errmsg);
+  Grib1Decoding decoding;
+  DecodeGrib1Bytes(data, size, decoding);
+  if (decoding.status == 0 && (decoding.pds.usGds_bms_id & 0x40)) {
+    float* values = decoding.values.release();
+    apply_bitmap(&decoding.bms, &values, 0.0f, &decoding.bds, decoding.error);
+    decoding.values.reset(values);
   }
-  std::free(values);
 }
 
 }  // namespace

@@ -13,13 +13,7 @@
 
 namespace zarvo::parse {
 
-using grib1_detail::kEndLength;
-using grib1_detail::kIndicatorLength;
-using grib1_detail::LayOutSections;
-using grib1_detail::Read24;
-using grib1_detail::SectionFault;
-using grib1_detail::SectionLayout;
-using grib1_detail::WriteError;
+using namespace grib1_detail;
 
 namespace {
 

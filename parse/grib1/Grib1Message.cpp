@@ -56,6 +56,14 @@ bool FindGrib1Messages(FILE* stream, std::vector<int64_t>& offsets, std::string&
   }
 }
 
+void DecodeGrib1Bytes(const uint8_t* bytes, size_t size, Grib1Decoding& out) {
+  init_dec_records(&out.pds, &out.gds, &out.bds, &out.bms);
+  out.error[0] = '\0';
+  float* decoded = nullptr;
+  out.status = grib_dec(bytes, size, &out.pds, &out.gds, &out.bds, &out.bms, &decoded, out.error);
+  out.values.reset(decoded);
+}
+
 bool DecodeGrib1MessageAt(FILE* stream, int64_t offset, float missingValue, Grib1Message& out, std::string& error) {
   out = Grib1Message{};
   error.clear();
@@ -73,17 +81,15 @@ bool DecodeGrib1MessageAt(FILE* stream, int64_t offset, float missingValue, Grib
     return false;
   }
 
-  product_def_sec pds;
-  grid_desc_sec gds;
-  binary_data_head bds;
-  bitmap_sec bms;
-  init_dec_records(&pds, &gds, &bds, &bms);
-  float* decoded = nullptr;
-  const int status = grib_dec(hdr->entire_msg, static_cast<size_t>(hdr->msg_length), &pds, &gds, &bds, &bms,
-                              &decoded, errmsg);
-  Grib1Values values(decoded);
-  if (status != 0 || !values) {
-    error = TextOr(errmsg, "grib_dec failed\n");
+  Grib1Decoding decoding;
+  DecodeGrib1Bytes(hdr->entire_msg, static_cast<size_t>(hdr->msg_length), decoding);
+  product_def_sec& pds = decoding.pds;
+  grid_desc_sec& gds = decoding.gds;
+  binary_data_head& bds = decoding.bds;
+  bitmap_sec& bms = decoding.bms;
+  Grib1Values& values = decoding.values;
+  if (decoding.status != 0 || !values) {
+    error = TextOr(decoding.error, "grib_dec failed\n");
     return false;
   }
   if (pds.usGds_bms_id & 0x40) {

@@ -26,6 +26,21 @@ struct Grib1Message {
   std::vector<float> values;     // whole grid in stored scanning order, bitmap applied
 };
 
+// What grib_dec makes of one message held in memory: its sections and its
+// values in stored order, the bitmap not applied.
+struct Grib1Decoding {
+  product_def_sec pds{};
+  grid_desc_sec gds{};
+  binary_data_head bds{};
+  bitmap_sec bms{};             // bit_map points into the decoded bytes
+  Grib1Values values;           // null unless status is 0
+  int status = -1;              // grib_dec's result
+  char error[kGrib1ErrorSize] = {};
+};
+
+// grib_dec on exactly `size` bytes; the result goes to out.
+void DecodeGrib1Bytes(const uint8_t* bytes, size_t size, Grib1Decoding& out);
+
 // Finds every GRIB1 message of the file (grib_seek mode 0 loop) and returns their offsets.
 // Returns false with a text in error only on an I/O failure; GRIB2 messages and junk are skipped.
 bool FindGrib1Messages(FILE* stream, std::vector<int64_t>& offsets, std::string& error);

@@ -12,18 +12,7 @@
 
 namespace zarvo::parse {
 
-using grib1_detail::CountSetBits;
-using grib1_detail::IbmToFloat;
-using grib1_detail::kBdsMinLength;
-using grib1_detail::kBmsMinLength;
-using grib1_detail::kEndLength;
-using grib1_detail::kGdsMinLength;
-using grib1_detail::kPdsMinLength;
-using grib1_detail::LayOutSections;
-using grib1_detail::Read24;
-using grib1_detail::SectionFault;
-using grib1_detail::SectionLayout;
-using grib1_detail::WriteError;
+using namespace grib1_detail;
 
 namespace {
 

@@ -16,11 +16,7 @@ using namespace zarvo::parse;
 namespace zarvo::render {
 namespace {
 
-using testing_support::GlTest;
-using testing_support::Picture;
-using testing_support::Read;
-using testing_support::Rgba;
-using testing_support::TestGribMessage;
+using namespace testing_support;
 
 constexpr uint64_t kTemperature = 0x000010000ULL;
 constexpr uint64_t kPressure = 0x300010000ULL;

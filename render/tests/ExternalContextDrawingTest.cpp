@@ -13,25 +13,15 @@
 #include "core/CoreFactoryRegistry.h"
 #include "common/SharedHandle.h"
 #include "render/Source/zarvoRender.h"
+#include "render/tests/PackedColor.h"
 
 namespace {
 
+using zarvo::render::testing_support::Pack;
+using zarvo::render::testing_support::Rgb;
+
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  const uint8_t bytes[4] = {r, g, b, a};
-  int packed = 0;
-  std::memcpy(&packed, bytes, sizeof packed);
-  return packed;
-}
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
 // The caller's window: its framebuffer 0 is what the surfaces draw into.
 class CallerWindow {

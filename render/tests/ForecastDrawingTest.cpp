@@ -23,8 +23,11 @@
 #include "core/zarvoCore.h"
 #include "parse/zarvoParse.h"
 #include "render/Source/zarvoRender.h"
+#include "render/tests/PackedColor.h"
 
 namespace {
+
+using zarvo::render::testing_support::Pack;
 
 constexpr uint64_t kWindU = 0x20267000AULL;
 constexpr uint64_t kWindV = 0x20367000AULL;
@@ -60,13 +63,6 @@ bool SameColor(const Rgba& pixel, int packed) {
   std::memcpy(bytes, &packed, sizeof bytes);
   return std::abs(pixel.r - bytes[0]) <= 1 && std::abs(pixel.g - bytes[1]) <= 1 && std::abs(pixel.b - bytes[2]) <= 1 &&
          std::abs(pixel.a - bytes[3]) <= 1;
-}
-
-int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  const uint8_t bytes[4] = {r, g, b, a};
-  int packed = 0;
-  std::memcpy(&packed, bytes, sizeof packed);
-  return packed;
 }
 
 // Pixels of a surface, row 0 at the top.

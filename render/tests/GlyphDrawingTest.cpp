@@ -19,10 +19,7 @@
 namespace zarvo::render {
 namespace {
 
-using testing_support::GlTest;
-using testing_support::Picture;
-using testing_support::Read;
-using testing_support::Rgba;
+using namespace testing_support;
 
 class GlyphDrawingTest : public GlTest {
  protected:

@@ -13,10 +13,7 @@
 namespace zarvo::render {
 namespace {
 
-using testing_support::GlTest;
-using testing_support::Picture;
-using testing_support::Read;
-using testing_support::Rgba;
+using namespace testing_support;
 
 const Rgba kBackdrop{255, 255, 255, 255};
 

@@ -13,12 +13,7 @@
 namespace zarvo::render {
 namespace {
 
-using testing_support::GlTest;
-using testing_support::MakeSolid;
-using testing_support::MakeSurface;
-using testing_support::Picture;
-using testing_support::Read;
-using testing_support::Rgba;
+using namespace testing_support;
 
 class OpenGLSurfaceTest : public GlTest {};
 

@@ -13,17 +13,13 @@
 
 #include "common/testing/TemporaryFolder.h"
 #include "render/Source/zarvoRender.h"
+#include "render/tests/PackedColor.h"
 
 namespace {
 
-constexpr uint64_t kNoId = ~uint64_t{0};
+using zarvo::render::testing_support::Pack;
 
-int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  const uint8_t bytes[4] = {r, g, b, a};
-  int packed = 0;
-  std::memcpy(&packed, bytes, sizeof packed);
-  return packed;
-}
+constexpr uint64_t kNoId = ~uint64_t{0};
 
 struct Rgba {
   int r, g, b, a;

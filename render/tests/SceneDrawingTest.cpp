@@ -18,8 +18,12 @@
 #include "parse/zarvoParse.h"
 #include "render/Source/zarvoRender.h"
 #include "render/tests/TileStoreFixture.h"
+#include "render/tests/PackedColor.h"
 
 namespace {
+
+using zarvo::render::testing_support::Pack;
+using zarvo::render::testing_support::Rgb;
 
 using zarvo::render::testing_support::RecordOf;
 using zarvo::render::testing_support::SolidPng;
@@ -31,21 +35,6 @@ constexpr uint64_t kPressure = 0x301650000ULL;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr const char* kReference = "fixtures/scene.reference.png";
-
-int Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  const uint8_t bytes[4] = {r, g, b, a};
-  int packed = 0;
-  std::memcpy(&packed, bytes, sizeof packed);
-  return packed;
-}
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-  bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
 // RGBA pixels of a surface, row 0 at the top.
 std::vector<uint8_t> ReadSurface(SurfaceHandle surface) {
@@ -127,15 +116,22 @@ class SceneDrawingTest : public ::testing::Test {
     }
     store.Save();
   }
+
+  // The store made and named as the tile path, and a surface centred on its
+  // zoom-3 corner (0 N 0 E, radius 512).
+  SurfaceHandle CornerSurface(TileStoreFixture& store) {
+    MakeStore(store);
+    EXPECT_EQ(zarvoSetTilePath(store.prefix().c_str()), 0);
+    SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
+    zarvoSetSurfaceCenterPoint(surface, 0.0, 0.0);
+    zarvoSetSurfaceRadius(surface, 512);
+    return surface;
+  }
 };
 
 TEST_F(SceneDrawingTest, TilesRoutesAndCirclesLandWhereTheirPositionsAre) {
   TileStoreFixture store;
-  MakeStore(store);
-  ASSERT_EQ(zarvoSetTilePath(store.prefix().c_str()), 0);
-  SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
-  zarvoSetSurfaceCenterPoint(surface, 0.0, 0.0);
-  zarvoSetSurfaceRadius(surface, 512);
+  SurfaceHandle surface = CornerSurface(store);
   zarvoClearSurface(surface, Pack(0, 0, 0, 255));
   ASSERT_EQ(zarvoDrawMap(surface), 1);
 
@@ -247,7 +243,6 @@ TEST_F(SceneDrawingTest, CombinedPictureMatchesTheReference) {
   zarvoCloseGribFile(file);
   zarvoSetTilePath("");
 }
-
 
 bool IsWhite(Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
 bool IsBlack(Rgb c) { return c.r <= 5 && c.g <= 5 && c.b <= 5; }
@@ -404,11 +399,7 @@ TEST_F(SceneDrawingTest, TimeStampShowsTheValidTimeBelowTheCentre) {
 // (x, height - y) of the layers; crops outside the view draw nothing.
 TEST_F(SceneDrawingTest, MapObjectsCropTakesTheTileLayers) {
   TileStoreFixture store;
-  MakeStore(store);
-  ASSERT_EQ(zarvoSetTilePath(store.prefix().c_str()), 0);
-  SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
-  zarvoSetSurfaceCenterPoint(surface, 0.0, 0.0);
-  zarvoSetSurfaceRadius(surface, 512);
+  SurfaceHandle surface = CornerSurface(store);
   ASSERT_EQ(zarvoDrawMap(surface), 1);
   zarvoClearSurface(surface, Pack(0, 0, 0, 255));  // the crop does not read the picture
 

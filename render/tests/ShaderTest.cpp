@@ -7,6 +7,7 @@
 #include "render/Source/Internal/Implementation/Shader/Shader.h"
 #include "render/Source/Internal/Implementation/Shader/ShaderRegistry.h"
 #include "render/Source/Internal/Implementation/Shader/ShaderSources.h"
+#include "render/Source/Internal/Implementation/Surfaces/GlVertexBuffer.h"
 
 namespace zarvo::render {
 namespace {
@@ -80,28 +81,11 @@ TEST_F(ShaderTest, BrokenSourceIsReportedAndKept) {
 // position (x, y, 0), attribute 1 the texture coordinate.
 void DrawFullQuad(OpenGLSurface& target) {
   const float vertices[] = {1, 1, 0, 1, 1, 1, -1, 0, 1, 0, -1, -1, 0, 0, 0, -1, 1, 0, 0, 1};
-  const GLuint indices[] = {0, 1, 3, 1, 2, 3};
-  GLuint vertexArray = 0;
-  GLuint buffers[2] = {};
-  glGenVertexArrays(1, &vertexArray);
-  glGenBuffers(2, buffers);
-  glBindVertexArray(vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(1);
   glBindFramebuffer(GL_FRAMEBUFFER, target.GetFrameBuffer());
   glViewport(0, 0, target.GetWidth(), target.GetHeight());
   glDisable(GL_BLEND);
-  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  DrawIndexedQuad(vertices, sizeof vertices / sizeof vertices[0], {3, 2});
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindVertexArray(0);
-  glDeleteVertexArrays(1, &vertexArray);
-  glDeleteBuffers(2, buffers);
 }
 
 GLuint MakeTexture(GLint internalFormat, GLenum format, GLenum type, int width, const void* data) {

@@ -9,9 +9,7 @@
 namespace zarvo::render::tile_store {
 namespace {
 
-using testing_support::RecordOf;
-using testing_support::SolidPng;
-using testing_support::TileStoreFixture;
+using namespace testing_support;
 
 TEST(TileStoreLayoutTest, ZoomOfRadius) {
   const std::pair<int32_t, int32_t> cases[] = {{512, 3},   {256, 2},    {255, 1},   {65536, 10},

@@ -12,13 +12,7 @@
 namespace zarvo::render {
 namespace {
 
-using testing_support::GlTest;
-using testing_support::Picture;
-using testing_support::Read;
-using testing_support::RecordOf;
-using testing_support::Rgba;
-using testing_support::SolidPng;
-using testing_support::TileStoreFixture;
+using namespace testing_support;
 
 const Rgba kTransparent{255, 26, 26, 0};
 const Rgba kRed{200, 0, 0, 255};

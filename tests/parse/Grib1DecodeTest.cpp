@@ -35,12 +35,15 @@ struct Decoded {
 // grib_dec on the bytes, bitmap not applied.
 Decoded Decode(const Bytes& message) {
   Decoded d;
-  init_dec_records(&d.pds, &d.gds, &d.bds, &d.bms);
-  char errmsg[kGrib1ErrorSize] = {};
-  float* raw = nullptr;
-  d.status = grib_dec(message.data(), message.size(), &d.pds, &d.gds, &d.bds, &d.bms, &raw, errmsg);
-  Grib1Values values(raw);
-  d.text = errmsg;
+  Grib1Decoding decoding;
+  DecodeGrib1Bytes(message.data(), message.size(), decoding);
+  d.status = decoding.status;
+  d.pds = decoding.pds;
+  d.gds = decoding.gds;
+  d.bds = decoding.bds;
+  d.bms = decoding.bms;
+  d.text = decoding.error;
+  const float* raw = decoding.values.get();
   if (d.status == 0) {
     EXPECT_NE(raw, nullptr);
     d.aligned = reinterpret_cast<uintptr_t>(raw) % 32 == 0;
@@ -542,15 +545,14 @@ TEST(Grib1Bitmap, ResultsOfApplyBitmap) {
   spec.bitmap = {true, false, true, true};
   spec.packed = {10, 20, 30};
   const Bytes bytes = BuildGrib1(spec);
-  product_def_sec pds;
-  grid_desc_sec gds;
-  binary_data_head bds;
-  bitmap_sec bms;
-  init_dec_records(&pds, &gds, &bds, &bms);
-  char errmsg[kGrib1ErrorSize] = {};
-  float* raw = nullptr;
-  ASSERT_EQ(grib_dec(bytes.data(), bytes.size(), &pds, &gds, &bds, &bms, &raw, errmsg), 0) << errmsg;
-  Grib1Values values(raw);
+  Grib1Decoding decoding;
+  DecodeGrib1Bytes(bytes.data(), bytes.size(), decoding);
+  ASSERT_EQ(decoding.status, 0) << decoding.error;
+  binary_data_head& bds = decoding.bds;
+  bitmap_sec& bms = decoding.bms;
+  char* errmsg = decoding.error;
+  Grib1Values& values = decoding.values;
+  float* raw = values.get();
 
   // More set bits than packed values: refused before anything is written.
   binary_data_head fewer = bds;

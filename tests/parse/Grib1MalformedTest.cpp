@@ -42,20 +42,16 @@ Grib1Spec RichSpec() {
 // `size` bytes so that AddressSanitizer sees any read past it.
 int DecodeExactly(const uint8_t* data, size_t size, std::string* text = nullptr) {
   std::vector<uint8_t> copy(data, data + size);
-  product_def_sec pds;
-  grid_desc_sec gds;
-  binary_data_head bds;
-  bitmap_sec bms;
-  init_dec_records(&pds, &gds, &bds, &bms);
-  char errmsg[kGrib1ErrorSize] = {};
-  float* raw = nullptr;
-  int status = grib_dec(copy.empty() ? nullptr : copy.data(), copy.size(), &pds, &gds, &bds, &bms, &raw, errmsg);
-  if (status == 0 && bms.bit_map != nullptr) {
-    status = apply_bitmap(&bms, &raw, 0.0f, &bds, errmsg);
+  Grib1Decoding decoding;
+  DecodeGrib1Bytes(copy.empty() ? nullptr : copy.data(), copy.size(), decoding);
+  int status = decoding.status;
+  if (status == 0 && decoding.bms.bit_map != nullptr) {
+    float* raw = decoding.values.release();
+    status = apply_bitmap(&decoding.bms, &raw, 0.0f, &decoding.bds, decoding.error);
+    decoding.values.reset(raw);
   }
-  std::free(raw);
   if (text != nullptr) {
-    *text = errmsg;
+    *text = decoding.error;
   }
   return status;
 }

@@ -77,9 +77,9 @@ TEST(WeatherLifetime, TheWindowGoesFirst) {
 }  // namespace skelvane
 
 // Qt, Mesa and the X libraries keep allocations for the life of the process.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libQt5\nleak:libGLX\nleak:libGL\nleak:swrast\nleak:libLLVM\nleak:libxcb\nleak:libX11\n"
-         "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libEGL\nleak:libgallium\n";
+         "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libEGL\nleak:libgallium\nleak:libglapi\n";
 }
 
 int main(int argc, char** argv) {

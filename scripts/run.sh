@@ -13,7 +13,7 @@ bash scripts/install-deps.sh
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-# The program and its data folder only; the first build also makes the
+# The program, its data folder and its map plug-ins; the first build also makes the
 # global depth mask (about a minute).
 cmake --build "$BUILD_DIR" --target skelvane skelvane_data
 

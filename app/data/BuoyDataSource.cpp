@@ -36,7 +36,9 @@ void BuoyDataSource::load(const QString& path) {
       loader_->join();
   }
   abort_.store(false);
-  loader_ = std::make_shared<std::thread>([this, path] { read(path); });
+  // The thread gets bytes of its own: a QString shared with the caller is
+  // released by both threads through Qt's reference count.
+  loader_ = std::make_shared<std::thread>([this, file = QFile::encodeName(path).toStdString()] { read(file); });
 }
 
 void BuoyDataSource::abort() {
@@ -122,10 +124,10 @@ BuoyRecord BuoyDataSource::currentBuoy(int index, const QDateTime& now) {
   return record;
 }
 
-void BuoyDataSource::read(const QString& path) {
+void BuoyDataSource::read(const std::string& file) {
   std::unique_lock<std::mutex> fileLock(fileMutex_);
   if (file_) zarvoCloseBuoyFile(file_);
-  file_ = zarvoOpenBuoyFile(QFile::encodeName(path).constData());
+  file_ = zarvoOpenBuoyFile(file.c_str());
   {
     std::lock_guard<std::mutex> lock(recordsMutex_);
     records_.clear();

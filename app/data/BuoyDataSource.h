@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "buoy/zarvoBuoy.h"
@@ -45,7 +46,7 @@ class BuoyDataSource : public IBuoyDataSource {
   static const char* const kOpenFailedText;
 
  private:
-  void read(const QString& path);
+  void read(const std::string& file);
   BuoyRecord currentBuoy(int index, const QDateTime& now);
   void closeFile();
 

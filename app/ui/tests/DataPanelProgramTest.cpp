@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
@@ -28,24 +29,8 @@ namespace {
 constexpr const char* kLogin = "skipper";
 constexpr const char* kPassword = "trade-winds";
 
-// What the running program shows: the rectangles of its named items and texts.
-struct ItemRect {
-  QString name;
-  QRect rect;
-};
-
-QList<ItemRect> readItemMap(const QString& path) {
-  QList<ItemRect> items;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return items;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.split('\t');
-    if (fields.size() != 5) continue;
-    items.append({QString::fromUtf8(fields[0]),
-                  QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())});
-  }
-  return items;
-}
+using test::ItemRect;
+using test::readItemMap;
 
 int run(const QString& tool, const QStringList& arguments) {
   QProcess process;

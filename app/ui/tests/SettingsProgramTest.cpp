@@ -16,16 +16,14 @@
 #include <QUrl>
 #include <functional>
 
+#include "ItemMap.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
 
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 
-struct ItemRect {
-  QString name;
-  QRect rect;
-};
+using skelvane::test::ItemRect;
 
 int run(const QString& tool, const QStringList& arguments) {
   QProcess process;
@@ -106,18 +104,7 @@ class SettingsProgramTest : public ::testing::Test {
     return false;
   }
 
-  QList<ItemRect> items() const {
-    QList<ItemRect> found;
-    QFile file(itemMap());
-    if (!file.open(QIODevice::ReadOnly)) return found;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QList<QByteArray> fields = line.split('\t');
-      if (fields.size() != 5) continue;
-      found.append({QString::fromUtf8(fields[0]),
-                    QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())});
-    }
-    return found;
-  }
+  QList<ItemRect> items() const { return skelvane::test::readItemMap(itemMap()); }
 
   // The first visible item of that name, once the window shows it.
   QRect find(const QString& name, int timeoutMs = 15000) const {

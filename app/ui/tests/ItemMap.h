@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace skelvane::test {
+
+// One line of the item map the test build keeps (SKELVANE_TEST_ITEM_MAP): a
+// named item or text of the running program and its rectangle in the window.
+struct ItemRect {
+  QString name;
+  QRect rect;
+};
+
+// The map's lines "name\tx\ty\twidth\theight"; nothing while it is not written.
+inline QList<ItemRect> readItemMap(const QString& path) {
+  QList<ItemRect> items;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return items;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != 5) continue;
+    items.append({QString::fromUtf8(fields[0]),
+                  QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())});
+  }
+  return items;
+}
+
+}  // namespace skelvane::test

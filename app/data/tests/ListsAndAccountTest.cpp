@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "FixedSession.h"
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
 #include "data/AccountCenter.h"
@@ -37,20 +38,6 @@ struct MemoryStore : ISecureDataCache {
   std::map<int, QString> values;
 };
 
-struct EntriesSession : IDataServiceSession {
-  void login(const QString&, const QString&) override {}
-  SharedCredentials credentials() const override { return nullptr; }
-  SharedResourceToken resourceToken() const override { return nullptr; }
-  std::vector<std::shared_ptr<IResourceEntity>> allEntries() const override { return entries; }
-  std::vector<std::shared_ptr<IResourceEntity>> availableEntries() const override { return entries; }
-  std::shared_ptr<IResourceEntity> entryById(int id) const override {
-    for (const auto& e : entries)
-      if (e->id() == id) return e;
-    return nullptr;
-  }
-  void update() { Q_EMIT accountUpdated(); }
-  std::vector<std::shared_ptr<IResourceEntity>> entries;
-};
 
 std::shared_ptr<IResourceEntity> entry(int id, const char* description, int step, bool interactive = true,
                                        int frames = 48) {
@@ -63,13 +50,13 @@ class ModelsTest : public ::testing::Test {
   void SetUp() override {
     settings = std::make_shared<AppSettings>(std::make_shared<MemoryStore>(), home.filePath(QStringLiteral("s.ini")));
     settings->load();
-    session = std::make_shared<EntriesSession>();
+    session = std::make_shared<test::FixedSession>();
     QDir(downloadsPath(QString())).removeRecursively();
     QDir(favouritesPath(QString())).removeRecursively();
   }
   QTemporaryDir home;
   std::shared_ptr<AppSettings> settings;
-  std::shared_ptr<EntriesSession> session;
+  std::shared_ptr<test::FixedSession> session;
   std::shared_ptr<MeteoEntityAssistant> assistant = std::make_shared<MeteoEntityAssistant>();
 };
 

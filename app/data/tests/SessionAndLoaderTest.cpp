@@ -8,6 +8,7 @@
 #include <iostream>
 #include <set>
 
+#include "FixedSession.h"
 #include "LocalServiceFixture.h"
 #include "data/DataServiceSession.h"
 #include "data/ResourceEntity.h"
@@ -148,20 +149,7 @@ TEST(SessionTest, ASuccessfulLoginMapsTheCatalogueIntoEntries) {
   EXPECT_EQ(session->allEntries().size(), 6u);
 }
 
-// A session with fixed entries, for the loader's choices.
-struct FixedSession : IDataServiceSession {
-  void login(const QString&, const QString&) override {}
-  SharedCredentials credentials() const override { return nullptr; }
-  SharedResourceToken resourceToken() const override { return nullptr; }
-  std::vector<std::shared_ptr<IResourceEntity>> allEntries() const override { return entries; }
-  std::vector<std::shared_ptr<IResourceEntity>> availableEntries() const override { return entries; }
-  std::shared_ptr<IResourceEntity> entryById(int id) const override {
-    for (const auto& e : entries)
-      if (e->id() == id) return e;
-    return nullptr;
-  }
-  std::vector<std::shared_ptr<IResourceEntity>> entries;
-};
+using test::FixedSession;
 
 std::shared_ptr<IResourceEntity> entry(int id, GeoPoint ne, GeoPoint sw, int step, std::vector<int> entities) {
   return std::make_shared<ResourceEntity>(id, QStringLiteral("E:d"), ne, sw, step, step, 24, 3, true, 0,

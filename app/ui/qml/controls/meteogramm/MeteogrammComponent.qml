@@ -104,6 +104,8 @@ Item {
             if (!root.isOpened)
                 return
             meteogramItem.loadTimeFrames(timeLabels)
+            console.info("Meteogram of", root.latitudeText, root.longitudeText + ":",
+                         timeLabels.timeLabels.length, "steps")
             root.dataDowloaded()
             var start = root.syncRequired ? meteogramItem.getStepByTime(root.syncTime) : 0
             meteogramItem.jumpToStep(start)

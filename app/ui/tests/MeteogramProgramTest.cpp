@@ -1,0 +1,189 @@
+// The meteogram in the real program under Xvfb against skelvane-local-service:
+// the weather picker dragged to a place at sea, its chevron clicked, the
+// panel's values and the detailed drawing judged by screenshots.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+#include "tools/request/LocalServiceProcess.h"
+
+namespace {
+
+int run(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(20000);
+  return process.exitCode();
+}
+
+QString runOutput(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(20000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool near(QRgb pixel, const QColor& colour, int tolerance) {
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+int count(const QImage& image, const QRect& area, const QColor& colour, int tolerance) {
+  int found = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) found += near(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+  return found;
+}
+
+// The middle of the weather picker's banner (dark blue, a little see-through)
+// over the map; null when the picture shows none.
+QPoint bannerCentre(const QImage& image) {
+  const QColor banner(31, 61, 90);
+  QPoint sum;
+  int found = 0;
+  for (int y = 80; y < image.height() - 100; ++y)
+    for (int x = 100; x < image.width() - 100; ++x)
+      if (near(image.pixel(x, y), banner, 25)) {
+        sum += QPoint(x, y);
+        ++found;
+      }
+  return found > 500 ? sum / found : QPoint();
+}
+
+class MeteogramProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid() && runtime.isValid());
+    QDir().mkpath(QFileInfo(config()).absolutePath());
+    ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder", (home.path() + "/keys").toStdString(),
+                               "--write-client-config", config().toStdString()}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SKELVANE_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] {
+      window = runOutput(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(program.processId())})
+                   .section(QLatin1Char('\n'), 0, 0);
+      return !window.isEmpty();
+    }, 60000)) << output.toStdString();
+    // The first frames of the chart and the login at start.
+    QThread::msleep(4000);
+  }
+
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.terminate();
+      if (!program.waitForFinished(10000)) program.kill();
+    }
+    service.stop();
+  }
+
+  QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
+
+  bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > timeoutMs || program.state() == QProcess::NotRunning) return false;
+      program.waitForReadyRead(100);
+      output += QString::fromUtf8(program.readAll());
+    }
+    return true;
+  }
+
+  void moveTo(const QPoint& point) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(point.x()), QString::number(point.y())});
+  }
+  void clickAt(const QPoint& point) {
+    moveTo(point);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+  }
+  void drag(const QPoint& from, const QPoint& to) {
+    moveTo(from);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) moveTo(from + (to - from) * step / 10);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(500);
+  }
+  QImage screenshot(const QString& name) {
+    QThread::msleep(800);
+    const QString path = QStringLiteral(METEOGRAM_SCREENSHOT_DIR "/") + name;
+    run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir runtime;
+  zarvo::testing_support::LocalServiceProcess service;
+  QProcess program;
+  QString window;
+  QString output;
+};
+
+TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
+  // The picker starts at 3 N 3 E; its banner is dragged out over the Atlantic.
+  const QPoint banner = bannerCentre(screenshot(QStringLiteral("meteogram-start.png")));
+  ASSERT_FALSE(banner.isNull());
+  drag(banner, banner - QPoint(220, 155));
+  const QPoint drop = bannerCentre(screenshot(QStringLiteral("meteogram-picked.png")));
+  ASSERT_FALSE(drop.isNull());
+  // A double click on the banner opens the meteogram as its chevron does.
+  moveTo(drop);
+  run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  const bool reported = waitFor([&] { return output.contains(QStringLiteral("Meteogram of")); }, 60000);
+  if (!reported) screenshot(QStringLiteral("meteogram-not-shown.png"));
+  ASSERT_TRUE(reported) << output.toStdString();
+  const QRegularExpression report(QStringLiteral("Meteogram of ([0-9.]+) N° ([0-9.]+) W°: ([0-9]+) steps"));
+  const QRegularExpressionMatch match = report.match(output);
+  ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+  EXPECT_GE(match.captured(3).toInt(), 78);  // 240 hours in steps of 3
+  EXPECT_GT(match.captured(1).toDouble(), 15.0);
+  EXPECT_LT(match.captured(1).toDouble(), 45.0);
+  EXPECT_GT(match.captured(2).toDouble(), 15.0);
+  EXPECT_LT(match.captured(2).toDouble(), 50.0);
+
+  // The panel at the left with its rows, the chart still at the right.
+  const QImage panel = screenshot(QStringLiteral("meteogram-window.png"));
+  const QColor row(0x06, 0x15, 0x2E);
+  EXPECT_GT(count(panel, QRect(10, 80, 300, 500), row, 2), 20000);
+  EXPECT_EQ(count(panel, QRect(900, 80, 400, 400), row, 2), 0);
+
+  // The detailed view, by the button at the panel header's right: columns, grid, scales and bars.
+  int panelRight = panel.width() / 2;
+  while (panelRight > 0 && !near(panel.pixel(panelRight, 300), row, 2)) --panelRight;
+  ASSERT_GT(panelRight, 150);
+  clickAt(QPoint(panelRight - 26, 100));
+  const QImage detailed = screenshot(QStringLiteral("meteogram-window-detailed.png"));
+  const QRect diagram(panelRight + 60, 130, detailed.width() - panelRight - 110, detailed.height() - 230);
+  EXPECT_GT(count(detailed, diagram, QColor(19, 44, 64), 2) + count(detailed, diagram, QColor(10, 34, 56), 2), 50000);
+  EXPECT_GT(count(detailed, diagram, QColor(20, 138, 199), 1), 500);  // bars
+  EXPECT_GT(count(detailed, diagram, QColor(241, 140, 22), 25), 200);  // temperature curve and axis
+  EXPECT_GT(count(detailed, diagram, QColor(246, 74, 74), 25), 200);   // pressure curve and axis
+  EXPECT_GT(count(detailed, diagram, QColor(Qt::black), 2), 5000);     // grid
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // The main window as a user meets it: the real program on an X screen of its
-// own, driven by xdotool's pointer and keys, and judged by screenshots of its
-// window. A real GFS file opens from the command line; a forecast of several
-// steps opens through the file dialog and is stepped with the keyboard and the
-// mouse; a GRIB1 file opens; a broken file gives the error dialog and the
+// own, driven by xdotool's pointer and keys and a file manager's drag, and
+// judged by screenshots of its window. A real GFS file opens from the command
+// line; a forecast of several steps opens through the file dialog and is
+// stepped with the keyboard and the mouse; a GRIB1 file is dragged from another
+// program and dropped on the map; a broken file gives the error dialog and the
 // program carries on.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -64,6 +66,44 @@ int run(const QString& tool, const QStringList& arguments, QString* output = nul
   return process.exitCode();
 }
 
+// The shown windows of a process, as X lists them.
+QStringList visibleWindowsOf(qint64 pid) {
+  QString ids;
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, &ids);
+  return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Where X has a top-level window: its screen, position and size.
+struct Placement {
+  int screen = -1;
+  QPoint position;
+  QSize size;
+  bool operator==(const Placement& other) const {
+    return screen == other.screen && position == other.position && size == other.size;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& placement) {
+  return out << "screen " << placement.screen << " at " << placement.position.x() << "," << placement.position.y()
+             << " size " << placement.size.width() << "x" << placement.size.height();
+}
+
+Placement placementOf(const QString& window) {
+  QString text;
+  run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window}, &text);
+  Placement placement;
+  const QRegularExpressionMatch where =
+      QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+) \\(screen: (\\d+)\\)")).match(text);
+  const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+  if (where.hasMatch()) {
+    placement.position = QPoint(where.captured(1).toInt(), where.captured(2).toInt());
+    placement.screen = where.captured(3).toInt();
+  }
+  if (size.hasMatch()) placement.size = QSize(size.captured(1).toInt(), size.captured(2).toInt());
+  return placement;
+}
+
 class MainWindowProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,18 +138,35 @@ class MainWindowProgramTest : public ::testing::Test {
     program.start(QStringLiteral(SKELVANE_EXECUTABLE), arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
     for (int attempt = 0; attempt < 150 && window.isEmpty(); ++attempt) {
-      QString ids;
-      run(QStringLiteral("xdotool"),
-          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-           QString::number(program.processId())},
-          &ids);
-      const QStringList list = ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      const QStringList list = visibleWindowsOf(program.processId());
       if (!list.isEmpty()) window = list.first();
       QThread::msleep(100);
     }
     ASSERT_FALSE(window.isEmpty()) << "no window";
     // The keyboard goes to the window as after a click on it.
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+  }
+
+  // Ctrl+Q on the window: the program ends with 0, ready for another start.
+  void quit() {
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    keys(QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    window.clear();
+    output.clear();
+  }
+
+  QString settingsFile() const { return home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini"); }
+
+  // Each value lies in a section of its own name.
+  QVariant stored(const QString& key) const {
+    return QSettings(settingsFile(), QSettings::IniFormat).value(key + QLatin1Char('/') + key);
+  }
+
+  void store(const QString& key, const QVariant& value) const {
+    QSettings(settingsFile(), QSettings::IniFormat).setValue(key + QLatin1Char('/') + key, value);
   }
 
   void collectOutput() { output += QString::fromUtf8(program.readAll()); }
@@ -173,12 +230,7 @@ class MainWindowProgramTest : public ::testing::Test {
     QString dialog;
     for (int attempt = 0; attempt < 100 && dialog.isEmpty(); ++attempt) {
       QThread::msleep(100);
-      QString ids;
-      run(QStringLiteral("xdotool"),
-          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-           QString::number(program.processId())},
-          &ids);
-      for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      for (const QString& id : visibleWindowsOf(program.processId()))
         if (id != window) dialog = id;
     }
     ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
@@ -189,6 +241,47 @@ class MainWindowProgramTest : public ::testing::Test {
     keys(QStringLiteral("ctrl+a"));
     type(path);
     keys(QStringLiteral("Return"));
+  }
+
+  // Drags a file from another program's window (drag_source, as a file
+  // manager would) and drops it on the map at `target`, in the window's
+  // coordinates. Returns what the source says of the drop.
+  QString dropFile(const QString& path, const QPoint& target) {
+    const int mark = output.size();
+    QProcess source;
+    source.setProcessEnvironment(env);
+    source.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE), {path, QStringLiteral("20"), QStringLiteral("20")});
+    if (!source.waitForReadyRead(20000)) return QStringLiteral("no drag source");
+    QString sourceWindow;
+    for (int attempt = 0; attempt < 50 && sourceWindow.isEmpty(); ++attempt) {
+      sourceWindow = visibleWindowsOf(source.processId()).value(0);
+      if (sourceWindow.isEmpty()) QThread::msleep(100);
+    }
+    if (sourceWindow.isEmpty()) return QStringLiteral("no drag source window");
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
+                                    QStringLiteral("80"), QStringLiteral("40")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    // The pointer travels as a hand moves it; the drag follows its motion.
+    for (int step = 1; step <= 12; ++step) {
+      QThread::msleep(60);
+      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                      QString::number(target.x() * step / 12), QString::number(target.y() * step / 12)});
+    }
+    QThread::msleep(300);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QString said;
+    QElapsedTimer timer;
+    timer.start();
+    while (!said.contains(QStringLiteral("dropped")) && timer.elapsed() < 20000) {
+      source.waitForReadyRead(100);
+      said += QString::fromUtf8(source.readAllStandardOutput());
+    }
+    // The program reads the file's name from the source after the drop: the
+    // source stays until the program has opened it.
+    waitForOutput(QStringLiteral("Weather ready: 1 ") + path, mark);
+    source.closeWriteChannel();
+    if (!source.waitForFinished(10000)) source.kill();
+    return said.trimmed();
   }
 
   QTemporaryDir home;
@@ -244,11 +337,7 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   // 1. The real GFS file from the command line: the splash goes, its wind covers the chart.
   start({kGfs});
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfs)) << output.toStdString();
-  QString geometry;
-  run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window}, &geometry);
-  const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
-  ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
-  const Layout layout(QSize(size.captured(1).toInt(), size.captured(2).toInt()));
+  const Layout layout(placementOf(window).size);
   // A first start takes three quarters of the screen, centred.
   EXPECT_EQ(layout.size, QSize(1440, 810));
   QImage gfs = shootWhen(QStringLiteral("main-window-gfs-wind"), [&](const QImage& image) {
@@ -290,9 +379,15 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   EXPECT_GT(changedShare(keyed, clicked, layout.timeText), 0.002) << "the keyboard did not step";
   EXPECT_GT(changedShare(keyed, clicked, layout.map), 0.2);
 
-  // 5. A GRIB1 file opens as well.
-  openWithFileDialog(kGfsGrib1);
-  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfsGrib1)) << output.toStdString();
+  // 5. A GRIB1 file, dragged from another program and dropped on the map, opens.
+  mark = output.size();
+  const QString dropped = dropFile(kGfsGrib1, layout.map.center());
+  // The source's own word on the drop depends on whether the target's last
+  // status reached it before the release; the program's log is the verdict.
+  EXPECT_TRUE(dropped.contains(QStringLiteral("dropped"))) << dropped.toStdString();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Dropped on the window: file://") + kGfsGrib1, mark))
+      << output.mid(mark).toStdString();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + kGfsGrib1, mark)) << output.mid(mark).toStdString();
   const auto grib1Shown = [&](const QImage& image) {
     return changedShare(image, keyed, layout.map) > 0.2 && shareOf(image, layout.map, chartColour) < 0.1 &&
            shareOf(image, layout.map, dialogColour) < 0.01;
@@ -303,6 +398,7 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   QThread::msleep(3000);
   const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
+  EXPECT_GT(changedShare(grib1, keyed, layout.timeText), 0.002) << "the time label stayed";
 
   // 6. A broken file: the error dialog names it, the program lives on.
   openWithFileDialog(broken);
@@ -333,11 +429,46 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   EXPECT_EQ(program.state(), QProcess::Running);
 
   // 7. Ctrl+Q closes the window; the program ends with 0.
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-  keys(QStringLiteral("ctrl+q"));
-  ASSERT_TRUE(program.waitForFinished(20000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  quit();
+}
+
+// Runs on an X display of two screens, the second smaller than the first.
+TEST_F(MainWindowProgramTest, WindowPlaceAndScreenAreKeptAcrossStarts) {
+  // 1. The user moves and resizes the window, and quits before it has rested:
+  // the place is saved at exit.
+  start({});
+  const Placement moved{0, QPoint(300, 200), QSize(1000, 700)};
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("300"), QStringLiteral("200")});
+  QElapsedTimer timer;
+  timer.start();
+  while (!(placementOf(window) == moved) && timer.elapsed() < 5000) QThread::msleep(50);
+  ASSERT_EQ(placementOf(window), moved);
+  quit();
+  EXPECT_EQ(stored(QStringLiteral("WindowX")).toInt(), 300);
+  EXPECT_EQ(stored(QStringLiteral("WindowY")).toInt(), 200);
+  EXPECT_EQ(stored(QStringLiteral("WindowWidth")).toInt(), 1000);
+  EXPECT_EQ(stored(QStringLiteral("WindowHeight")).toInt(), 700);
+
+  // 2. The next start opens the window where it was left.
+  start({});
+  EXPECT_EQ(placementOf(window), moved);
+  quit();
+
+  // 3. On the second screen when that was the window's screen.
+  store(QStringLiteral("Screen"), 1);
+  start({});
+  EXPECT_EQ(placementOf(window), (Placement{1, moved.position, moved.size}));
+  quit();
+  EXPECT_EQ(stored(QStringLiteral("Screen")).toInt(), 1);
+
+  // 4. A screen that is gone, or an index that never was one, gives the primary screen.
+  for (int screen : {2, -1}) {
+    store(QStringLiteral("Screen"), screen);
+    start({});
+    EXPECT_EQ(placementOf(window), moved) << "stored screen " << screen;
+    quit();
+  }
 }
 
 }  // namespace

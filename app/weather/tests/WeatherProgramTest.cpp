@@ -155,6 +155,7 @@ struct MapView {
   double longitude = 0.0;
   double zoom = 0.0;
   int step = -1;
+  int frame = -1;
   int radius() const { return int(std::pow(2.0, zoom + 6.0)); }
 };
 
@@ -279,9 +280,19 @@ class DrivenProgram {
     }
     return false;
   }
-  // Waits for a frame of the step and then for 1.5 s without frames, so that
-  // what is on screen is the last frame; false on time-out.
-  bool settleOn(int step, MapView& view, int timeoutMs = 60000) {
+  // Sends a command that makes the map draw again and waits until a frame
+  // drawn after it has settled: frames reported before it (still unread
+  // while screenshots were taken) do not count.
+  bool redrawnBy(const QByteArray& line, int step, MapView& view) {
+    drainFrames();
+    const int before = lastFrame_;
+    command(line);
+    return settleOn(step, view, 60000, before);
+  }
+  // Waits for a frame of the step numbered after `after` and then for 1.5 s
+  // without frames, so that what is on screen is the last frame; false on
+  // time-out.
+  bool settleOn(int step, MapView& view, int timeoutMs = 60000, int after = -1) {
     QElapsedTimer total, quiet;
     total.start();
     bool seen = false;
@@ -291,6 +302,8 @@ class DrivenProgram {
         const QString line = QString::fromUtf8(program_.readLine()).trimmed();
         MapView frame;
         if (!parseFrame(line, frame)) continue;
+        lastFrame_ = frame.frame;
+        if (frame.frame <= after) continue;
         if (frame.step == step) {
           view = frame;
           seen = true;
@@ -305,9 +318,16 @@ class DrivenProgram {
   }
 
  private:
+  void drainFrames() {
+    program_.waitForReadyRead(0);
+    MapView frame;
+    while (program_.canReadLine())
+      if (parseFrame(QString::fromUtf8(program_.readLine()).trimmed(), frame)) lastFrame_ = frame.frame;
+  }
   static bool parseFrame(const QString& line, MapView& view) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.size() != 13 || w[0] != QLatin1String("weather") || w[1] != QLatin1String("frame")) return false;
+    view.frame = w[2].toInt();
     view.step = w[4].toInt();
     view.rect = QRect(w[6].toInt(), w[7].toInt(), w[8].toInt(), w[9].toInt());
     view.latitude = w[10].toDouble();
@@ -316,6 +336,7 @@ class DrivenProgram {
     return true;
   }
   QProcess program_;
+  int lastFrame_ = -1;
 };
 
 // Screenshots until the chart's tiles are in and the field matches (or a
@@ -396,8 +417,7 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
   EXPECT_EQ(labelPixels(plain, view.rect), 0);
 
   // The isobars setting redraws with the lines and their labels over the same field.
-  program.command("isobars 1");
-  ASSERT_TRUE(program.settleOn(0, view));
+  ASSERT_TRUE(program.redrawnBy("isobars 1", 0, view));
   const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-pressure.png");
   const QImage isobars = screenshot(window, shot);
   EXPECT_GT(darkerPixels(isobars, plain, view.rect), 2000) << shot.toStdString();

@@ -134,7 +134,8 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   const QString window = windowId(program.processId());
   ASSERT_FALSE(window.isEmpty());
 
-  // The first frames may take a while on a loaded machine: look until the
+  // The first frames may take a while on a loaded machine (the splash waits
+  // for the service's first answer): look for up to 90 s until the
   // window shows its chrome, then once more for the map's items.
   const QString shot = QStringLiteral(SKELVANE_SCREENSHOT_DIR "/skelvane-main-window.png");
   // The window's chrome and the colours of the offline chart under the weather.
@@ -154,7 +155,7 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   QImage image;
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 30000) {
+  while (timer.elapsed() < 90000) {
     QThread::msleep(500);
     ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
     image.load(shot);

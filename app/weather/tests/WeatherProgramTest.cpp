@@ -419,7 +419,16 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
   // The isobars setting redraws with the lines and their labels over the same field.
   ASSERT_TRUE(program.redrawnBy("isobars 1", 0, view));
   const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-pressure.png");
-  const QImage isobars = screenshot(window, shot);
+  // On a loaded machine the lines may reach the screen a while after the
+  // frame is reported: look again until they are there or a minute passed.
+  QImage isobars;
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    isobars = screenshot(window, shot);
+    if (darkerPixels(isobars, plain, view.rect) > 2000 && labelPixels(isobars, view.rect) > 500) break;
+    QThread::msleep(1000);
+  } while (timer.elapsed() < 60000);
   EXPECT_GT(darkerPixels(isobars, plain, view.rect), 2000) << shot.toStdString();
   EXPECT_GT(labelPixels(isobars, view.rect), 500) << shot.toStdString();
   EXPECT_GT(fieldMatchShare(isobars, view, file, 0, pressure, compared), 0.75) << "the field stays under the lines";

@@ -21,17 +21,21 @@ namespace {
 
 // One line per visible named item of the window, and per visible text, as
 // "name<TAB>x<TAB>y<TAB>width<TAB>height" in window coordinates (texts as
-// "text:" and the text), so that a test can point and click at them.
+// "text:" and the text), so that a test can point and click at them; a named
+// item with a text has it as a sixth field.
 void appendItems(QQuickItem* item, QByteArray& out) {
   if (!item || !item->isVisible()) return;
   QString name = item->objectName();
-  const QVariant text = item->property("text");
-  if (name.isEmpty() && text.isValid() && !text.toString().isEmpty())
-    name = QStringLiteral("text:") + text.toString().simplified();
+  const QVariant textProperty = item->property("text");
+  const QString text = textProperty.isValid() ? textProperty.toString().simplified() : QString();
+  const bool named = !name.isEmpty();
+  if (!named && !text.isEmpty()) name = QStringLiteral("text:") + text;
   if (!name.isEmpty()) {
     const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     out += name.toUtf8() + '\t' + QByteArray::number(qRound(r.x())) + '\t' + QByteArray::number(qRound(r.y())) +
-           '\t' + QByteArray::number(qRound(r.width())) + '\t' + QByteArray::number(qRound(r.height())) + '\n';
+           '\t' + QByteArray::number(qRound(r.width())) + '\t' + QByteArray::number(qRound(r.height()));
+    if (named && !text.isEmpty()) out += '\t' + text.toUtf8();
+    out += '\n';
   }
   for (QQuickItem* child : item->childItems()) appendItems(child, out);
 }

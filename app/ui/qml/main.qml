@@ -235,6 +235,7 @@ ApplicationWindow {
         visible: legend.hasContent && legend.switchedOn
 
         Rectangle {
+            objectName: "legendCard"
             anchors.bottom: parent.bottom
             width: parent.width
             height: Math.min(parent.height, legend.contentHeight + Constants.baseCurveRadius)

@@ -9,22 +9,25 @@
 namespace skelvane::test {
 
 // One line of the item map the test build keeps (SKELVANE_TEST_ITEM_MAP): a
-// named item or text of the running program and its rectangle in the window.
+// named item or text of the running program, its rectangle in the window and,
+// for a named item, the text it shows.
 struct ItemRect {
   QString name;
   QRect rect;
+  QString text;
 };
 
-// The map's lines "name\tx\ty\twidth\theight"; nothing while it is not written.
+// The map's lines "name\tx\ty\twidth\theight[\ttext]"; nothing while it is not written.
 inline QList<ItemRect> readItemMap(const QString& path) {
   QList<ItemRect> items;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return items;
   for (const QByteArray& line : file.readAll().split('\n')) {
     const QList<QByteArray> fields = line.split('\t');
-    if (fields.size() != 5) continue;
+    if (fields.size() != 5 && fields.size() != 6) continue;
     items.append({QString::fromUtf8(fields[0]),
-                  QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt())});
+                  QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()),
+                  fields.size() == 6 ? QString::fromUtf8(fields[5]) : QString()});
   }
   return items;
 }

@@ -1,7 +1,8 @@
-// The settings panel in the real program under Xvfb, over a real forecast and
-// against skelvane-local-service: real clicks on the real window, the settings
-// file they write, the same choices after the program is started again, a
-// colour scheme that recolours the forecast and a unit that changes its values.
+// The settings panel of the program's main window under Xvfb, over a real
+// forecast and against skelvane-local-service: real clicks on the real window,
+// the settings file they write, the same choices after the program is started
+// again, a colour scheme that recolours the forecast and its legend, and a unit
+// that changes the weather picker's value and the legend's figures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,8 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "ItemMap.h"
 #include "tools/request/LocalServiceProcess.h"
@@ -36,8 +37,17 @@ class SettingsProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
-    ASSERT_TRUE(home.isValid() && runtime.isValid());
+    ASSERT_TRUE(home.isValid() && runtime.isValid() && data.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
+    // A data folder of the test's own, since the program keeps the toolbar's
+    // layers in it: the build's, with a copy of the layers' file.
+    const QDir build(QStringLiteral(BUILD_DATA_DIR));
+    for (const QFileInfo& entry : build.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      const QString target = data.filePath(entry.fileName());
+      ASSERT_TRUE(entry.fileName() == QLatin1String("meteoentities.json")
+                      ? QFile::copy(entry.absoluteFilePath(), target)
+                      : QFile::link(entry.absoluteFilePath(), target));
+    }
     ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder",
                                (home.path() + "/keys").toStdString(), "--write-client-config",
                                config().toStdString()}));
@@ -50,6 +60,8 @@ class SettingsProgramTest : public ::testing::Test {
   QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
   QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
 
+  // The program's main window with the forecast of the command line, once the
+  // account is known, the forecast drawn and the window at rest.
   void start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -59,10 +71,11 @@ class SettingsProgramTest : public ::testing::Test {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
+    env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
+    env.remove(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
+    env.insert(QStringLiteral("SKELVANE_DATA_DIR"), data.path());
     QFile::remove(itemMap());
     output.clear();
     program = std::make_unique<QProcess>();
@@ -71,8 +84,10 @@ class SettingsProgramTest : public ::testing::Test {
     program->setProcessChannelMode(QProcess::MergedChannels);
     program->start(QStringLiteral(SKELVANE_TESTBUILD), {kSample});
     ASSERT_TRUE(program->waitForStarted(10000));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("harness: account updated"), 60000)) << output.toStdString();
-    ASSERT_TRUE(waitForOutput(QStringLiteral("harness: weather drawn"), 60000)) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("weather frame"), 60000)) << output.toStdString();
+    ASSERT_FALSE(find(QStringLiteral("mainToolbar"), 60000).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("splash"), 0).isEmpty(); }, 60000))
+        << output.toStdString();
     QProcess search;
     search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
@@ -93,34 +108,70 @@ class SettingsProgramTest : public ::testing::Test {
   }
 
   bool waitForOutput(const QString& text, int timeoutMs) {
+    return waitUntil([&] { return output.contains(text); }, timeoutMs);
+  }
+
+  // Keeps reading the program's output until `done` or the time is up.
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    while (true) {
       program->waitForReadyRead(100);
       output += QString::fromUtf8(program->readAll());
-      if (output.contains(text)) return true;
-      if (program->state() == QProcess::NotRunning) return false;
+      if (done()) return true;
+      if (timer.elapsed() > timeoutMs || program->state() == QProcess::NotRunning) return false;
     }
-    return false;
+  }
+
+  // Frames of the weather map drawn so far: the test build reports each one.
+  int framesDrawn() {
+    waitUntil([] { return true; }, 0);
+    return output.count(QStringLiteral("weather frame"));
+  }
+  // A frame drawn after `before`: llvmpipe on a busy machine may take seconds for one.
+  bool newFrameAfter(int before) {
+    return waitUntil([&] { return output.count(QStringLiteral("weather frame")) > before; }, 60000);
   }
 
   QList<ItemRect> items() const { return skelvane::test::readItemMap(itemMap()); }
 
   // The first visible item of that name, once the window shows it.
-  QRect find(const QString& name, int timeoutMs = 15000) const {
+  ItemRect item(const QString& name, int timeoutMs = 15000) const {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
-      for (const ItemRect& item : items())
-        if (item.name == name && item.rect.width() > 0 && item.rect.height() > 0) return item.rect;
+    do {
+      for (const ItemRect& found : items())
+        if (found.name == name && found.rect.width() > 0 && found.rect.height() > 0) return found;
       QThread::msleep(100);
-    }
+    } while (timer.elapsed() < timeoutMs);
     return {};
   }
+  QRect find(const QString& name, int timeoutMs = 15000) const { return item(name, timeoutMs).rect; }
+  bool gone(const QString& name) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+      if (find(name, 0).isEmpty()) return true;
+      QThread::msleep(100);
+    }
+    return false;
+  }
   QString textStartingWith(const QString& start) const {
-    for (const ItemRect& item : items())
-      if (item.name.startsWith(QStringLiteral("text:") + start)) return item.name.mid(5);
+    for (const ItemRect& found : items())
+      if (found.name.startsWith(QStringLiteral("text:") + start)) return found.name.mid(5);
     return {};
+  }
+  // The weather picker's value line once it ends in that unit.
+  QString pickerValueIn(const QString& unit) const {
+    QElapsedTimer timer;
+    timer.start();
+    QString value;
+    do {
+      value = item(QStringLiteral("pickerLine2")).text;
+      if (value.endsWith(unit)) break;
+      QThread::msleep(100);
+    } while (timer.elapsed() < 10000);
+    return value;
   }
 
   void clickAt(const QPoint& point) const {
@@ -150,6 +201,14 @@ class SettingsProgramTest : public ::testing::Test {
     clickAt(QPoint(rect.left() + handle / 2 + int((rect.width() - handle) * fraction), rect.bottom() - rect.height() / 4));
     return true;
   }
+  // A selector's segments share its lower half evenly.
+  bool choose(const QString& selector, int segment, int segments) const {
+    const QRect rect = find(selector);
+    if (rect.isEmpty()) return false;
+    clickAt(QPoint(rect.left() + rect.width() * (2 * segment + 1) / (2 * segments),
+                   rect.bottom() - rect.height() / 4));
+    return true;
+  }
 
   QImage screenshot(const QString& name) const {
     const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
@@ -170,14 +229,15 @@ class SettingsProgramTest : public ::testing::Test {
     return false;
   }
 
-  QVariant stored(const char* key) const {
+  QVariant stored(const QString& key) const {
     QSettings file(home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini"), QSettings::IniFormat);
-    // Each value lies in a section of its own name.
-    return file.value(QString::fromLatin1(key) + QLatin1Char('/') + QString::fromLatin1(key));
+    // Each value lies in a section of its own name, the hours of a resource in
+    // the section of the setting.
+    return file.value(key.contains(QLatin1Char('/')) ? key : key + QLatin1Char('/') + key);
   }
 
   // The stored value once the program has written it (a click may still be on its way).
-  QVariant storedSoon(const char* key, const QVariant& expected) const {
+  QVariant storedSoon(const QString& key, const QVariant& expected) const {
     QElapsedTimer timer;
     timer.start();
     QVariant value = stored(key);
@@ -188,80 +248,139 @@ class SettingsProgramTest : public ::testing::Test {
     return value;
   }
 
-  static int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+  static int differingPixels(const QImage& a, const QImage& b, const QRect& area, int pitch = 3) {
     int count = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3)
-      for (int x = area.left(); x <= area.right(); x += 3)
+    for (int y = area.top(); y <= area.bottom(); y += pitch)
+      for (int x = area.left(); x <= area.right(); x += pitch)
         if (a.pixel(x, y) != b.pixel(x, y)) ++count;
     return count;
   }
 
+  // The legend's column of colour swatches, at its white card's left edge.
+  QRect legendSwatches() const {
+    const QRect card = find(QStringLiteral("legendCard"));
+    return card.isEmpty() ? QRect() : QRect(card.left() + 2, card.top() + 4, 7, card.height() - 8);
+  }
+  // The legend's figures right of the swatches.
+  QRect legendFigures() const {
+    const QRect card = find(QStringLiteral("legendCard"));
+    return card.isEmpty() ? QRect() : QRect(card.left() + 14, card.top() + 4, card.width() - 16, card.height() - 8);
+  }
+
   QTemporaryDir home;
   QTemporaryDir runtime;
+  QTemporaryDir data;
   zarvo::testing_support::LocalServiceProcess service;
   std::unique_ptr<QProcess> program;
   QString window;
   QString output;
 };
 
-// The map right of the open panel's widest page.
-const QRect kMapBeside(960, 120, 300, 560);
-
 TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoicesHoldAfterARestart) {
   start();
   const QImage defaultScheme = screenshot(QStringLiteral("settings-map-default-scheme.png"));
-  const QString knots = textStartingWith(QStringLiteral("value "));
-  EXPECT_TRUE(knots.endsWith(QStringLiteral("knots"))) << knots.toStdString();
+  const QRect swatches = legendSwatches();
+  const QRect figures = legendFigures();
+  ASSERT_FALSE(swatches.isEmpty());
+  const QString knots = pickerValueIn(QStringLiteral(" knots"));
+  EXPECT_TRUE(knots.endsWith(QStringLiteral(" knots"))) << knots.toStdString();
 
+  // The toolbar's menu button opens the panel at its account page.
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_FALSE(find(QStringLiteral("accountSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-account.png")));
+  const QRect panel = find(QStringLiteral("appSettingsPanel"));
+  ASSERT_FALSE(panel.isEmpty());
 
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_FALSE(find(QStringLiteral("appearanceSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-appearance.png")));
+  // The toolbar tab: a layer taken off the toolbar leaves it at once.
+  ASSERT_FALSE(find(QStringLiteral("meteoButton19")).isEmpty());
+  ASSERT_TRUE(click(QStringLiteral("entity19")));
+  EXPECT_TRUE(gone(QStringLiteral("meteoButton19")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
   ASSERT_FALSE(find(QStringLiteral("schemeList")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-appearance-weather.png")));
+  const QImage beforeScheme = screenshot(QStringLiteral("settings-appearance-weather.png"));
+  // The map between the open panel and the legend.
+  const QRect mapBeside(panel.right() + 20, panel.top() + 40, swatches.left() - panel.right() - 60,
+                        panel.height() - 120);
+  ASSERT_GT(mapBeside.width(), 100);
 
-  // The first scheme ("colour-blind safe") recolours the forecast at once.
+  // The first scheme ("colour-blind safe") recolours the forecast and the legend's swatches at once.
+  const int framesBefore = framesDrawn();
   ASSERT_TRUE(click(QStringLiteral("schemeListCell0")));
+  EXPECT_EQ(storedSoon(QStringLiteral("SettingsColorScheme"), QStringLiteral("colour-blind safe")).toString(),
+            QStringLiteral("colour-blind safe"));
+  ASSERT_TRUE(newFrameAfter(framesBefore)) << output.toStdString();
   ASSERT_TRUE(settles(QStringLiteral("settings-scheme-changed.png")));
   const QImage recoloured = screenshot(QStringLiteral("settings-scheme-changed.png"));
-  EXPECT_EQ(storedSoon("SettingsColorScheme", QStringLiteral("colour-blind safe")).toString(), QStringLiteral("colour-blind safe"));
-  EXPECT_GT(differingPixels(defaultScheme, recoloured, kMapBeside), 500);
+  EXPECT_GT(differingPixels(beforeScheme, recoloured, mapBeside), 500);
+  EXPECT_GT(differingPixels(defaultScheme, recoloured, swatches, 1), swatches.height());
+  EXPECT_EQ(differingPixels(defaultScheme, recoloured, figures, 1), 0);
 
+  // Isobars (drawn over pressure, not over this wind).
   ASSERT_TRUE(toggle(QStringLiteral("isobarsSwitch")));
-  EXPECT_TRUE(storedSoon("SettingsIsobarsShown", true).toBool());
+  EXPECT_TRUE(storedSoon(QStringLiteral("SettingsIsobarsShown"), true).toBool());
+
+  // The legend goes with its switch and comes back.
   ASSERT_TRUE(toggle(QStringLiteral("scalesSwitch")));
-  EXPECT_FALSE(storedSoon("SettingsLegendShown", false).toBool());
+  EXPECT_FALSE(storedSoon(QStringLiteral("SettingsLegendShown"), false).toBool());
+  EXPECT_TRUE(gone(QStringLiteral("legend")));
+  ASSERT_TRUE(toggle(QStringLiteral("scalesSwitch")));
+  EXPECT_TRUE(storedSoon(QStringLiteral("SettingsLegendShown"), true).toBool());
+  EXPECT_FALSE(find(QStringLiteral("legend")).isEmpty());
+
+  // So does the weather picker.
+  ASSERT_TRUE(toggle(QStringLiteral("pickerSwitch")));
+  EXPECT_FALSE(storedSoon(QStringLiteral("SettingsIsFlagShown"), false).toBool());
+  EXPECT_TRUE(gone(QStringLiteral("pickerLine2")));
+  ASSERT_TRUE(toggle(QStringLiteral("pickerSwitch")));
+  EXPECT_TRUE(storedSoon(QStringLiteral("SettingsIsFlagShown"), true).toBool());
+  EXPECT_FALSE(find(QStringLiteral("pickerLine2")).isEmpty());
+
+  ASSERT_TRUE(toggle(QStringLiteral("buoysSwitch")));
+  EXPECT_TRUE(storedSoon(QStringLiteral("SettingsBuoyShow"), true).toBool());
+
   ASSERT_TRUE(sliderAt(QStringLiteral("opacitySlider"), 1.0));
-  EXPECT_EQ(storedSoon("WeatherOpacity", 100).toInt(), 100);
+  EXPECT_EQ(storedSoon(QStringLiteral("WeatherOpacity"), 100).toInt(), 100);
 
   ASSERT_TRUE(click(QStringLiteral("mapTab")));
   ASSERT_TRUE(settles(QStringLiteral("settings-appearance-map.png")));
   ASSERT_TRUE(toggle(QStringLiteral("labelsSwitch")));
-  EXPECT_FALSE(storedSoon("ShowMapLabels", false).toBool());
+  EXPECT_FALSE(storedSoon(QStringLiteral("ShowMapLabels"), false).toBool());
 
   ASSERT_TRUE(click(QStringLiteral("row3")));
   ASSERT_FALSE(find(QStringLiteral("forecastSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-forecast.png")));
+  // The step and the span of the chosen resource, the global forecast of 3 or 6 hours over 240.
+  ASSERT_TRUE(choose(QStringLiteral("stepSelector"), 0, 2));
+  EXPECT_EQ(storedSoon(QStringLiteral("ForecastStep/1"), 3).toInt(), 3);
+  ASSERT_TRUE(sliderAt(QStringLiteral("durationSlider"), 0.5));
+  ASSERT_TRUE(settles(QStringLiteral("settings-forecast-changed.png")));
+  const int duration = stored(QStringLiteral("ForecastDuration/1")).toInt();
+  EXPECT_GT(duration, 100);
+  EXPECT_LT(duration, 140);
 
   ASSERT_TRUE(click(QStringLiteral("row4")));
-  const QRect speed = find(QStringLiteral("unitSelector"));
-  ASSERT_FALSE(speed.isEmpty());
+  ASSERT_FALSE(find(QStringLiteral("unitSelector")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-units.png")));
-  // The third of the five speed units: km/h.
-  clickAt(QPoint(speed.left() + speed.width() / 2, speed.bottom() - speed.height() / 4));
-  EXPECT_EQ(storedSoon("SettingsUnitWind", 3).toInt(), 3);
+  const QImage beforeUnit = screenshot(QStringLiteral("settings-units.png"));
+  // The third of the five speed units: km/h, on the picker and in the legend's figures.
+  ASSERT_TRUE(choose(QStringLiteral("unitSelector"), 2, 5));
+  EXPECT_EQ(storedSoon(QStringLiteral("SettingsUnitWind"), 3).toInt(), 3);
+  const QString kmh = pickerValueIn(QStringLiteral(" km/h"));
+  EXPECT_TRUE(kmh.endsWith(QStringLiteral(" km/h"))) << kmh.toStdString();
   ASSERT_TRUE(settles(QStringLiteral("settings-units-kmh.png")));
-  const QString kmh = textStartingWith(QStringLiteral("value "));
-  EXPECT_TRUE(kmh.endsWith(QStringLiteral("km/h"))) << kmh.toStdString();
+  const QImage inKmh = screenshot(QStringLiteral("settings-units-kmh.png"));
+  EXPECT_GT(differingPixels(beforeUnit, inKmh, figures, 1), 50);
+  EXPECT_EQ(differingPixels(beforeUnit, inKmh, swatches, 1), 0);
 
   ASSERT_TRUE(sliderAt(QStringLiteral("cleanCacheSlider"), 0.0));
   ASSERT_TRUE(sliderAt(QStringLiteral("animationSpeedSlider"), 0.0));
-  EXPECT_EQ(storedSoon("SettingsGribFilesDuration", 1).toInt(), 1);
-  EXPECT_EQ(storedSoon("SettingsAnimationSpeed", 0).toInt(), 0);
+  EXPECT_EQ(storedSoon(QStringLiteral("SettingsGribFilesDuration"), 1).toInt(), 1);
+  EXPECT_EQ(storedSoon(QStringLiteral("SettingsAnimationSpeed"), 0).toInt(), 0);
 
   ASSERT_TRUE(click(QStringLiteral("row11")));
   ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
@@ -273,12 +392,27 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_FALSE(find(QStringLiteral("aboutTitle")).isEmpty());
   stop();
 
-  // Started again: the forecast comes in the chosen scheme and unit, and the
-  // pages show the stored choices.
+  // Started again: the forecast comes in the chosen scheme and unit, the
+  // legend with the chosen swatches, and the pages show the stored choices.
   start();
-  const QString again = textStartingWith(QStringLiteral("value "));
-  EXPECT_TRUE(again.endsWith(QStringLiteral("km/h"))) << again.toStdString();
+  const QString again = pickerValueIn(QStringLiteral(" km/h"));
+  EXPECT_TRUE(again.endsWith(QStringLiteral(" km/h"))) << again.toStdString();
+  const QImage restarted = screenshot(QStringLiteral("settings-restarted.png"));
+  EXPECT_EQ(legendSwatches(), swatches);
+  EXPECT_EQ(differingPixels(inKmh, restarted, swatches, 1), 0);
+  EXPECT_EQ(differingPixels(inKmh, restarted, figures, 1), 0);
+  EXPECT_TRUE(gone(QStringLiteral("meteoButton19")));
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row3")));
+  ASSERT_TRUE(settles(QStringLiteral("settings-restarted-forecast.png")));
+  const QImage forecast = screenshot(QStringLiteral("settings-restarted-forecast.png"));
+  EXPECT_EQ(stored(QStringLiteral("ForecastDuration/1")).toInt(), duration);
+  // The three-hour step is the selected segment.
+  const QRect step = find(QStringLiteral("stepSelector"));
+  const QColor threeHours = forecast.pixelColor(step.left() + step.width() / 8, step.bottom() - step.height() / 4);
+  const QColor sixHours = forecast.pixelColor(step.right() - step.width() / 8, step.bottom() - step.height() / 4);
+  EXPECT_LT(threeHours.red() + 100, sixHours.red())
+      << threeHours.name().toStdString() << " " << sixHours.name().toStdString();
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
   ASSERT_TRUE(settles(QStringLiteral("settings-restarted-weather.png")));
@@ -289,8 +423,11 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   const QColor tint = weather.pixelColor(chosen.left() + 4, chosen.center().y());
   const QColor plain = weather.pixelColor(other.left() + 4, other.center().y());
   EXPECT_LT(tint.red() + 40, plain.red()) << tint.name().toStdString() << " " << plain.name().toStdString();
-  EXPECT_TRUE(storedSoon("SettingsIsobarsShown", true).toBool());
-  EXPECT_EQ(storedSoon("WeatherOpacity", 100).toInt(), 100);
+  // The switches stand as they were left: the isobars' on, beside the buoys' (on) and the legend's (on).
+  EXPECT_TRUE(stored(QStringLiteral("SettingsIsobarsShown")).toBool());
+  EXPECT_TRUE(stored(QStringLiteral("SettingsBuoyShow")).toBool());
+  EXPECT_EQ(stored(QStringLiteral("WeatherOpacity")).toInt(), 100);
+  EXPECT_FALSE(stored(QStringLiteral("ShowMapLabels")).toBool());
 }
 
 }  // namespace

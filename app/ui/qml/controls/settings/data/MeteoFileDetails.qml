@@ -64,6 +64,13 @@ Item {
                 font.family: Constants.baseFontName
                 font.pointSize: Constants.mediumTextSize
             }
+            // The box draws its figures at a size in pixels: the small text's, resolved for the screen.
+            Text {
+                id: smallText
+                visible: false
+                font.family: Constants.baseFontName
+                font.pointSize: Constants.smallTextSize
+            }
             ForecastBoundaries {
                 objectName: "forecastBoundaries"
                 anchors.top: boundariesTitle.bottom
@@ -76,7 +83,7 @@ Item {
                 north: root.meteoFile ? root.meteoFile.topLat : ""
                 sourth: root.meteoFile ? root.meteoFile.botLat : ""
                 color: Constants.baseSelectionColor
-                textSize: Constants.smallTextSize
+                textSize: smallText.fontInfo.pixelSize
             }
         }
     }

@@ -97,6 +97,8 @@ TEST(ResourceImagePathTest, KnownAndUnknownIds) {
   EXPECT_EQ(resourceImagePath(3), QString());
   EXPECT_EQ(resourceImagePath(65), QString());
   EXPECT_EQ(resourceImagePath(18), QStringLiteral("qrc:/assets/resolutions/0_Alaska_NMM.imageset/0_Alaska-NMM.png"));
+  EXPECT_TRUE(resourceImagePath(12).contains(QStringLiteral("North-Atlantic-Waves")));
+  EXPECT_TRUE(resourceImagePath(40).contains(QStringLiteral("Upper-Air")));
 }
 
 }  // namespace

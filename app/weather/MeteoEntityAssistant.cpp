@@ -37,6 +37,47 @@ std::vector<uint64_t> concat(std::initializer_list<std::vector<uint64_t>> parts)
   return all;
 }
 
+uint64_t firstIdOfType(GribFileHandle file, uint32_t type) {
+  const auto ids = firstOfType(file, type);
+  return ids.empty() ? kNone : ids.front();
+}
+
+uint64_t ifPresentId(GribFileHandle file, uint64_t id) { return present(file, id) ? id : kNone; }
+
+// A pressure field: parameter number with an optional level type and value (-1: any).
+struct PressureCandidate {
+  uint32_t parameter;
+  int32_t levelType;
+  int32_t levelValue;
+};
+
+// Most wanted first; the reader's isobars take the same order.
+constexpr PressureCandidate kPressureFields[] = {
+    {1, 101, 0}, {0, 101, 0}, {1, -1, -1}, {0, 1, 0}, {0, -1, -1},
+};
+
+bool matches(const PressureCandidate& candidate, uint64_t id) {
+  const uint32_t parameter = static_cast<uint32_t>((id >> 24) & 0xffu);
+  const int32_t levelType = static_cast<int32_t>((id >> 16) & 0xffu);
+  const int32_t levelValue = static_cast<int32_t>(id & 0xffffu);
+  return zarvoGetMeteoType(id) == kTypeMass && parameter == candidate.parameter &&
+         (candidate.levelType < 0 || levelType == candidate.levelType) &&
+         (candidate.levelValue < 0 || levelValue == candidate.levelValue);
+}
+
+// A file of many levels lists heights of pressure surfaces (also of the mass
+// type) long before its sea-level pressure.
+uint64_t pressureMeteoId(GribFileHandle file) {
+  const int32_t count = zarvoGetMeteoIdCount(file);
+  for (const PressureCandidate& candidate : kPressureFields) {
+    for (int32_t index = 0; index < count; ++index) {
+      const uint64_t id = zarvoGetMeteoIdByIndex(file, index);
+      if (matches(candidate, id)) return id;
+    }
+  }
+  return kNone;
+}
+
 }  // namespace
 
 namespace meteo_ids {
@@ -49,9 +90,29 @@ uint64_t exactMeteoId(GribFileHandle file, int entity) {
   };
   switch (entity) {
     case 2: case 4: return firstPresent({kTotalPrecipitation});
-    case 3: return firstPresent({kPressureMsl});
+    case 3: return pressureMeteoId(file);
     case 8: return firstPresent({kSst, kOceanSst});
     case 19: return firstPresent({kTotalCloudCover, kTotalCloudCoverLayer});
+    default: return kNone;
+  }
+}
+
+uint64_t fieldMeteoId(GribFileHandle file, int entity) {
+  const auto exactOr = [file, entity](uint32_t type) {
+    const uint64_t exact = exactMeteoId(file, entity);
+    return exact != kNone ? exact : firstIdOfType(file, type);
+  };
+  switch (entity) {
+    case 2: case 4: return exactOr(kTypeMoisture);
+    case 3: return exactOr(kTypeMass);
+    case 5: return zarvoGetAirTemperatureMeteoId(file);
+    case 8: case 19: return exactMeteoId(file, entity);
+    case 10: return ifPresentId(file, kPrecipitationRate);
+    case 12: return ifPresentId(file, kSalinity);
+    case 16: return ifPresentId(file, kIceCoverage);
+    case 17: return ifPresentId(file, kRelativeHumidity);
+    case 18: return ifPresentId(file, kDewPoint);
+    case 20: return ifPresentId(file, kVisibility);
     default: return kNone;
   }
 }

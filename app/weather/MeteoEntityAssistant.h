@@ -31,8 +31,14 @@ inline constexpr uint64_t kTotalCloudCoverLayer = 0x601c80000ULL;
 // a file of many fields may list others of the same type first (humidity
 // before precipitation, surface pressure before sea-level pressure), and a
 // field at the surface is a sea temperature only when it is a temperature.
+// Pressure is mean sea-level pressure first, then the surface pressure or any
+// other pressure, in the order the reader draws isobars from.
 // kNone when the file holds none of them.
 uint64_t exactMeteoId(GribFileHandle file, int entity);
+// The field whose colours show a single-field entity (for Combo its
+// precipitation), the same that is read under the pointer: the entity's own
+// field, else the field its type names. kNone when the file has none.
+uint64_t fieldMeteoId(GribFileHandle file, int entity);
 }  // namespace meteo_ids
 
 class MeteoEntityAssistant : public IMeteoEntityAssistant {

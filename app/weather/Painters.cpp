@@ -1,5 +1,6 @@
 #include "weather/Painters.h"
 
+#include "weather/MeteoEntityAssistant.h"
 #include "weather/WindMeteoIds.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 namespace skelvane {
 namespace {
 
-constexpr uint32_t kPrecipitationType = 1;
-constexpr uint32_t kPressureType = 3;
 constexpr uint32_t kWaveType = 2560;
 constexpr uint32_t kCurrentType = 2561;
 
@@ -82,7 +81,10 @@ bool BaseMeteoPainter::present(qint64 id) const {
   return file != nullptr && zarvoIsMeteoIdPresentInFile(file, engineId(id)) == 1;
 }
 
-qint64 BaseMeteoPainter::idIfPresent(qint64 id) const { return present(id) ? id : -1; }
+qint64 BaseMeteoPainter::fieldIdOf(int meteoEntity) const {
+  const GribHandle file = handle();
+  return file == nullptr ? -1 : static_cast<qint64>(meteo_ids::fieldMeteoId(file, meteoEntity));
+}
 
 void BaseMeteoPainter::draw(SurfaceHandle surface) {
   std::lock_guard<std::recursive_mutex> lock(fileMutex_);
@@ -132,22 +134,16 @@ void DualDataPainter::drawData(SurfaceHandle surface) {
   zarvoDeleteStyle(style);
 }
 
-qint64 PrecipitationPainter::meteoId() const { return firstIdOfType(kPrecipitationType); }
-qint64 AirTemperaturePainter::meteoId() const {
-  const GribHandle file = handle();
-  return file == nullptr ? -1 : static_cast<qint64>(zarvoGetAirTemperatureMeteoId(file));
-}
-qint64 SSTPainter::meteoId() const {
-  const GribHandle file = handle();
-  return file == nullptr ? -1 : static_cast<qint64>(zarvoGetSSTMeteoId(file));
-}
-qint64 HumidityPainter::meteoId() const { return idIfPresent(0x101670002LL); }
-qint64 NexRadPainter::meteoId() const { return idIfPresent(0x107010000LL); }
-qint64 SalinityPainter::meteoId() const { return idIfPresent(0xa0403a00005LL); }
-qint64 DewPointPainter::meteoId() const { return idIfPresent(0x6670002LL); }
-qint64 IcePainter::meteoId() const { return idIfPresent(0xa0200010000LL); }
-qint64 VisibilityPainter::meteoId() const { return idIfPresent(0x130066000aLL); }
-qint64 CloudPainter::meteoId() const { return idIfPresent(0x6010a0000LL); }
+qint64 PrecipitationPainter::meteoId() const { return fieldIdOf(2); }
+qint64 AirTemperaturePainter::meteoId() const { return fieldIdOf(5); }
+qint64 SSTPainter::meteoId() const { return fieldIdOf(8); }
+qint64 HumidityPainter::meteoId() const { return fieldIdOf(17); }
+qint64 NexRadPainter::meteoId() const { return fieldIdOf(10); }
+qint64 SalinityPainter::meteoId() const { return fieldIdOf(12); }
+qint64 DewPointPainter::meteoId() const { return fieldIdOf(18); }
+qint64 IcePainter::meteoId() const { return fieldIdOf(16); }
+qint64 VisibilityPainter::meteoId() const { return fieldIdOf(20); }
+qint64 CloudPainter::meteoId() const { return fieldIdOf(19); }
 
 PressurePainter::PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height,
                                  double latitude, double longitude, int radius, bool isobarsShown, int pressureUnit)
@@ -155,7 +151,7 @@ PressurePainter::PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, in
       isobarsShown_(isobarsShown),
       pressureUnit_(pressureUnit) {}
 
-qint64 PressurePainter::meteoId() const { return firstIdOfType(kPressureType); }
+qint64 PressurePainter::meteoId() const { return fieldIdOf(3); }
 
 void PressurePainter::drawOverlay(SurfaceHandle surface) {
   if (isobarsShown_) drawIsobars(surface, handle(), meteoId(), pressureUnit_, 1000.0);
@@ -177,12 +173,12 @@ ComboPainter::ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int widt
     : WindPainter(std::move(builder), width, height, latitude, longitude, radius), pressureUnit_(pressureUnit) {}
 
 void ComboPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  id1 = firstIdOfType(kPrecipitationType);
+  id1 = fieldIdOf(4);
   id2 = -1;
 }
 
 void ComboPainter::drawOverlay(SurfaceHandle surface) {
-  const qint64 id = firstIdOfType(kPressureType);
+  const qint64 id = fieldIdOf(3);
   if (id != -1) drawIsobars(surface, handle(), id, pressureUnit_, 500.0);
 }
 

@@ -53,8 +53,8 @@ class BaseMeteoPainter : public GeoPainter {
   GribHandle handle() const;
   // The first meteo id of a type, -1 when the file has none.
   qint64 firstIdOfType(uint32_t meteoType) const;
-  // id when the file holds it, else -1.
-  qint64 idIfPresent(qint64 id) const;
+  // The field whose colours show an entity, as read under the pointer; -1 when none.
+  qint64 fieldIdOf(int meteoEntity) const;
   bool present(qint64 id) const;
   // The u and v ids of the wind (see windMeteoIds).
   void windIds(qint64& id1, qint64& id2) const;

@@ -12,9 +12,7 @@ namespace {
 
 using namespace meteo_ids;
 
-constexpr uint32_t kTypeMoisture = 1;
 constexpr uint32_t kTypeMomentum = 2;
-constexpr uint32_t kTypeMass = 3;
 constexpr uint32_t kTypeWaves = 2560;
 constexpr uint32_t kTypeCurrents = 2561;
 // The reader's value where the nearest grid point has none.
@@ -114,45 +112,25 @@ WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
     case 1:
       windMeteoIds(handle_, choice.primary, choice.second);
       break;
-    case 2: case 4:
-      choice.primary = firstOfType(kTypeMoisture);
-      choice.clampAtZero = true;
-      break;
-    case 3:
-      choice.primary = firstOfType(kTypeMass);
-      choice.divisor = 100.0;
-      break;
-    case 5: choice.primary = zarvoGetAirTemperatureMeteoId(handle_); break;
     case 6: case 7: {
       const uint64_t height = firstPresent({0xa0003010000ULL, 0xa0005010000ULL, 0xa0008f10000ULL});
       choice.primary = height != kNone ? height : firstOfType(kTypeWaves);
-      choice.clampAtZero = true;
       break;
     }
-    case 8: choice.primary = exactMeteoId(handle_, 8); break;
     case 9: {
       const uint64_t tidal = ifPresent(0xa0101010000ULL);
       choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);
-      choice.clampAtZero = true;
       break;
     }
-    case 10:
-      choice.primary = kPrecipitationRate;
+    case 11: choice = currentsChoice(); break;
+    default: choice.primary = fieldMeteoId(handle_, entity); break;
+  }
+  switch (entity) {
+    case 2: case 4: case 6: case 7: case 9: case 10: case 12: case 16: case 17: case 19: case 20:
       choice.clampAtZero = true;
       break;
-    case 11: choice = currentsChoice(); break;
-    case 12: choice.primary = ifPresent(kSalinity); break;
-    case 16: choice.primary = ifPresent(kIceCoverage); break;
-    case 17: choice.primary = ifPresent(kRelativeHumidity); break;
-    case 19: choice.primary = exactMeteoId(handle_, 19); break;
-    case 20: choice.primary = ifPresent(kVisibility); break;
-    case 18: choice.primary = ifPresent(kDewPoint); break;
+    case 3: choice.divisor = 100.0; break;
     default: break;
-  }
-  if (entity == 12 || entity == 16 || entity == 17 || entity == 19 || entity == 20) choice.clampAtZero = true;
-  if (entity == 2 || entity == 3 || entity == 4) {
-    const uint64_t exact = exactMeteoId(handle_, entity);
-    if (exact != kNone) choice.primary = exact;
   }
   return choice;
 }

@@ -25,9 +25,11 @@ struct FieldCandidate {
   int32_t levelValue;  // -1: any
 };
 
-// Pressure reduced to mean sea level, then pressure at the surface or any level.
+// Pressure reduced to mean sea level (as its own parameter, or as pressure at
+// the mean-sea-level surface, the way some centres code it), then pressure at
+// the surface or any level. The program colours the same field.
 constexpr FieldCandidate kPressureFields[] = {
-    {3, 1, 101, 0}, {3, 1, -1, -1}, {3, 0, 1, 0}, {3, 0, -1, -1},
+    {3, 1, 101, 0}, {3, 0, 101, 0}, {3, 1, -1, -1}, {3, 0, 1, 0}, {3, 0, -1, -1},
 };
 // Air temperature 2 m above ground, then at other heights, then any temperature.
 constexpr FieldCandidate kTemperatureFields[] = {

@@ -17,6 +17,10 @@ steps (0 and 6 h from 2024-01-15 06 UTC), one message per field and step:
   temperature.grb2        2 m air temperature and 2 m dew point
   currents.grb2           ocean current u and v at depth 0
   tidal.grb2              a tidal stream component at the surface
+  heights_sp_msl.grb2     a height of a pressure surface, surface pressure and
+                          mean sea-level pressure coded as pressure at the
+                          mean-sea-level surface
+  heights_sp.grb2         a height of a pressure surface and surface pressure
   constant.grb2           five steps (0 to 24 h) of constant fields: wind u/v
                           (0, 1), (1, 0), (0, -1), (-1, 0), (3, 4); sea-level
                           pressure 100000 Pa; precipitation -1; 2 m
@@ -45,6 +49,9 @@ OTHER_FIELDS = {
     "ucur": ("swh", 10, 1, 2, 160, 0),
     "vcur": ("swh", 10, 1, 3, 160, 0),
     "tidal": ("swh", 10, 1, 1, 1, None),
+    "gh": ("msl", 0, 3, 5, 100, 50000),
+    "sp": ("msl", 0, 3, 0, 1, 0),
+    "msl_at_sea_level": ("msl", 0, 3, 0, 101, 0),
 }
 
 FILES = {
@@ -56,6 +63,8 @@ FILES = {
     "temperature.grb2": ["t2m", "d2m"],
     "currents.grb2": ["ucur", "vcur"],
     "tidal.grb2": ["tidal"],
+    "heights_sp_msl.grb2": ["gh", "sp", "msl_at_sea_level"],
+    "heights_sp.grb2": ["gh", "sp"],
 }
 
 

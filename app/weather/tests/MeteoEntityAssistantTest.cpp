@@ -80,6 +80,37 @@ TEST(MeteoEntityAssistantTest, ARealGlobalForecast) {
   EXPECT_EQ(wind[0] & 0xffffff, wind[1] & 0xffffff);
 }
 
+// Files of many fields list heights of pressure surfaces (of the same mass
+// type) before their pressure: pressure is the sea-level pressure however a
+// centre codes it, else the surface pressure, never a height.
+TEST(MeteoEntityAssistantTest, PressureIsTheSeaLevelPressureWhereverTheFileListsIt) {
+  struct Case {
+    const char* file;
+    uint64_t pressure;
+  };
+  const MeteoEntityAssistant assistant;
+  for (const Case& c : std::vector<Case>{{"wind_msl_precip.grb2", kPressureMsl},
+                                         {"heights_sp_msl.grb2", 0x300650000ULL},
+                                         {"heights_sp.grb2", kGroundPressure}}) {
+    const OpenFile file(fixture(c.file));
+    ASSERT_TRUE(file.handle()) << c.file;
+    EXPECT_EQ(exactMeteoId(file.handle(), 3), c.pressure) << c.file;
+    EXPECT_EQ(fieldMeteoId(file.handle(), 3), c.pressure) << c.file;
+    EXPECT_EQ(assistant.meteoIdsInFile(file.handle(), 3), std::vector<uint64_t>({c.pressure})) << c.file;
+  }
+  const OpenFile gfs(WEATHER_SAMPLE_GFS);
+  if (!gfs.handle()) GTEST_SKIP() << "python-grib-doc is not installed";
+  // The file holds 26 heights of pressure surfaces, surface pressure and
+  // pressures at cloud levels before its sea-level pressure, relative
+  // humidity aloft before its precipitation and the cover of low clouds
+  // before that of the whole atmosphere.
+  EXPECT_EQ(fieldMeteoId(gfs.handle(), 3), kPressureMsl);
+  EXPECT_EQ(fieldMeteoId(gfs.handle(), 2), kTotalPrecipitation);
+  EXPECT_EQ(fieldMeteoId(gfs.handle(), 4), kTotalPrecipitation);
+  EXPECT_EQ(fieldMeteoId(gfs.handle(), 19), kTotalCloudCoverLayer);
+  EXPECT_EQ(fieldMeteoId(nullptr, 3), kNone);
+}
+
 TEST(MeteoEntityAssistantTest, EntityOfMeteoIds) {
   const MeteoEntityAssistant assistant;
   struct Case {

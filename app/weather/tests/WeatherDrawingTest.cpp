@@ -193,6 +193,36 @@ TEST(Painters, TemperatureAndPressureColoursAndIsobarsOnlyWhenAsked) {
   EXPECT_GT(countColor(target.picture(), isobar), 300);
 }
 
+// A global forecast of many levels lists other fields of the same types
+// first (heights of pressure surfaces, humidity aloft): the colours are those
+// of the sea-level pressure and of the precipitation a sailor reads.
+TEST(Painters, PressureAndPrecipitationColoursAreThoseOfTheSurfaceFields) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  struct Case {
+    int entity;
+    uint64_t field;
+    double divisor;
+    unsigned unit;
+    int places;
+  };
+  constexpr unsigned kHectopascal = 17;
+  constexpr unsigned kMillimetre = 49;
+  for (const Case& c : {Case{3, 0x301650000ULL, 100.0, kHectopascal, 500}, Case{2, 0x108010000ULL, 1.0, kMillimetre, 40},
+                        Case{4, 0x108010000ULL, 1.0, kMillimetre, 40}}) {
+    auto painter = createMeteoPainter(c.entity, nullptr, kView, false, kHectopascal);
+    painter->setWeatherFile(file);
+    ASSERT_TRUE(target.paint(*painter));
+    int compared = 0;
+    const double share = colorFieldShare(target.picture(), c.field, c.unit, [&](double lat, double lon) {
+      return zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), c.field) / c.divisor;
+    }, compared);
+    EXPECT_GT(compared, c.places) << c.entity;
+    EXPECT_GT(share, 0.9) << c.entity;
+  }
+}
+
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
   GlTarget& target = sharedTarget();

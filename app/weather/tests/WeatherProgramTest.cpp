@@ -434,6 +434,29 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
   EXPECT_GT(fieldMatchShare(isobars, view, file, 0, pressure, compared), 0.75) << "the field stays under the lines";
 }
 
+// A global forecast of many levels lists 26 heights of pressure surfaces and
+// other pressures before its sea-level pressure: the pressure shown is the
+// sea-level pressure, as the picker and the isobars read it.
+TEST_F(WeatherProgramTest, ThePressureOfARealGfsFileIsItsSeaLevelPressure) {
+  DrivenProgram program(env, kSample);
+  ASSERT_TRUE(program.started());
+  const QString window = windowOf(program.pid());
+  ASSERT_FALSE(window.isEmpty());
+  program.command("isobars 0");
+  MapView view;
+  ASSERT_TRUE(program.showEntity(3, 0, view));
+  constexpr uint64_t kSeaLevelPressure = 0x301650000ULL;
+  const Field pressure{kSeaLevelPressure, kHectopascal, [](GribHandle opened, double lat, double lon) {
+                         return zarvoGetMeteoValueAt(opened, float(lat), float(lon), kSeaLevelPressure) / 100.0;
+                       }};
+  QImage image;
+  int compared = 0;
+  const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-gfs-pressure.png");
+  const double share = settledShare(window, shot, view, kSample, 0, pressure, image, compared);
+  EXPECT_GT(compared, 200);
+  EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << shot.toStdString();
+}
+
 TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
   QProcess program;
   program.setProcessEnvironment(env);

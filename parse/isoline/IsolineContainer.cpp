@@ -86,21 +86,25 @@ void IsolineContainer::Calc(const std::shared_ptr<IGribMessage>& message, float 
   // Coordinates of rows and columns in degrees, where the grid's geometry
   // puts its points.
   const GribGeometry& geometry = message->Geometry();
+  // A grid round the whole globe has one more cell, from its last column to
+  // its first one a full turn on: without it every line breaks there.
+  const int32_t cells = geometry.ClosesCircle() ? columns : columns - 1;
   std::vector<float> lat(rows);
-  std::vector<float> lon(columns);
+  std::vector<float> lon(static_cast<size_t>(cells) + 1);
   for (int32_t r = 0; r < rows; ++r) {
     lat[r] = static_cast<float>(std::llround(geometry.LatitudeOfRow(r))) / 1000.0f;
   }
-  for (int32_t c = 0; c < columns; ++c) {
+  for (int32_t c = 0; c <= cells; ++c) {
     lon[c] = static_cast<float>(std::llround(geometry.LongitudeOfColumn(c))) / 1000.0f;
   }
 
   const float lowest = levels.front();
   const float highest = levels.back();
-  for (int32_t c = columns - 2; c >= 0; --c) {
+  for (int32_t c = cells - 1; c >= 0; --c) {
+    const int32_t east = (c + 1) % columns;
     for (int32_t r = 0; r + 1 < rows; ++r) {
       const float d[5] = {0.0f, values[c + r * columns], values[c + (r + 1) * columns],
-                          values[c + 1 + (r + 1) * columns], values[c + 1 + r * columns]};
+                          values[east + (r + 1) * columns], values[east + r * columns]};
       const float dmin = std::min(std::min(d[1], d[2]), std::min(d[3], d[4]));
       const float dmax = std::max(std::max(d[1], d[2]), std::max(d[3], d[4]));
       if (lowest > dmax || dmin > highest || dmin < lowest || zarvo::IsMissingValue(dmax)) {

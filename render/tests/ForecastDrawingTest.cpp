@@ -612,3 +612,65 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, PrecipitationRateChainTest,
                          ::testing::Values("fixtures/prate.grb1", "fixtures/prate.grb2"));
 
 }  // namespace
+
+namespace {
+
+// A view wider than the world shows it more than once (the program draws
+// its weather at twice its window's size): isobars are drawn in every copy
+// of the world the view shows, no segment of them runs across the view
+// where one copy meets the next, and they do not break where the grid's
+// last column meets its first.
+TEST(WorldIsobarsTest, AViewWiderThanTheWorldShowsEveryCopyWholeWithoutLinesAcrossIt) {
+  ASSERT_EQ(zarvoInitDisplayMode(false), 1);
+  glewExperimental = GL_TRUE;
+  ASSERT_EQ(glewInit(), GLEW_OK);
+  GribHandle file = zarvoOpenGribFile(WORLD_FORECAST);
+  ASSERT_NE(file, nullptr) << "python-grib-doc is not installed";
+  // The world is 4 x 256 = 1024 pixels wide in a view of 1280.
+  const View view{0.0, 0.0, 256};
+  const int worldWidth = 4 * static_cast<int>(view.radius);
+  SurfaceHandle surface = zarvoCreateSurface(kWidth, kHeight);
+  zarvoSetSurfaceCenterPoint(surface, view.longitude, view.latitude);
+  zarvoSetSurfaceRadius(surface, view.radius);
+  zarvoClearSurface(surface, Pack(0, 0, 0, 0));
+  StyleHandle style = zarvoCreateStyle();
+  zarvoSetIsolineColor(style, Pack(255, 0, 255, 255));
+  zarvoSetIsolineLabelBackgroundColor(style, Pack(255, 255, 0, 255));
+  zarvoSetIsolineLabelFrameColor(style, Pack(255, 255, 0, 255));
+  zarvoSetMeteoUnit(style, 17);
+  ASSERT_EQ(zarvoDrawIsolines(surface, file, kPressure, style, 1000.0), 1);
+  const Picture picture(surface);
+  const auto isLine = [&picture](int x, int y) {
+    const Rgba c = picture.at(x, y);
+    return c.a > 0 && c.r > 128 && c.g < 128 && c.b > 128;
+  };
+  int longestRun = 0;
+  int linePixels = 0;
+  int columnsWithLines = 0;
+  std::vector<int> inColumn(kWidth, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    int run = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const bool line = isLine(x, y);
+      run = line ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+      linePixels += line ? 1 : 0;
+      inColumn[static_cast<size_t>(x)] += line ? 1 : 0;
+    }
+  }
+  EXPECT_GT(linePixels, 5000);
+  EXPECT_LT(longestRun, worldWidth / 8) << "a line across the view";
+  // The part of the view beyond one world width shows the second copy too.
+  for (int x = 0; x < kWidth - worldWidth; ++x) columnsWithLines += inColumn[static_cast<size_t>(x)] > 0 ? 1 : 0;
+  EXPECT_GT(columnsWithLines, (kWidth - worldWidth) / 2) << "isobars in the second copy of the world";
+  // The grid's last column lies 2.5 degrees west of its first (0 E, the
+  // centre of the view): the isobars run on between them.
+  int seamPixels = 0;
+  for (int x = kWidth / 2 - 5; x < kWidth / 2 - 1; ++x) seamPixels += inColumn[static_cast<size_t>(x)];
+  EXPECT_GT(seamPixels, 20) << "isobars broken where the grid closes the circle";
+  zarvoDeleteStyle(style);
+  zarvoDeleteSurface(surface);
+  zarvoCloseGribFile(file);
+}
+
+}  // namespace

@@ -98,7 +98,8 @@ bool IsolineDrawing::DrawLines(const parse::IIsolinesContainer& container) {
   const std::vector<std::shared_ptr<parse::IIsoline>> isolines = container.Isolines();
   bool drawn = false;
   for (const auto& isoline : isolines) {
-    auto polyline = std::make_shared<IsolinePolyline>(converter, isoline, view_.width, view_.height);
+    auto polyline =
+        std::make_shared<IsolinePolyline>(converter, isoline, view_.width, view_.height, 4 * int64_t{view_.radius});
     polyline->setLabelRegister(&labels_);
     polyline->build();
     lines_.setColor(style_->isolineColor());

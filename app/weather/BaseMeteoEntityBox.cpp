@@ -1,5 +1,8 @@
 #include "weather/BaseMeteoEntityBox.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "shell/DataPaths.h"
 #include "weather/JsonMeteoBoxSerializer.h"
 
@@ -12,11 +15,14 @@ QString BaseMeteoEntityBox::defaultFilePath() { return QStringLiteral(":/assets/
 
 QString BaseMeteoEntityBox::dataFile() { return dataFilePath(QStringLiteral("meteoentities.json")); }
 
+QString BaseMeteoEntityBox::userFile() { return userDataRoot() + QStringLiteral("meteoentities.json"); }
+
 bool BaseMeteoEntityBox::load() {
   if (!serializer_) return false;
   const auto self = shared_from_this();
-  if (serializer_->read(self, dataFile())) return true;
-  return serializer_->read(self, defaultFilePath());
+  for (const QString& path : {userFile(), dataFile(), defaultFilePath()})
+    if (serializer_->read(self, path)) return true;
+  return false;
 }
 
 void BaseMeteoEntityBox::add(std::shared_ptr<IMeteoEntity> entity) {
@@ -37,7 +43,9 @@ bool BaseMeteoEntityBox::move(int from, int to) {
 }
 
 void BaseMeteoEntityBox::onEntityChanged() {
-  if (serializer_) serializer_->write(shared_from_this(), dataFile());
+  if (!serializer_) return;
+  QDir().mkpath(QFileInfo(userFile()).absolutePath());
+  serializer_->write(shared_from_this(), userFile());
 }
 
 std::shared_ptr<IMeteoEntityBox> MeteoEntityBoxFactory::create() {

@@ -7,8 +7,11 @@
 
 namespace skelvane {
 
-// The toolbar's entities in display order; rewrites the data folder's
-// "meteoentities.json" whenever an entity's visibility changes.
+// The toolbar's entities in display order. The user's own
+// "meteoentities.json" (under the per-user data root) is read first, then the
+// one of the application data folder, then the default in the resources; a
+// visibility change rewrites the user's copy only, since the application data
+// folder may be shared or read-only once installed.
 class BaseMeteoEntityBox : public IMeteoEntityBox,
                            public IMeteoEntityEventCallback,
                            public std::enable_shared_from_this<BaseMeteoEntityBox> {
@@ -24,8 +27,10 @@ class BaseMeteoEntityBox : public IMeteoEntityBox,
 
   // The shipped default in the program's resources.
   static QString defaultFilePath();
-  // The read-write copy in the data folder.
+  // The copy shipped in the application data folder (read only).
   static QString dataFile();
+  // The user's read-write copy.
+  static QString userFile();
 
  private:
   QList<std::shared_ptr<IMeteoEntity>> entities_;

@@ -10,7 +10,8 @@ namespace skelvane {
 class IMeteoEntityBox {
  public:
   virtual ~IMeteoEntityBox() = default;
-  // Reads "meteoentities.json" of the data folder, else the shipped default.
+  // Reads the user's "meteoentities.json", else the data folder's, else the
+  // shipped default.
   virtual bool load() = 0;
   // Becomes the entity's event callback, then appends it.
   virtual void add(std::shared_ptr<IMeteoEntity> entity) = 0;

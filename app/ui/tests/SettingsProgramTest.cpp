@@ -39,8 +39,8 @@ class SettingsProgramTest : public ::testing::Test {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
     ASSERT_TRUE(home.isValid() && runtime.isValid() && data.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
-    // A data folder of the test's own, since the program keeps the toolbar's
-    // layers in it: the build's, with a copy of the layers' file.
+    // A data folder of the test's own: the build's, with a copy of the
+    // layers' file, so that nothing the program does can touch the build's.
     const QDir build(QStringLiteral(BUILD_DATA_DIR));
     for (const QFileInfo& entry : build.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
       const QString target = data.filePath(entry.fileName());

@@ -16,7 +16,8 @@ class UiSetup : public QObject {
     const QDir home(skelvane::test::isolateUserFolders());
     // A data folder of the test's own that shows the build's (the colour
     // schemes the pages list) but not its toolbar entity list: the toolbar
-    // reads the program's default and writes its changes here.
+    // reads the program's default and writes its changes under the isolated
+    // home.
     home.mkpath(QStringLiteral("data"));
     const QDir build(QStringLiteral(UI_TEST_DATA_DIR));
     for (const QString& name : build.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))

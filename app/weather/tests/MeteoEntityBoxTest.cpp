@@ -20,9 +20,18 @@ using test::writeFile;
 // Every test has a data folder of its own.
 class MeteoEntityBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { qputenv("SKELVANE_DATA_DIR", folder.path().toUtf8()); }
-  void TearDown() override { qunsetenv("SKELVANE_DATA_DIR"); }
+  void SetUp() override {
+    qputenv("SKELVANE_DATA_DIR", folder.path().toUtf8());
+    QFile::remove(userFile());
+  }
+  void TearDown() override {
+    qunsetenv("SKELVANE_DATA_DIR");
+    QFile::remove(userFile());
+  }
+  // The copy shipped in the application data folder.
   QString dataFile() const { return folder.filePath(QStringLiteral("meteoentities.json")); }
+  // The user's own copy, under the per-user data root.
+  static QString userFile() { return BaseMeteoEntityBox::userFile(); }
   std::shared_ptr<IMeteoEntityBox> box() { return MeteoEntityBoxFactory().create(); }
   static QList<int> ids(const IMeteoEntityBox& box) {
     QList<int> result;
@@ -46,12 +55,13 @@ TEST_F(MeteoEntityBoxTest, WithoutADataFileTheShippedDefaultServes) {
   EXPECT_EQ(entities->at(4)->selectedImage(), QStringLiteral("qrc:/assets/toolbar/disabled/air-temp@2x.png"));
   EXPECT_EQ(entities->at(4)->disabledImage(), QStringLiteral("qrc:/assets/toolbar/disabled/air-temp@2x.png"));
   EXPECT_FALSE(QFile::exists(dataFile()));
+  EXPECT_FALSE(QFile::exists(userFile()));
 }
 
 TEST_F(MeteoEntityBoxTest, AVisibilityChangeRewritesTheWholeFileOnce) {
   const auto entities = box();
   entities->at(2)->setVisible(false);
-  const QByteArray written = readFile(dataFile());
+  const QByteArray written = readFile(userFile());
   const QJsonArray array = QJsonDocument::fromJson(written).object().value(QStringLiteral("entities")).toArray();
   ASSERT_EQ(array.size(), 17);
   EXPECT_EQ(array.at(2).toObject().value(QStringLiteral("id")).toInt(), 3);
@@ -62,9 +72,9 @@ TEST_F(MeteoEntityBoxTest, AVisibilityChangeRewritesTheWholeFileOnce) {
                                "            \"id\": 1,\n            \"images\": {\n"
                                "                \"disabled\": \"qrc:/assets/toolbar/disabled/wind@2x.png\",\n"));
 
-  QFile::remove(dataFile());
+  QFile::remove(userFile());
   entities->at(2)->setVisible(false);
-  EXPECT_FALSE(QFile::exists(dataFile()));
+  EXPECT_FALSE(QFile::exists(userFile()));
 
   // The next start reads the data file.
   entities->at(2)->setVisible(true);
@@ -72,6 +82,24 @@ TEST_F(MeteoEntityBoxTest, AVisibilityChangeRewritesTheWholeFileOnce) {
   const auto reloaded = box();
   EXPECT_FALSE(reloaded->at(0)->isVisible());
   EXPECT_TRUE(reloaded->at(2)->isVisible());
+  // The application data folder is never written: it may be read-only or
+  // shared by every user once installed.
+  EXPECT_FALSE(QFile::exists(dataFile()));
+}
+
+TEST_F(MeteoEntityBoxTest, TheUsersCopyComesBeforeTheDataFoldersAndTheDefault) {
+  writeFile(dataFile(), R"({"entities": [{"id": 1, "title": "Wind", "visible": true},
+                                         {"id": 3, "title": "Press", "visible": true}]})");
+  const QByteArray shipped = readFile(dataFile());
+  auto entities = box();
+  ASSERT_EQ(ids(*entities), QList<int>({1, 3}));
+  entities->at(1)->setVisible(false);
+  EXPECT_EQ(readFile(dataFile()), shipped);
+  EXPECT_FALSE(box()->at(1)->isVisible());
+
+  // A broken copy of the user's falls back to the data folder's.
+  writeFile(userFile(), "not JSON");
+  EXPECT_TRUE(box()->at(1)->isVisible());
 }
 
 TEST_F(MeteoEntityBoxTest, ReadingToleratesOddMembers) {
@@ -125,7 +153,7 @@ TEST_F(MeteoEntityBoxTest, AtAndMoveCheckTheirIndexes) {
   EXPECT_EQ(ids(*entities), QList<int>({2, 3, 1}));
   // Without a serializer a visibility change writes nothing.
   entities->at(0)->setVisible(true);
-  EXPECT_FALSE(QFile::exists(dataFile()));
+  EXPECT_FALSE(QFile::exists(userFile()));
 }
 
 TEST_F(MeteoEntityBoxTest, AReleasedBoxIsNotKeptAliveByItsEntities) {
@@ -135,7 +163,7 @@ TEST_F(MeteoEntityBoxTest, AReleasedBoxIsNotKeptAliveByItsEntities) {
     kept = entities->at(0);
   }
   kept->setVisible(false);
-  EXPECT_FALSE(QFile::exists(dataFile()));
+  EXPECT_FALSE(QFile::exists(userFile()));
 }
 
 TEST(MeteoEntityTest, MeteogramEntities) {

@@ -106,7 +106,14 @@ void WeatherMap::setZoom(double zoom) {
   Q_EMIT zoomChanged();
 }
 
+bool WeatherMap::hasSeveralSteps() const { return weatherFile_ && weatherFile_->count() > 1; }
+
 void WeatherMap::play() {
+  // A single step has nothing to show in turn: the show does not start.
+  if (!hasSeveralSteps()) {
+    stop();
+    return;
+  }
   playing_ = true;
   if (!surface_) return;
   surface_->setSlideShowStopped(false);
@@ -144,6 +151,10 @@ void WeatherMap::onMeteoEntityChanged(int entity) {
 }
 
 void WeatherMap::playFromCurrentStep() {
+  if (!hasSeveralSteps()) {
+    stop();
+    return;
+  }
   // The frame of the current step is on its way: the show steps on a period
   // after it is drawn, so the first step is seen as long as the others.
   playing_ = true;

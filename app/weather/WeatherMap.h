@@ -85,6 +85,7 @@ class WeatherMap : public QQuickItem {
  private:
   void selectWeatherFile(int entity);
   void playFromCurrentStep();
+  bool hasSeveralSteps() const;
   void updateCaptions();
   void releaseSurface();
   int slideShowPeriodMs() const;

@@ -329,7 +329,7 @@ TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {
 TEST(WeatherMapItem, SlideShowSignalsAndSteps) {
   chooseEntity(1);
   MapWindow view;
-  view.map->openWeatherFile(kSample);
+  view.map->openWeatherFile(QStringLiteral(WEATHER_FIXTURES "/constant.grb2"));
   ASSERT_TRUE(view.waitForFrames(1));
   QSignalSpy started(view.map, &WeatherMap::slideShowStarted);
   QSignalSpy stopped(view.map, &WeatherMap::slideShowStopped);
@@ -347,6 +347,28 @@ TEST(WeatherMapItem, SlideShowSignalsAndSteps) {
   view.map->play();
   view.map->setZoom(3.0);
   EXPECT_EQ(stopped.size(), 2);
+}
+
+// A file of one step has nothing to show in turn: asking for a show, by the
+// play button or by choosing the entity, leaves it stopped and says so.
+TEST(WeatherMapItem, ASingleStepHasNoSlideShow) {
+  chooseEntity(0);
+  MapWindow view;
+  WeatherCenter center;
+  center.importWeatherFile(kSample);
+  QSignalSpy started(view.map, &WeatherMap::slideShowStarted);
+  QSignalSpy stopped(view.map, &WeatherMap::slideShowStopped);
+  center.activateWeather(1);
+  ASSERT_TRUE(view.waitForFrames(1));
+  view.map->play();
+  const int drawn = view.map->framesDrawn();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(started.size(), 0);
+  EXPECT_GE(stopped.size(), 1);
+  EXPECT_EQ(view.map->framesDrawn(), drawn) << "a stopped show draws no further frames";
+  EXPECT_EQ(view.map->currentFrame(), 0);
 }
 
 }  // namespace

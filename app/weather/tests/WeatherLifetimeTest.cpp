@@ -43,7 +43,8 @@ TEST(WeatherLifetime, ClosingAtAnyMomentOfAFrame) {
   chooseEntity(1);
   for (const int delayMs : {0, 5, 20, 60, 150}) {
     MapWindow view;
-    view.map->openWeatherFile(kSample);
+    // A show needs more than one step.
+    view.map->openWeatherFile(QStringLiteral(WEATHER_TWO_STEP_FILE));
     ASSERT_TRUE(view.waitForFrames(1)) << delayMs;
     view.map->play();
     view.map->setCenter(QGeoCoordinate(10.0, -20.0));

@@ -374,7 +374,7 @@ TEST_F(WeatherProgramTest, TheWindOfAGrib1FileIsDrawn) {
   EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << shot.toStdString();
 }
 
-// Two real forecasts of different times in one GRIB2 file: each step shows
+// One real forecast as two steps of different weather in one GRIB2 file: each step shows
 // its own wind; pressure with isobars draws the sea-level pressure's colours
 // and the isobars' lines.
 TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {

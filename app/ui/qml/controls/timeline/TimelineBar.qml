@@ -10,6 +10,8 @@ Item {
     property alias timeToolTip: slider.timeToolTip
     property alias liveFrameIndex: slider.liveValue
     property alias sliderIsDragging: slider.pressed
+    // A slide show needs more than one step.
+    readonly property bool playable: slider.labelCount > 1
 
     signal startButtonClicked()
     signal pauseButtonClicked()
@@ -40,10 +42,22 @@ Item {
     Connections {
         target: root.controlPanel
         ignoreUnknownSignals: true
-        function onStartButtonClicked() { root.startButtonClicked() }
+        function onStartButtonClicked() {
+            if (root.playable)
+                root.startButtonClicked()
+            else
+                root.stop()
+        }
         function onPauseButtonClicked() { root.pauseButtonClicked() }
         function onForwardButtonClicked() { root.next() }
         function onBackwardButtonClicked() { root.previous() }
+    }
+
+    Binding {
+        target: root.controlPanel
+        when: root.controlPanel !== null
+        property: "playable"
+        value: root.playable
     }
 
     Timeline {

@@ -6,6 +6,8 @@ import "../common"
 Row {
     id: root
     property int controlPanelWidth: 180
+    // False while there is a single step: nothing to show in turn.
+    property bool playable: true
     property alias timeText: timeLabel.text
     property alias dateText: dateLabel.text
 
@@ -27,6 +29,7 @@ Row {
             signal clicked()
             width: root.controlPanelWidth / 3
             height: root.height
+            opacity: enabled ? 1.0 : 0.4
             Image {
                 anchors.centerIn: parent
                 width: Math.min(32 * Constants.scaleCoeff, parent.width)
@@ -46,6 +49,7 @@ Row {
             id: playButton
             objectName: "playButton"
             icon: "qrc:/assets/timeline/ic-timeline-play"
+            enabled: root.playable
             onClicked: { root.stop(); root.startButtonClicked() }
         }
         PanelButton {

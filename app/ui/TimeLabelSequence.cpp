@@ -16,17 +16,22 @@ void TimeLabelSequence::load(const QVector<QDateTime>& listDateTimes) {
   QVector<QDateTime> local;
   local.reserve(listDateTimes.size());
   for (const QDateTime& time : listDateTimes) local.append(time.toLocalTime());
-  fill(local);
-  if (!local.isEmpty()) group(local.first().date() == local.last().date());
-  Q_EMIT timeLabelsChanged();
-  Q_EMIT dateLabelsChanged();
+  replace(local, !local.isEmpty() && local.first().date() == local.last().date());
 }
 
-void TimeLabelSequence::clear() {
-  timeLabels_.clearOwned();
-  dateLabels_.clearOwned();
+void TimeLabelSequence::clear() { replace({}, false); }
+
+void TimeLabelSequence::replace(const QVector<QDateTime>& times, bool byHour) {
+  // The views still show the old labels until they hear of the new lists,
+  // and their delegates go only later: the old labels outlive both.
+  const QList<TimeLabel*> oldTimes = timeLabels_.takeOwned();
+  const QList<DateLabel*> oldDates = dateLabels_.takeOwned();
+  fill(times);
+  group(byHour);
   Q_EMIT timeLabelsChanged();
   Q_EMIT dateLabelsChanged();
+  for (TimeLabel* label : oldTimes) label->deleteLater();
+  for (DateLabel* label : oldDates) label->deleteLater();
 }
 
 void TimeLabelSequence::fill(const QVector<QDateTime>& times) {

@@ -34,6 +34,8 @@ class TimeLabelSequence : public QObject {
   void dateLabelsChanged();
 
  private:
+  // Puts labels of `times` in place of the current ones and tells the views.
+  void replace(const QVector<QDateTime>& times, bool byHour);
   void fill(const QVector<QDateTime>& times);
   void group(bool byHour);
 

@@ -1,13 +1,61 @@
 // Qt Quick Test of the style kit and the view models of the user interface.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
 #include <QtQuickTest>
 
 #include "ShellTestEnvironment.h"
 #include "shell/QmlRegistration.h"
+
+// The warnings logged while a test listens, for tests that the screens log
+// no faults (QML errors come as warnings). Each message still goes on to the
+// test log.
+class WarningLog : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE void start() {
+    messages_.clear();
+    if (active_ == this) return;
+    active_ = this;
+    previous_ = qInstallMessageHandler(&WarningLog::handle);
+  }
+  Q_INVOKABLE QStringList stop() {
+    if (active_ == this) {
+      qInstallMessageHandler(previous_);
+      active_ = nullptr;
+    }
+    return messages_;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (active_ && type != QtDebugMsg && type != QtInfoMsg) active_->messages_.append(message);
+    if (previous_) previous_(type, context, message);
+  }
+
+  static inline WarningLog* active_ = nullptr;
+  static inline QtMessageHandler previous_ = nullptr;
+  QStringList messages_;
+};
+
+// Time steps for the timeline's sequence, which takes them as a native list.
+class TimeSteps : public QObject {
+  Q_OBJECT
+ public:
+  // `count` steps `hours` apart from `first` (ISO 8601, local time).
+  Q_INVOKABLE QVariant even(const QString& first, int count, int hours) const {
+    const QDateTime start = QDateTime::fromString(first, Qt::ISODate);
+    QVector<QDateTime> steps;
+    for (int i = 0; i < count; ++i) steps.append(start.addSecs(qint64(i) * hours * 3600));
+    return QVariant::fromValue(steps);
+  }
+};
 
 class UiSetup : public QObject {
   Q_OBJECT
@@ -32,7 +80,16 @@ class UiSetup : public QObject {
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->rootContext()->setContextProperty(QStringLiteral("weatherFixtures"), QStringLiteral(WEATHER_FIXTURES));
+    engine->rootContext()->setContextProperty(QStringLiteral("warningLog"), &warnings_);
+    engine->rootContext()->setContextProperty(QStringLiteral("timeSteps"), &timeSteps_);
+    // What the program's start-up gives the main window.
+    engine->rootContext()->setContextProperty(
+        QStringLiteral("skelvaneNmeaLogFile"), QUrl::fromLocalFile(QDir::home().filePath(QStringLiteral("nmealog.txt"))));
   }
+
+ private:
+  WarningLog warnings_;
+  TimeSteps timeSteps_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ui_qml, UiSetup)

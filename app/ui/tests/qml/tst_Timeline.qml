@@ -20,6 +20,19 @@ Item {
     }
     SignalSpy { id: frameSpy; target: bar; signalName: "currentFrameChanged" }
 
+    // A second set whose labels the tests replace.
+    TimeLabelSequence { id: reloaded }
+    TimelineControlPanel { id: reloadedPanel; y: 100; width: 400; height: 44 }
+    TimelineBar {
+        id: reloadedBar
+        y: 150
+        width: 800
+        height: 44
+        timeLabelSequence: reloaded
+        controlPanel: reloadedPanel
+    }
+    SignalSpy { id: startSpy; target: reloadedBar; signalName: "startButtonClicked" }
+
     TestCase {
         name: "Timeline"
         when: windowShown
@@ -69,6 +82,63 @@ Item {
             var play = findChild(panel, "playButton")
             mouseClick(play, play.width / 2, play.height / 2)
             compare(startSpy.count, 1)
+        }
+
+        function dayGroups(sequence) {
+            var groups = []
+            for (var i = 0; i < sequence.dateLabels.length; ++i)
+                groups.push([sequence.dateLabels[i].startFrame, sequence.dateLabels[i].endFrame])
+            return groups
+        }
+
+        // New labels while the old ones are shown, at the last step and while
+        // the handle is held: the strip follows without a fault in the log.
+        function test_labelsReplacedWhileShownLogNothing() {
+            warningLog.start()
+            var logged = []
+            try {
+                reloaded.load(timeSteps.even("2026-03-02T00:00:00", 41, 6))
+                waitForRendering(reloadedBar)
+                reloadedBar.jumpToFrame(40)
+                reloaded.load(timeSteps.even("2026-03-02T02:00:00", 8, 3))
+                waitForRendering(reloadedBar)
+                mousePress(reloadedBar, 10, reloadedBar.height / 2)
+                reloaded.load(timeSteps.even("2026-03-05T00:00:00", 5, 24))
+                mouseRelease(reloadedBar, 10, reloadedBar.height / 2)
+                reloaded.clear()
+                waitForRendering(reloadedBar)
+                reloaded.load(timeSteps.even("2026-03-02T00:00:00", 3, 12))
+                waitForRendering(reloadedBar)
+                wait(50)
+            } finally {
+                logged = warningLog.stop()
+            }
+            compare(logged, [])
+            compare(reloadedBar.timeline.to, 2)
+            compare(dayGroups(reloaded), [[0, 1], [2, 2]])
+            reloadedBar.jumpToFrame(2)
+            compare(reloadedPanel.timeText, "00:00")
+            compare(reloadedPanel.dateText, "Tue 3 Mar")
+        }
+
+        // One step has nothing to play: the play button is off and asks for nothing.
+        function test_aSingleStepCannotBePlayed() {
+            reloaded.load(timeSteps.even("2026-03-02T06:00:00", 1, 3))
+            startSpy.clear()
+            verify(!reloadedBar.playable)
+            var play = findChild(reloadedPanel, "playButton")
+            verify(!play.enabled)
+            mouseClick(play, play.width / 2, play.height / 2)
+            compare(startSpy.count, 0)
+            verify(play.visible)
+            verify(!findChild(reloadedPanel, "pauseButton").visible)
+
+            reloaded.load(timeSteps.even("2026-03-02T06:00:00", 2, 3))
+            verify(reloadedBar.playable)
+            verify(play.enabled)
+            mouseClick(play, play.width / 2, play.height / 2)
+            compare(startSpy.count, 1)
+            reloadedBar.stop()
         }
     }
 }

@@ -35,8 +35,9 @@ Slider {
         Repeater {
             model: control.frameSource ? control.frameSource.dateLabels : []
             delegate: Item {
-                // A cleared sequence deletes its labels before the list is rebuilt: a delegate may
-                // outlive its label for a moment.
+                id: group
+                // The sequence keeps a replaced label until its views have let go of it; the guards
+                // cover a delegate that the repeater has not released yet.
                 readonly property int startFrame: modelData ? modelData.startFrame : 0
                 readonly property int endFrame: modelData ? modelData.endFrame : -1
                 readonly property real groupWidth: (endFrame - startFrame + 1) * control.stepWidth
@@ -49,7 +50,7 @@ Slider {
                     radius: Constants.lightCurveRadius
                     color: Constants.baseSelectionColor
                     opacity: 0.8
-                    visible: control.liveValue >= parent.startFrame && control.liveValue <= parent.endFrame
+                    visible: control.liveValue >= group.startFrame && control.liveValue <= group.endFrame
                 }
                 Rectangle {
                     y: control.height / 2 - height

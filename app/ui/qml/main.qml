@@ -184,26 +184,11 @@ ApplicationWindow {
     }
 
     // 3. Where the user is, for the locate button.
-    PositionSource {
-        id: positionSource
-        active: false
-        onSourceErrorChanged: {
-            if (sourceError !== PositionSource.NoError)
-                console.warn("Source error: " + sourceError)
-        }
-    }
-
-    function locate() {
-        var methods = positionSource.supportedPositioningMethods
-        console.info(methods === PositionSource.SatellitePositioningMethods ? "Satellite"
-                   : methods === PositionSource.NoPositioningMethods ? "Not available"
-                   : methods === PositionSource.NonSatellitePositioningMethods ? "Non-satellite"
-                   : methods === PositionSource.AllPositioningMethods ? "All/multiple" : "source error")
-        if (methods === PositionSource.NoPositioningMethods)
-            positionSource.nmeaSource = skelvaneNmeaLogFile
-        positionSource.update()
-        if (zarvoMap.baseMap && positionSource.position.coordinate.isValid)
-            zarvoMap.baseMap.center = positionSource.position.coordinate
+    PositionLocator {
+        id: locator
+        objectName: "locator"
+        nmeaLogFile: skelvaneNmeaLogFile
+        onLocated: if (zarvoMap.baseMap) zarvoMap.baseMap.center = coordinate
     }
 
     // 4. The zoom panel over the map's left side.
@@ -217,7 +202,8 @@ ApplicationWindow {
         anchors.leftMargin: 6 * Constants.scaleCoeff
         anchors.bottom: footer.top
         anchors.bottomMargin: 10 * Constants.scaleCoeff
-        onLocateClicked: window.locate()
+        locateAvailable: locator.status !== PositionLocator.Unavailable
+        onLocateClicked: locator.locate()
         onZoomInClicked: if (zarvoMap.baseMap) zarvoMap.baseMap.zoomLevel += 1
         onZoomOutClicked: if (zarvoMap.baseMap) zarvoMap.baseMap.zoomLevel -= 1
     }

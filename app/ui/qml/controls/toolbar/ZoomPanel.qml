@@ -8,6 +8,9 @@ Item {
     signal locateClicked()
     signal zoomInClicked()
     signal zoomOutClicked()
+    // False once the position was asked for and could not be found: the
+    // locate button is shown dimmed (a click tries again).
+    property bool locateAvailable: true
 
     Rectangle {
         anchors.fill: parent
@@ -30,10 +33,12 @@ Item {
                 height: root.height / 3
 
                 Image {
+                    objectName: "icon"
                     anchors.fill: parent
                     anchors.margins: parent.width / 6
                     fillMode: Image.PreserveAspectFit
                     source: Constants.picture(modelData.icon)
+                    opacity: index === 0 && !root.locateAvailable ? 0.3 : 1.0
                 }
                 HighlightedRectangle {
                     anchors.fill: parent

@@ -1,6 +1,7 @@
 // The program's overhead over its engine when drawing a forecast: the time
-// from the start of the program to its first drawn weather frame, and the
-// time of a frame when stepping, each against the engine alone drawing the
+// from the start of the program to its first drawn weather frame, the time
+// of a frame when stepping and while the timeline is dragged with the mouse,
+// each against the engine alone drawing the
 // same field (the 10 m wind as colours and barbs) at the same size and view,
 // on a global 0.25-degree file of several steps. Needs a display (Xvfb).
 //
@@ -132,34 +133,69 @@ void EngineFirstFrame(benchmark::State& state) {
   }
 }
 
-// Steps of the running program, one frame each, as the timeline asks.
-void ProgramStepFrame(benchmark::State& state) {
-  QTemporaryDir home;
-  QProcess program;
+// Reads frame lines until one of step `step`; false on time-out.
+bool waitForStepFrame(QProcess& program, int step) {
+  const QByteArray expected = " step " + QByteArray::number(step) + " ";
+  QString frame;
+  do {
+    frame = waitForLine(program, "weather frame", 60000);
+  } while (!frame.isEmpty() && !frame.toUtf8().contains(expected));
+  return !frame.isEmpty();
+}
+
+// The program on the benchmark's file, once it has drawn its first frame.
+bool startProgram(benchmark::State& state, QProcess& program, const QTemporaryDir& home) {
   program.setProcessEnvironment(programEnvironment(home.path()));
   program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
-  if (waitForLine(program, "weather frame").isEmpty()) {
-    state.SkipWithError("the program drew no weather frame");
-    return;
-  }
-  program.write("stop\n");
+  if (!waitForLine(program, "weather frame").isEmpty()) return true;
+  state.SkipWithError("the program drew no weather frame");
+  return false;
+}
+
+// One step further per iteration by `command` followed by the step, each
+// timed to the frame of that step.
+int timeStepFrames(benchmark::State& state, QProcess& program, const QByteArray& command) {
   int step = 0;
   for (auto _ : state) {
     step = (step + 1) % kSteps;
     QElapsedTimer timer;
     timer.start();
-    program.write("frame " + QByteArray::number(step) + '\n');
-    const QByteArray expected = " step " + QByteArray::number(step) + " ";
-    QString frame;
-    do {
-      frame = waitForLine(program, "weather frame", 60000);
-    } while (!frame.isEmpty() && !frame.toUtf8().contains(expected));
-    if (frame.isEmpty()) {
+    program.write(command + QByteArray::number(step) + '\n');
+    if (!waitForStepFrame(program, step)) {
       state.SkipWithError("no frame of the step");
       break;
     }
     state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
   }
+  return step;
+}
+
+// Steps of the running program, one frame each, as the timeline asks.
+void ProgramStepFrame(benchmark::State& state) {
+  QTemporaryDir home;
+  QProcess program;
+  if (!startProgram(state, program, home)) return;
+  program.write("stop\n");
+  timeStepFrames(state, program, "frame ");
+  stop(program);
+}
+
+// The timeline dragged with the mouse in the running program's window: the
+// button held on the slider and moved from step to step, each move timed to
+// the frame of the step it reached.
+void ProgramDragFrame(benchmark::State& state) {
+  QTemporaryDir home;
+  QProcess program;
+  if (!startProgram(state, program, home)) return;
+  program.write("frame 0\n");
+  program.write("drag press 0\n");
+  if (!waitForStepFrame(program, 0)) {
+    state.SkipWithError("no frame of the first step");
+    stop(program);
+    return;
+  }
+  const int last = timeStepFrames(state, program, "drag move ");
+  program.write("drag release " + QByteArray::number(last) + '\n');
   stop(program);
 }
 
@@ -262,11 +298,14 @@ int main(int argc, char** argv) {
       ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ProgramStepFrame", ProgramStepFrame)
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramDragFrame", ProgramDragFrame)
+      ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("EngineStepFrame", EngineStepFrame)
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   zarvo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("start to first frame", "ProgramFirstFrame", "EngineFirstFrame", "engine");
   reporter.PrintRatio("frame when stepping", "ProgramStepFrame", "EngineStepFrame", "engine");
+  reporter.PrintRatio("frame while dragging the timeline", "ProgramDragFrame", "EngineStepFrame", "engine");
   return 0;
 }

@@ -1,9 +1,13 @@
 #include "WeatherCommandHook.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,6 +30,43 @@ WeatherCenter* findWeatherCenter(QQmlApplicationEngine& engine) {
   for (QObject* root : engine.rootObjects())
     if (auto* center = root->findChild<WeatherCenter*>()) return center;
   return nullptr;
+}
+
+QQuickItem* findTimelineSlider(QQmlApplicationEngine& engine) {
+  for (QObject* root : engine.rootObjects())
+    if (auto* bar = root->findChild<QQuickItem*>(QStringLiteral("timelineBar")))
+      return qvariant_cast<QQuickItem*>(bar->property("timeline"));
+  return nullptr;
+}
+
+// The middle of step `step` on the timeline slider, in window coordinates.
+QPointF stepCentre(QQuickItem* slider, int step) {
+  const int steps = slider->property("to").toInt() + 1;
+  const double x = (step + 0.5) * slider->width() / std::max(steps, 1);
+  return slider->mapToScene(QPointF(x, slider->height() / 2));
+}
+
+// A mouse event on the slider's window, delivered as the window system's are.
+void sendMouse(QQuickItem* slider, QEvent::Type type, const QPointF& at) {
+  QQuickWindow* window = slider->window();
+  if (!window) return;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, at, window->mapToGlobal(at.toPoint()), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &event);
+}
+
+// "drag press N", "drag move N", "drag release N": the mouse on step N of the timeline.
+void drag(QQmlApplicationEngine& engine, const QStringList& words) {
+  QQuickItem* slider = findTimelineSlider(engine);
+  if (!slider || words.size() < 3) return;
+  const QPointF at = stepCentre(slider, words[2].toInt());
+  if (words[1] == QLatin1String("press"))
+    sendMouse(slider, QEvent::MouseButtonPress, at);
+  else if (words[1] == QLatin1String("move"))
+    sendMouse(slider, QEvent::MouseMove, at);
+  else if (words[1] == QLatin1String("release"))
+    sendMouse(slider, QEvent::MouseButtonRelease, at);
 }
 
 void report(WeatherMap* map) {
@@ -59,6 +100,8 @@ void run(QQmlApplicationEngine& engine, WeatherMap* map, const QString& line) {
   } else if (words[0] == QLatin1String("frame")) {
     map->stop();
     map->jumpToFrame(argument);
+  } else if (words[0] == QLatin1String("drag")) {
+    drag(engine, words);
   }
 }
 

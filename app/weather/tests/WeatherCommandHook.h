@@ -12,6 +12,9 @@ namespace skelvane::test {
 //   isobars 0|1  the isobars setting
 //   stop         stop the slide show
 //   frame N      stop the slide show and show step N
+//   drag press N, drag move N, drag release N
+//                the left mouse button pressed, moved or released over
+//                step N of the main window's timeline, as a user drags it
 // Each opened file: "weather file opened <steps>"; each frame: "weather frame <count> step <index> view <x> <y> <width>
 // <height> <latitude> <longitude> <zoom>", the map's place in the window.
 void installWeatherCommands(QQmlApplicationEngine& engine);

@@ -168,7 +168,13 @@ void WeatherMap::onResolutionChanged(int /*resolution*/) { onMeteoEntityChanged(
 
 void WeatherMap::onUnitValueChanged(int /*type*/, int /*unit*/) { Q_EMIT weatherChanged(); }
 
-void WeatherMap::onCacheUpdated() { selectWeatherFile(entity_); }
+void WeatherMap::onCacheUpdated() {
+  const QString shown = shownPath_;
+  selectWeatherFile(entity_);
+  // Another forecast of the entity (a file opened, a download) is newly
+  // shown, as if the entity had been chosen: it plays from its first step.
+  if (weatherFile_ && shownPath_ != shown) playFromCurrentStep();
+}
 
 void WeatherMap::selectWeatherFile(int entity) {
   entity_ = entity;
@@ -197,6 +203,7 @@ void WeatherMap::openWeatherFile(const QString& path) {
   // The timeline starts at the first step: so does the first frame.
   file->goTo(0);
   weatherFile_ = file;
+  shownPath_ = path;
   if (surface_) {
     surface_->setWeatherFile(file);
     Q_EMIT weatherChanged();
@@ -212,6 +219,7 @@ void WeatherMap::closeWeatherFile() {
   if (weatherFile_) {
     weatherFile_->close();
     weatherFile_.reset();
+    shownPath_.clear();
     Q_EMIT fileClosed();
   }
   update();

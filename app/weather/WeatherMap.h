@@ -101,6 +101,8 @@ class WeatherMap : public QQuickItem {
   QGeoCoordinate center_{0.0, 0.0};
   double zoom_ = 10.0;
   int entity_ = 0;
+  // The path of the file shown; empty without one.
+  QString shownPath_;
   QString time_;
   QString date_;
 };

@@ -131,7 +131,9 @@ ZARVO_RENDER_API int zarvoDropLegendOnSurface(LegendHandle legend, SurfaceHandle
 ZARVO_RENDER_API int zarvoExportSurfaceToFile(SurfaceHandle surface, const char* path, int flip);
 ZARVO_RENDER_API int zarvoExportSurfaceToOpenGL(SurfaceHandle surface, int* fbo);
 ZARVO_RENDER_API int zarvoExportSurfaceToOpenGLTexture(SurfaceHandle surface, int* texture);
-/* Copies the surface into framebuffer 0; the second argument is not used. */
+/* Copies the surface into the rectangle (x, y, width, height) of framebuffer 0;
+ * the second argument is not used. 0 when nothing was copied: a rectangle
+ * without area or wholly left of or below the framebuffer's origin. */
 ZARVO_RENDER_API int zarvoBlitSurface(SurfaceHandle surface, int unused, int x, int y, int width, int height);
 /* The crops copy a region of the surface (or of its chart layers) into the
  * caller's framebuffer; 0 when the region lies wholly outside the surface or

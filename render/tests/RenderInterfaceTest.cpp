@@ -366,6 +366,31 @@ TEST_F(RenderInterfaceTest, ProxyOverTheCallersFramebufferCropAndExport) {
   glDeleteTextures(2, textures);
 }
 
+// A blit reports 1 only when it drew: a rectangle without area, or wholly
+// left of or below framebuffer 0, copies nothing and returns 0.
+TEST_F(RenderInterfaceTest, BlitReportsWhetherItDrew) {
+  SurfaceHandle surface = zarvoCreateSurface(8, 8);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(zarvoClearSurface(surface, Pack(255, 0, 0, 255)), 1);
+  const int nothing[][4] = {{0, 0, 0, 8}, {0, 0, 8, 0}, {0, 0, -8, 8}, {0, 0, 8, -1},
+                            {-8, 0, 8, 8}, {0, -9, 8, 8}, {INT32_MIN, 0, 8, 8}};
+  for (const auto& r : nothing) {
+    EXPECT_EQ(zarvoBlitSurface(surface, 0, r[0], r[1], r[2], r[3]), 0)
+        << r[0] << ", " << r[1] << ", " << r[2] << " x " << r[3];
+  }
+  uint8_t pixel[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(zarvoBlitSurface(surface, 0, 0, 0, 8, 8), 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ((Rgba{pixel[0], pixel[1], pixel[2], pixel[3]}), (Rgba{255, 0, 0, 255})) << "the surface on framebuffer 0";
+  EXPECT_EQ(zarvoBlitSurface(surface, 0, -4, -4, 8, 8), 1) << "partly on the framebuffer";
+  EXPECT_EQ(zarvoBlitSurface(nullptr, 0, 0, 0, 8, 8), 0);
+  EXPECT_EQ(zarvoDeleteSurface(surface), 1);
+}
+
 TEST_F(RenderInterfaceTest, OverlongFontPathIsRefusedAndTheSettingKept) {
   const std::string overlong(1024, 'a');
   EXPECT_EQ(zarvoSetFontPath(overlong.c_str()), 0);

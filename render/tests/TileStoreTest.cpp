@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "TileStoreFixture.h"
@@ -85,11 +86,27 @@ TEST(TileStoreLayoutTest, WrappingOfColumnsAndRows) {
 
 TEST(TileStoreLayoutTest, PathsJoinTheFolderAsAPrefix) {
   EXPECT_EQ(StorePath("data", Layer::Map, FileKind::Index), "dataSkelvane.map.index");
-  EXPECT_EQ(StorePath("", Layer::Objects, FileKind::Tiles), ".\\Skelvane.objects.tiles");
+  EXPECT_EQ(StorePath("", Layer::Objects, FileKind::Tiles), "./Skelvane.objects.tiles");
   EXPECT_EQ(SamplePath("/s/", kSeaSample), "/s/Skelvane.sea.png");
   // A folder longer than any fixed buffer is kept whole.
   const std::string longFolder(4000, 'a');
   EXPECT_EQ(StorePath(longFolder, Layer::Map, FileKind::Tiles).size(), 4000 + std::string("Skelvane.map.tiles").size());
+}
+
+// No folder means the current folder: the store there is the one read.
+TEST(TileStoreLayoutTest, EmptyFolderReadsTheCurrentFolder) {
+  TileStoreFixture store;
+  store.Save();
+  store.WriteSample(kSeaSample, {1, 2, 3});
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(store.prefix());
+  const bool indexOpens = OpenStoreFile(StorePath("", Layer::Map, FileKind::Index)) != nullptr;
+  const bool tilesOpen = OpenStoreFile(StorePath("", Layer::Objects, FileKind::Tiles)) != nullptr;
+  const bool sampleOpens = OpenStoreFile(SamplePath("", kSeaSample)) != nullptr;
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(indexOpens);
+  EXPECT_TRUE(tilesOpen);
+  EXPECT_TRUE(sampleOpens);
 }
 
 TEST(TileStoreReaderTest, RecordsAreCheckedAgainstTheFile) {

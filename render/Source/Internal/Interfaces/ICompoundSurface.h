@@ -62,7 +62,8 @@ class ICompoundSurface {
   virtual bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
                                     uint8_t flags) = 0;
   virtual bool DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) = 0;
-  virtual void BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+  // False when nothing was copied.
+  virtual bool BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   virtual bool DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
                           int32_t height) = 0;
   virtual bool Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,

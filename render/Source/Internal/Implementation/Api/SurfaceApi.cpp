@@ -274,7 +274,7 @@ ZARVO_RENDER_API int zarvoExportSurfaceToOpenGLTexture(SurfaceHandle surface, in
 }
 
 ZARVO_RENDER_API int zarvoBlitSurface(SurfaceHandle surface, int unused, int x, int y, int width, int height) {
-  return WithSurface(surface, [&](ICompoundSurface& s) { s.BlitSurface(unused, x, y, width, height); });
+  return WithSurface(surface, [&](ICompoundSurface& s) { return s.BlitSurface(unused, x, y, width, height); });
 }
 
 ZARVO_RENDER_API int zarvoCropSurface(SurfaceHandle surface, unsigned fbo, unsigned texture, int x, int y, int width,

@@ -392,11 +392,18 @@ bool CompoundSurface::DropImage(const std::shared_ptr<ISurface>& image, double l
   }
 }
 
-void CompoundSurface::BlitSurface(int32_t, int32_t x, int32_t y, int32_t width, int32_t height) {
+bool CompoundSurface::BlitSurface(int32_t, int32_t x, int32_t y, int32_t width, int32_t height) {
   try {
+    // A rectangle without area, or wholly left of or below the framebuffer's
+    // origin, receives no pixel.
+    if (width <= 0 || height <= 0 || int64_t{x} + width <= 0 || int64_t{y} + height <= 0) {
+      return false;
+    }
     auto screen = std::make_shared<OpenGLSurface>(0u, 0u, width, height);
     screen->CopyFrom(target_, x, y, width, height, false, false);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 

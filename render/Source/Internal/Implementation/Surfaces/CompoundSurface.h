@@ -59,7 +59,7 @@ class CompoundSurface final : public ICompoundSurface {
   bool DrawRoutesCollection(const std::shared_ptr<core::IRouteCollection>& collection, const Color& color,
                             uint8_t flags) override;
   bool DropImage(const std::shared_ptr<ISurface>& image, double latitude, double longitude) override;
-  void BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) override;
+  bool BlitSurface(int32_t unused, int32_t x, int32_t y, int32_t width, int32_t height) override;
   bool DropLegend(const std::shared_ptr<ISurface>& legend, uint32_t x, uint32_t y, int32_t width,
                   int32_t height) override;
   bool Crop(uint32_t frameBuffer, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,

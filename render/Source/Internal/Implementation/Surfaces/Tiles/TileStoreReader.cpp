@@ -24,7 +24,7 @@ const char* FileName(Layer layer, FileKind kind) {
   return kind == FileKind::Index ? "Skelvane.objects.index" : "Skelvane.objects.tiles";
 }
 
-std::string Folder(const std::string& folder) { return folder.empty() ? std::string(".\\") : folder; }
+std::string Folder(const std::string& folder) { return folder.empty() ? std::string("./") : folder; }
 
 class DiskFile final : public StoreFile {
  public:

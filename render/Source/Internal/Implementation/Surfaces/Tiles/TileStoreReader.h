@@ -31,7 +31,7 @@ enum class Layer : int32_t { Map = 1, Objects = 2 };
 enum class FileKind { Index, Tiles };
 
 // The folder is a plain prefix (callers end it with a separator); an empty
-// folder means the current one, written ".\".
+// folder means the current one, "./".
 std::string StorePath(const std::string& folder, Layer layer, FileKind kind);
 std::string SamplePath(const std::string& folder, int32_t sample);
 

@@ -43,6 +43,47 @@ function(zarvo_add_test)
   endif()
   zarvo_add_test_program(${T_NAME} "${T_SOURCES}" "${T_LIBS};GTest::gtest;GTest::gtest_main;GTest::gmock"
     "${T_LABELS}" "${T_WORKING_DIRECTORY}")
+  if(TARGET zarvoTestHeaders)
+    target_precompile_headers(${T_NAME} REUSE_FROM zarvoTestHeaders)
+    # C sources (checks of the C headers) compile on their own.
+    foreach(source IN LISTS T_SOURCES)
+      if(source MATCHES "\\.c$")
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# zarvo_add_test_headers(): the GoogleTest programs share one precompiled
+# header of the test frameworks, whose parsing is a good part of a test
+# source's compile time. Not where ccache compiles: it cannot cache the
+# sources that use one.
+function(zarvo_add_test_headers)
+  if(CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  # A test program without tests, whose compile options are those of the others.
+  add_executable(zarvoTestHeaders EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
+  target_link_libraries(zarvoTestHeaders PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  zarvo_test_build_options(zarvoTestHeaders)
+  target_precompile_headers(zarvoTestHeaders PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# The compile and link options of every test program.
+function(zarvo_test_build_options target)
+  zarvo_warnings(${target})
+  # A test's own code (mostly the expanded assertions) builds a quarter faster
+  # at -O1 than at -O2 and runs as fast; the code under test keeps the build's
+  # optimisation.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>
+    # Position-independent like the Qt programs, which must be: every test
+    # program can then use the shared precompiled header.
+    -fPIC)
+  # LLVM's linker links the test programs in a quarter of the time.
+  find_program(ZARVO_LLD ld.lld)
+  if(ZARVO_LLD)
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
 endfunction()
 
 # zarvo_add_c_test(NAME name SOURCES ... [LIBS ...] [LABELS ...])
@@ -64,7 +105,7 @@ function(zarvo_add_test_program name sources libs labels directory)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${libs})
-  zarvo_warnings(${name})
+  zarvo_test_build_options(${name})
   if(NOT directory)
     set(directory ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -86,6 +127,13 @@ function(zarvo_add_test_command)
   add_test(NAME ${T_NAME}
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/RunInOwnTemporaryFolder.sh ${T_NAME} ${T_COMMAND}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+endfunction()
+
+# zarvo_start_early(test...): tests that run for a minute or more start first in
+# a parallel run (ctest runs the costliest first), so that none of them is left
+# to run alone at the end.
+function(zarvo_start_early)
+  set_tests_properties(${ARGN} PROPERTIES COST 1000)
 endfunction()
 
 # Remembers that `target` builds a test carrying these labels, so that the

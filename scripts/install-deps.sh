@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain, test and benchmark frameworks, the X server of the GL tests
-  build-essential cmake ninja-build pkg-config ca-certificates locales
+  build-essential cmake ninja-build pkg-config ca-certificates locales lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-numpy
   # the pictures of the program, rendered from their SVG sources

@@ -57,7 +57,8 @@ endfunction()
 # zarvo_add_test_headers(): the GoogleTest programs share one precompiled
 # header of the test frameworks, whose parsing is a good part of a test
 # source's compile time. Not where ccache compiles: it cannot cache the
-# sources that use one.
+# sources that use one. The header holds only where every test program
+# compiles with the same options: they come from zarvo_test_build_options alone.
 function(zarvo_add_test_headers)
   if(CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()

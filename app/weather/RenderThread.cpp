@@ -7,13 +7,14 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
+#include <chrono>
 
 #include "zarvoRender.h"
 
 namespace skelvane {
 namespace {
 
-constexpr unsigned long kRequestWaitMs = 1000;
+constexpr std::chrono::milliseconds kRequestWait{1000};
 
 QOpenGLFramebufferObjectFormat framebufferFormat() {
   QOpenGLFramebufferObjectFormat format;
@@ -64,14 +65,16 @@ void RenderThread::createOffscreenSurface() {
 }
 
 void RenderThread::requestFrame() {
-  QMutexLocker lock(&mutex_);
-  frameRequested_ = true;
-  condition_.wakeOne();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frameRequested_ = true;
+  }
+  condition_.notify_one();
 }
 
 void RenderThread::resizeAndRequestFrame(QSize size) {
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     renderSize_ = size;
   }
   requestFrame();
@@ -79,21 +82,26 @@ void RenderThread::resizeAndRequestFrame(QSize size) {
 
 void RenderThread::stopAndWait() {
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
-    condition_.wakeAll();
   }
+  condition_.notify_all();
   if (isRunning() && QThread::currentThread() != this) wait();
 }
 
 int RenderThread::framesDrawn() const {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return framesDrawn_;
 }
 
+QSize RenderThread::renderSize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return renderSize_.expandedTo(QSize(1, 1));
+}
+
 bool RenderThread::waitForRequest(bool& requested) {
-  QMutexLocker lock(&mutex_);
-  if (!frameRequested_ && !stop_) condition_.wait(&mutex_, kRequestWaitMs);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!frameRequested_ && !stop_) condition_.wait_for(lock, kRequestWait);
   requested = frameRequested_;
   frameRequested_ = false;
   return !stop_;
@@ -115,22 +123,15 @@ void RenderThread::run() {
     return;
   }
   zarvoInitDisplayMode(false);
-  QSize size;
-  {
-    QMutexLocker lock(&mutex_);
-    size = renderSize_;
-  }
+  QSize size = renderSize();
   const QOpenGLFramebufferObjectFormat format = framebufferFormat();
-  renderFbo_ = new QOpenGLFramebufferObject(size.expandedTo(QSize(1, 1)), format);
-  displayFbo_ = new QOpenGLFramebufferObject(size.expandedTo(QSize(1, 1)), format);
+  renderFbo_ = new QOpenGLFramebufferObject(size, format);
+  displayFbo_ = new QOpenGLFramebufferObject(size, format);
 
   bool requested = false;
   while (waitForRequest(requested)) {
     if (!requested || painter_.expired()) continue;
-    {
-      QMutexLocker lock(&mutex_);
-      size = renderSize_.expandedTo(QSize(1, 1));
-    }
+    size = renderSize();
     if (renderFbo_->size() != size) {
       delete renderFbo_;
       renderFbo_ = new QOpenGLFramebufferObject(size, format);
@@ -145,7 +146,7 @@ void RenderThread::run() {
     if (!ok) continue;
     std::swap(renderFbo_, displayFbo_);
     {
-      QMutexLocker lock(&mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       ++framesDrawn_;
     }
     Q_EMIT textureReady(displayFbo_->texture(), attributes);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QSize>
 #include <QThread>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "weather/GeoTextureAttributes.h"
 #include "weather/IGeoTexturePainter.h"
@@ -52,6 +52,8 @@ class RenderThread : public QThread {
  private:
   // Waits up to a second for a request; false when stopped.
   bool waitForRequest(bool& requested);
+  // The size the GUI thread asked for last, at least one pixel.
+  QSize renderSize() const;
   void releaseOpenGl();
   // The engine blends with straight alpha; the scene graph composites
   // premultiplied colours: each colour is multiplied by its alpha in place.
@@ -64,8 +66,10 @@ class RenderThread : public QThread {
   std::unique_ptr<QOpenGLShaderProgram> premultiplier_;
   std::unique_ptr<QOpenGLVertexArrayObject> fullFrame_;
   std::weak_ptr<IGeoTexturePainter> painter_;
-  mutable QMutex mutex_;
-  QWaitCondition condition_;
+  // Guards what the GUI thread hands to the render thread. The standard
+  // mutex rather than Qt's: its locks are the ones ThreadSanitizer sees.
+  mutable std::mutex mutex_;
+  std::condition_variable condition_;
   QSize renderSize_;
   bool stop_ = false;
   bool frameRequested_ = false;

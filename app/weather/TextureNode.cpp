@@ -15,14 +15,14 @@ QSGTexture* textureOf(QQuickWindow* window, unsigned textureId, QSize size) {
 }  // namespace
 
 void TextureExchange::offer(unsigned textureId, const GeoTextureAttributes& attributes) {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   pending_ = true;
   textureId_ = textureId;
   attributes_ = attributes;
 }
 
 bool TextureExchange::take(unsigned& textureId, GeoTextureAttributes& attributes) {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!pending_) return false;
   pending_ = false;
   textureId = textureId_;

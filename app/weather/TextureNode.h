@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QSGSimpleTextureNode>
 #include <memory>
+#include <mutex>
 
 #include "weather/GeoTextureAttributes.h"
 
@@ -21,7 +21,7 @@ class TextureExchange {
   bool take(unsigned& textureId, GeoTextureAttributes& attributes);
 
  private:
-  QMutex mutex_;
+  std::mutex mutex_;
   bool pending_ = false;
   unsigned textureId_ = 0;
   GeoTextureAttributes attributes_;

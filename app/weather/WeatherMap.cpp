@@ -142,6 +142,8 @@ void WeatherMap::jumpToFrame(int frame) {
 
 int WeatherMap::framesDrawn() const { return surface_ ? surface_->framesDrawn() : 0; }
 
+int WeatherMap::geoConvertersMade() const { return surface_ ? surface_->geoConvertersMade() : 0; }
+
 void WeatherMap::onMeteoEntityChanged(int entity) {
   selectWeatherFile(entity);
   if (weatherFile_) {

@@ -49,6 +49,8 @@ class WeatherMap : public QQuickItem {
   Q_INVOKABLE QString weatherValue(const QGeoCoordinate& coordinate) const;
   // Frames drawn so far by the surface, and the step shown (tests).
   Q_INVOKABLE int framesDrawn() const;
+  // Engine converters made to place the frames under the view (tests).
+  int geoConvertersMade() const;
   Q_INVOKABLE int currentFrame() const { return weatherFile_ ? weatherFile_->currentIndex() : -1; }
 
   // Shows a file directly, as the cache would (also for tests).

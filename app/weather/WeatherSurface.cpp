@@ -22,9 +22,13 @@ QSize doubled(int width, int height) { return QSize(width, height) * 2.0; }
 
 }  // namespace
 
-WeatherSurface::WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom) : item_(item) {
+WeatherSurface::WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom)
+    : WeatherSurface(item, latitude, longitude, zoom, ServiceRegistry::instance()) {}
+
+WeatherSurface::WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom,
+                               ServiceRegistry& registry)
+    : registry_(registry), item_(item) {
   qRegisterMetaType<GeoTextureAttributes>();
-  ServiceRegistry& registry = ServiceRegistry::instance();
   settings_ = registry.appSettings();
   if (settings_) {
     isobarsShown_ = settings_->isobarsShown();
@@ -82,10 +86,12 @@ void WeatherSurface::initialize() {
 
 int WeatherSurface::framesDrawn() const { return renderThread_ ? renderThread_->framesDrawn() : 0; }
 
+int WeatherSurface::geoConvertersMade() const { return geoConverter_.convertersMade(); }
+
 int WeatherSurface::zoomToRadius(double zoom) { return static_cast<int>(std::pow(2.0, zoom + 6.0)); }
 
 WeatherSurface::View WeatherSurface::view() const {
-  QMutexLocker lock(&viewMutex_);
+  std::lock_guard<std::mutex> lock(viewMutex_);
   return view_;
 }
 
@@ -105,7 +111,7 @@ void WeatherSurface::setWeatherFile(std::shared_ptr<IWeatherFile> file) {
 
 void WeatherSurface::setCenter(GeoPoint center) {
   {
-    QMutexLocker lock(&viewMutex_);
+    std::lock_guard<std::mutex> lock(viewMutex_);
     view_.latitude = center.latitude;
     view_.longitude = center.longitude;
   }
@@ -114,7 +120,7 @@ void WeatherSurface::setCenter(GeoPoint center) {
 
 void WeatherSurface::setZoom(double zoom) {
   {
-    QMutexLocker lock(&viewMutex_);
+    std::lock_guard<std::mutex> lock(viewMutex_);
     view_.zoom = zoom;
   }
   Q_EMIT startGeometryUpdateTimer();
@@ -122,7 +128,7 @@ void WeatherSurface::setZoom(double zoom) {
 
 void WeatherSurface::setSize(int width, int height) {
   {
-    QMutexLocker lock(&viewMutex_);
+    std::lock_guard<std::mutex> lock(viewMutex_);
     view_.width = width;
     view_.height = height;
   }
@@ -170,13 +176,9 @@ QSGNode* WeatherSurface::updatePaintNode(QSGNode* oldNode, const QRectF& /*bound
 
   const GeoTextureAttributes texture = node->attributes();
   const View v = view();
-  if (texture.radius > 0) {
+  int gx = 0, gy = 0;
+  if (geoConverter_.geoToScreen(texture, v.latitude, v.longitude, gx, gy)) {
     const double scale = double(zoomToRadius(v.zoom)) / texture.radius;
-    int gx = 0, gy = 0;
-    GeoConverterHandle converter = zarvoCreateGeoConverter(unsigned(texture.width), unsigned(texture.height),
-                                                           texture.radius, texture.latitude, texture.longitude);
-    zarvoGeo2Screen(converter, v.latitude, v.longitude, &gx, &gy);
-    zarvoDeleteGeoConverter(converter);
     const int dx = texture.width / 2 - gx;
     const int dy = gy - texture.height / 2;
     node->setRect(QRectF(v.width / 2 + dx * scale - texture.width * scale / 2,
@@ -206,7 +208,7 @@ bool WeatherSurface::paintWithAttributes(unsigned fbo, unsigned texture, GeoText
 std::shared_ptr<IDepthData> WeatherSurface::depthData() {
   if (!depthDataTried_) {
     depthDataTried_ = true;
-    depthData_ = ServiceRegistry::instance().createDepthData();
+    depthData_ = registry_.createDepthData();
   }
   return depthData_;
 }

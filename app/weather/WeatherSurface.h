@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "weather/IGeoTexturePainter.h"
 #include "weather/IPaintNodeProvider.h"
 #include "weather/IWeatherViewport.h"
+#include "weather/TextureGeoConverter.h"
 #include "weather/TextureNode.h"
 
 class QQuickItem;
@@ -20,6 +20,7 @@ class QQuickItem;
 namespace skelvane {
 
 class RenderThread;
+class ServiceRegistry;
 
 // The engine behind the weather map: keeps the view, the file, the entity and
 // the slide-show state, draws each frame on its render thread with the
@@ -32,6 +33,8 @@ class WeatherSurface : public QObject,
   Q_OBJECT
  public:
   WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom);
+  // With the services of another registry (tests); it outlives the surface.
+  WeatherSurface(QQuickItem* item, double latitude, double longitude, double zoom, ServiceRegistry& registry);
   ~WeatherSurface() override;
 
   // Makes the render thread; once, right after construction.
@@ -58,6 +61,10 @@ class WeatherSurface : public QObject,
   void requestRender();
   // Frames handed to the scene graph so far (tests and benchmarks).
   int framesDrawn() const;
+  // The render thread, for tests that drive it without a window.
+  RenderThread* renderThread() const { return renderThread_.get(); }
+  // Engine converters made to place frames under the view so far (tests).
+  int geoConvertersMade() const;
 
   static int zoomToRadius(double zoom);
 
@@ -86,11 +93,14 @@ class WeatherSurface : public QObject,
   void createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes);
   std::shared_ptr<IDepthData> depthData();
 
+  ServiceRegistry& registry_;
   std::recursive_mutex mutex_;
   std::shared_ptr<IWeatherFile> weatherFile_;
   std::shared_ptr<IColorScaleBuilder> builder_;
   std::atomic<int> entity_{0};
-  mutable QMutex viewMutex_;
+  // The view, set on the GUI thread, read by the render and scene-graph
+  // threads (a standard mutex: the locks ThreadSanitizer sees).
+  mutable std::mutex viewMutex_;
   View view_;
   std::shared_ptr<IAppSettings> settings_;
   std::atomic<bool> isobarsShown_{false};
@@ -99,6 +109,8 @@ class WeatherSurface : public QObject,
   std::unique_ptr<RenderThread> renderThread_;
   QTimer geometryTimer_;
   std::shared_ptr<TextureExchange> exchange_ = std::make_shared<TextureExchange>();
+  // Scene-graph thread only.
+  TextureGeoConverter geoConverter_;
   std::atomic<bool> slideShowStopped_{true};
   std::shared_ptr<IDepthData> depthData_;
   bool depthDataTried_ = false;

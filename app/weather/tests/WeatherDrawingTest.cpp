@@ -371,6 +371,34 @@ TEST(WeatherMapItem, ASingleStepHasNoSlideShow) {
   EXPECT_EQ(view.map->currentFrame(), 0);
 }
 
+// The frame is placed anew under the view on every scene-graph update, with
+// the engine converter of its texture made once: only a new frame with
+// another view makes another.
+TEST(WeatherMapItem, TheViewMovesOverAFrameWithItsOneConverter) {
+  chooseEntity(1);
+  MapWindow view;
+  view.map->openWeatherFile(kSample);
+  ASSERT_TRUE(view.waitForFrames(1));
+  QElapsedTimer timer;
+  timer.start();
+  while (view.map->geoConvertersMade() == 0 && timer.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(view.map->geoConvertersMade(), 1);
+
+  constexpr int kMoves = 8;
+  QSignalSpy swapped(view.window.get(), &QQuickWindow::frameSwapped);
+  for (int i = 1; i <= kMoves; ++i) {
+    view.map->setCenter(QGeoCoordinate(20.0 + i * 0.5, -30.0 + i * 0.5));
+    timer.restart();
+    while (swapped.size() < i && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_GE(swapped.size(), kMoves);
+  // At most one converter per frame drawn (the moved view's own comes once
+  // the view is quiet), never one per update.
+  EXPECT_LE(view.map->geoConvertersMade(), view.map->framesDrawn());
+  EXPECT_LT(view.map->framesDrawn(), swapped.size());
+}
+
 }  // namespace
 }  // namespace skelvane
 

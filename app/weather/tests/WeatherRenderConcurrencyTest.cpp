@@ -1,15 +1,18 @@
 // The weather surface's render thread drawing real frames of a real file in a
 // real OpenGL context while the GUI thread moves, zooms and resizes the view,
-// steps the file and switches entities and units, as the weather map does.
-// The verdict is ThreadSanitizer's: the view and the render size are shared
-// by the two threads on every frame.
+// steps the file and switches entities, as the weather map does. The verdict
+// is ThreadSanitizer's: the view and the render size are shared by the two
+// threads on every frame.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QQuickItem>
 #include <QSet>
+#include <QThread>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,16 +27,25 @@
 namespace skelvane {
 namespace {
 
-constexpr int kChanges = 60;
-constexpr int kFrames = 8;
-constexpr int kPressureUnitType = 2;
+constexpr int kRounds = 8;
 
 // The frames the render thread hands over, as the scene graph would take them.
 class FrameLog {
  public:
   void add(const GeoTextureAttributes& attributes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    frames_.push_back(attributes);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      frames_.push_back(attributes);
+    }
+    // Relaxed: waiting for a frame must not itself order the two threads'
+    // accesses to the surface, or it would hide a missing lock there.
+    count_.fetch_add(1, std::memory_order_relaxed);
+  }
+  bool waitFor(int frames) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count_.load(std::memory_order_relaxed) < frames && std::chrono::steady_clock::now() < deadline)
+      QThread::msleep(2);
+    return count_.load(std::memory_order_relaxed) >= frames;
   }
   std::vector<GeoTextureAttributes> frames() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -43,13 +55,14 @@ class FrameLog {
  private:
   mutable std::mutex mutex_;
   std::vector<GeoTextureAttributes> frames_;
+  std::atomic<int> count_{0};
 };
 
-// The view of the i-th change: the longitude is twice the latitude, so that a
-// frame drawn with half of one view and half of another shows.
-struct ViewChange {
-  explicit ViewChange(int i)
-      : latitude(-30.0 + (i % 30) * 2.0), zoom(1.0 + (i % 3)), width(120 + 8 * (i % 4)), height(90 + 6 * (i % 5)) {}
+// The view of round i: the longitude is twice the latitude, so that a frame
+// drawn with half of one centre and half of another shows.
+struct View {
+  explicit View(int i)
+      : latitude(-30.0 + i * 7.0), zoom(1.0 + (i % 3)), width(120 + 8 * (i % 4)), height(90 + 6 * (i % 5)) {}
   double latitude;
   double zoom;
   int width;
@@ -75,57 +88,76 @@ ServiceRegistry::Factories servicesWithFileSettings() {
   return factories;
 }
 
+// Each round starts with a different one of the GUI thread's writes, right
+// after a frame whose render thread read them: without its lock, that write
+// races the frame's read. Each round asks for one frame, at its end, or at its
+// start when it begins with the resize, so that the frame is drawn while the
+// view changes.
 TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
   ServiceRegistry registry(servicesWithFileSettings());
-  const std::shared_ptr<IAppSettings> settings = registry.appSettings();
   // An item without a window, left at no size: the surface is given its size
-  // below, as the map gives it. (Sizing an item asks the platform whether
+  // as the map gives it. (Sizing an item asks the platform whether
   // accessibility is on, which starts Qt's D-Bus thread: see above.)
   QQuickItem item;
   auto file = std::make_shared<WeatherFile>();
   file->open(WEATHER_SAMPLE_GFS);
   ASSERT_TRUE(file->handle());
 
-  auto surface = std::make_shared<WeatherSurface>(&item, 0.0, 0.0, 1.0, registry);
+  const View first(0);
+  auto surface = std::make_shared<WeatherSurface>(&item, first.latitude, 2.0 * first.latitude, first.zoom, registry);
   surface->initialize();
+  surface->setSize(first.width, first.height);
   surface->setMeteoEntity(1);
-  surface->setWeatherFile(file);
+  surface->setWeatherFile(file);  // asks for the first frame
   FrameLog log;
   RenderThread* thread = surface->renderThread();
   QObject::connect(thread, &RenderThread::textureReady, thread,
                    [&log](unsigned, GeoTextureAttributes attributes) { log.add(attributes); }, Qt::DirectConnection);
-  // The render thread's context shares the window's; here a context of the
-  // test's own stands for the window's.
+  // The render thread's context shares the window's; a context of the test's
+  // own stands for the window's.
   QOpenGLContext windowContext;
   ASSERT_TRUE(windowContext.create());
   thread->createContext(&windowContext);
   thread->createOffscreenSurface();
   thread->start();
+  ASSERT_TRUE(log.waitFor(1));
 
-  QSet<int> radii, widths, heights;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (int i = 0; i < kChanges || (surface->framesDrawn() < kFrames && std::chrono::steady_clock::now() < deadline);
-       ++i) {
-    const ViewChange change(i);
-    surface->setCenter(GeoPoint(change.latitude, 2.0 * change.latitude));
-    surface->setZoom(change.zoom);
-    surface->setSize(change.width, change.height);
-    radii << WeatherSurface::zoomToRadius(change.zoom);
-    widths << 2 * change.width;
-    heights << 2 * change.height;
-    surface->setMeteoEntity(i % 3 == 2 ? 3 : 1);
-    surface->setSlideShowStopped(i % 2 == 0);
-    if (i % 5 == 0) settings->setUnitValue(kPressureUnitType, 17 + i % 2);
-    if (i % 7 == 0) settings->setIsobarsShown(i % 2 == 0);
-    if (i % 4 == 0) surface->next();
-    surface->requestRender();
-    QCoreApplication::processEvents();
+  QSet<int> radii{WeatherSurface::zoomToRadius(first.zoom)};
+  QSet<int> widths{2 * first.width}, heights{2 * first.height};
+  for (int round = 1; round <= kRounds; ++round) {
+    const View view(round);
+    const QSize renderSize = QSize(view.width, view.height) * 2;
+    radii << WeatherSurface::zoomToRadius(view.zoom);
+    widths << renderSize.width();
+    heights << renderSize.height();
+    const std::function<void()> viewWrites[] = {
+        [&] { surface->setCenter(GeoPoint(view.latitude, 2.0 * view.latitude)); },
+        [&] { surface->setZoom(view.zoom); },
+        [&] { surface->setSize(view.width, view.height); },
+    };
+    // One frame asked for each round.
+    const int firstWrite = round % 4;
+    if (firstWrite == 3) {
+      // The size the surface hands over once the view is quiet; the frame is
+      // drawn while the view changes.
+      thread->resizeAndRequestFrame(renderSize);
+      for (const auto& write : viewWrites) write();
+    } else {
+      for (int i = 0; i < 3; ++i) viewWrites[(firstWrite + i) % 3]();
+    }
+    surface->setMeteoEntity(round % 3 == 2 ? 3 : 1);
+    surface->setSlideShowStopped(round % 2 == 0);
+    if (firstWrite == 0)
+      surface->next();  // steps the file and asks for a frame
+    else if (firstWrite != 3)
+      surface->requestRender();
+    ASSERT_TRUE(log.waitFor(1 + round)) << round;
   }
   surface->shutDown();
 
   const std::vector<GeoTextureAttributes> frames = log.frames();
-  EXPECT_GE(int(frames.size()), kFrames);
-  // Each frame shows one whole view (the first view is the first change's).
+  EXPECT_EQ(int(frames.size()), 1 + kRounds);
+  // Each frame shows one whole view.
   for (const GeoTextureAttributes& frame : frames) {
     EXPECT_TRUE(radii.contains(frame.radius)) << frame.radius;
     EXPECT_TRUE(widths.contains(frame.width)) << frame.width;

@@ -87,6 +87,10 @@ void RenderThread::stopAndWait() {
   }
   condition_.notify_all();
   if (isRunning() && QThread::currentThread() != this) wait();
+  // Qt's join goes through its own locks, which ThreadSanitizer cannot see:
+  // taking ours orders the thread's last writes (its released OpenGL
+  // objects) before whatever follows here.
+  std::lock_guard<std::mutex> lock(mutex_);
 }
 
 int RenderThread::framesDrawn() const {
@@ -152,6 +156,8 @@ void RenderThread::run() {
     Q_EMIT textureReady(displayFbo_->texture(), attributes);
   }
   releaseOpenGl();
+  // Our lock, taken once more after the last writes: see stopAndWait.
+  std::lock_guard<std::mutex> lock(mutex_);
 }
 
 void RenderThread::premultiplyAlpha() {

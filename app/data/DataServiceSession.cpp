@@ -1,4 +1,5 @@
 #include "data/DataServiceSession.h"
+#include "data/EntityLists.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -15,17 +16,14 @@ constexpr int kDescriptionBufferSize = 1024;
 // This entry is always offered to the user, whatever the catalogue says.
 constexpr int kAlwaysInteractiveEntry = 27;
 
-bool contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // Combined entities the program draws from entities it already has.
 void appendCombinedEntities(std::vector<int>& entities) {
-  if (contains(entities, MeteoEntityId::Wind) && contains(entities, MeteoEntityId::Pressure) &&
-      contains(entities, MeteoEntityId::Precipitation) && !contains(entities, MeteoEntityId::Combo))
+  if (holdsEntity(entities, MeteoEntityId::Wind) && holdsEntity(entities, MeteoEntityId::Pressure) &&
+      holdsEntity(entities, MeteoEntityId::Precipitation) && !holdsEntity(entities, MeteoEntityId::Combo))
     entities.push_back(MeteoEntityId::Combo);
-  if (contains(entities, MeteoEntityId::Wind) && contains(entities, MeteoEntityId::Wave) &&
-      !contains(entities, MeteoEntityId::WindWave))
+  if (holdsEntity(entities, MeteoEntityId::Wind) && holdsEntity(entities, MeteoEntityId::Wave) &&
+      !holdsEntity(entities, MeteoEntityId::WindWave))
     entities.push_back(MeteoEntityId::WindWave);
 }
 
@@ -129,7 +127,7 @@ std::shared_ptr<IResourceEntity> DataServiceSession::readEntry(ResourceEntryHand
   const int32_t idCount = zarvoGetResourceEntryMeteoIdsCount(entry);
   for (int32_t j = 0; j < idCount; ++j) {
     const int entity = assistant_ ? assistant_->meteoEntityOf(zarvoGetResourceEntryMeteoId(entry, j)) : 0;
-    if (entity != 0 && !contains(entities, entity)) entities.push_back(entity);
+    if (entity != 0 && !holdsEntity(entities, entity)) entities.push_back(entity);
   }
   appendCombinedEntities(entities);
   return std::make_shared<ResourceEntity>(id, description, pointNE, pointSW, zarvoGetResourceEntryLatitudeStep(entry),

@@ -1,4 +1,5 @@
 #include "data/MeteoFileListElement.h"
+#include "data/EntityLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@ namespace {
 
 QString fixed(double value) { return QString::number(std::fabs(value), 'f', 2); }
 
-bool contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void MeteoFileListElement::setRequiredEntities(const QVector<int>& entities) {
 std::vector<int> MeteoFileListElement::fileEntities() const {
   std::vector<int> entities;
   for (const int entity : record_.meteoEntities)
-    if (!contains(entities, entity)) entities.push_back(entity);
+    if (!holdsEntity(entities, entity)) entities.push_back(entity);
   return entities;
 }
 
@@ -75,7 +73,7 @@ QString MeteoFileListElement::describeMissingEntities() const {
   const std::vector<int> inFile = fileEntities();
   std::vector<int> missing;
   for (const int entity : requiredEntities_)
-    if (!contains(inFile, entity) && !contains(missing, entity)) missing.push_back(entity);
+    if (!holdsEntity(inFile, entity) && !holdsEntity(missing, entity)) missing.push_back(entity);
   const QString names = joinedNames(missing);
   return names.isEmpty() ? QString() : QStringLiteral("<font color=\"red\">") + names + QStringLiteral("</font>");
 }

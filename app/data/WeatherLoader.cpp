@@ -1,4 +1,5 @@
 #include "data/WeatherLoader.h"
+#include "data/EntityLists.h"
 
 #include <QDebug>
 #include <QDir>
@@ -31,9 +32,6 @@ constexpr uint32_t kMessageBufferSize = 1024;
 // A request never asks for more time points than this.
 constexpr int64_t kMostTimePoints = 100000;
 
-bool contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 int32_t thousandths(double degrees, double limit) {
   if (!std::isfinite(degrees)) degrees = 0.0;
@@ -356,7 +354,7 @@ std::shared_ptr<IResourceEntity> WeatherLoader::chooseResource(const GeoRegion& 
                                                                const std::vector<int>& entities,
                                                                int resourceId) const {
   if (!session_) return nullptr;
-  const int target = contains(entities, MeteoEntityId::NexRad) ? kNexRadResource : resourceId;
+  const int target = holdsEntity(entities, MeteoEntityId::NexRad) ? kNexRadResource : resourceId;
   const auto entries = session_->availableEntries();
   const auto serves = [&](const IResourceEntity& entry) {
     return ResourceEntity::offersAny(entry, entities) && GeoRegion(entry.pointNE(), entry.pointSW()).intersects(region);
@@ -383,8 +381,8 @@ std::shared_ptr<IResourceEntity> WeatherLoader::chooseResource(const GeoRegion& 
 
 std::vector<uint64_t> WeatherLoader::collectMeteoIds(const std::vector<int>& entities) const {
   if (!assistant_) return {};
-  if (contains(entities, MeteoEntityId::NexRad)) return assistant_->meteoIdsToRequest(MeteoEntityId::NexRad);
-  if (contains(entities, MeteoEntityId::Tidal)) return assistant_->meteoIdsToRequest(MeteoEntityId::Tidal);
+  if (holdsEntity(entities, MeteoEntityId::NexRad)) return assistant_->meteoIdsToRequest(MeteoEntityId::NexRad);
+  if (holdsEntity(entities, MeteoEntityId::Tidal)) return assistant_->meteoIdsToRequest(MeteoEntityId::Tidal);
   std::vector<uint64_t> ids;
   for (const int entity : entities)
     for (const uint64_t id : assistant_->meteoIdsToRequest(entity))

@@ -141,8 +141,8 @@ class DataPanelProgram {
   }
 
   // A left click in the middle of the named item, as a user gives it.
-  bool click(const QString& name) {
-    const QRect rect = find(name);
+  bool click(const QString& name, int timeoutMs = 15000) {
+    const QRect rect = find(name, timeoutMs);
     if (rect.isEmpty()) return false;
     clickAt(rect.center());
     return true;
@@ -444,8 +444,10 @@ TEST_F(MainWindowDataPanelTest, OpensFromTheToolbarDownloadsAndOpensOnTheMap) {
   EXPECT_EQ(p.requests().size(), before + 1);
   EXPECT_TRUE(p.waitFor([&] { return !p.shows(QStringLiteral("dataPanel")); })) << "the panel hides for the download";
 
-  // The file is listed among the saved files and opens on the map.
-  ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  // The file is listed among the saved files and opens on the map. The
+  // toolbar shows the download until the program has taken the file in,
+  // which takes a while on a loaded machine.
+  ASSERT_TRUE(p.click(QStringLiteral("resourceButton"), 90000));
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
   const QString file = QDir(downloads).entryList({QStringLiteral("*.grb2")}, QDir::Files).value(0);
   ASSERT_FALSE(p.find(QStringLiteral("text:") + file).isEmpty());

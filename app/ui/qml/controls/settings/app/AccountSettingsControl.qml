@@ -28,7 +28,13 @@ Item {
     AccountSettings {
         id: account
         onLoginChanged: loggedLogin.text = account.login
+        // Only a log-in the user asked for reports its failure: the account
+        // check at start-up (no account yet, or the service out of reach)
+        // must not greet a sailor with a password error.
         onLoginFailed: {
+            if (!root.loginRequested)
+                return
+            root.loginRequested = false
             errorDialog.text = errorText.length > 0 ? errorText : "Invalid email/password"
             errorDialog.open()
         }
@@ -42,7 +48,10 @@ Item {
         text: "Logged as: "
     }
 
+    property bool loginRequested: false
+
     function logIn() {
+        loginRequested = true
         account.login = loginInput.text
         account.password = passwordInput.text
         account.loginClicked()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -137,12 +138,15 @@ class MainWindowProgramTest : public ::testing::Test {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SKELVANE_EXECUTABLE), arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
-    for (int attempt = 0; attempt < 150 && window.isEmpty(); ++attempt) {
+    // A loaded machine may take long to show the first frame.
+    QElapsedTimer timer;
+    timer.start();
+    while (window.isEmpty() && timer.elapsed() < 60000 && program.state() == QProcess::Running) {
       const QStringList list = visibleWindowsOf(program.processId());
       if (!list.isEmpty()) window = list.first();
       QThread::msleep(100);
     }
-    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_FALSE(window.isEmpty()) << "no window\n" << diagnostics();
     // The keyboard goes to the window as after a click on it.
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
   }
@@ -151,9 +155,9 @@ class MainWindowProgramTest : public ::testing::Test {
   void quit() {
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     keys(QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    ASSERT_TRUE(program.waitForFinished(20000)) << diagnostics();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << diagnostics();
+    EXPECT_EQ(program.exitCode(), 0) << diagnostics();
     window.clear();
     output.clear();
   }
@@ -170,6 +174,20 @@ class MainWindowProgramTest : public ::testing::Test {
   }
 
   void collectOutput() { output += QString::fromUtf8(program.readAll()); }
+
+  // What the program wrote and the crash reports it left, for a failure's message.
+  std::string diagnostics() {
+    collectOutput();
+    QString text = QStringLiteral("program output:\n") + output;
+    QDirIterator reports(home.path(), {QStringLiteral("crash-*")}, QDir::Files, QDirIterator::Subdirectories);
+    while (reports.hasNext()) {
+      QFile report(reports.next());
+      if (report.open(QIODevice::ReadOnly))
+        text += QStringLiteral("\ncrash report ") + report.fileName() + QStringLiteral(":\n") +
+                QString::fromUtf8(report.read(8192));
+    }
+    return text.toStdString();
+  }
 
   // Waits for `text` in the output written after the first `from` characters.
   bool waitForOutput(const QString& text, int from = 0, int timeoutMs = 30000) {

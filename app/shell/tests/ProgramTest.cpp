@@ -32,23 +32,9 @@ class ProgramTest : public ::testing::Test {
   QString dataRoot() const { return home.path() + QStringLiteral("/Downloads/zarvo.com/Skelvane/"); }
   QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
 
-  QProcessEnvironment environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
-    return env;
-  }
-
   void start(QProcess& program, const QString& executable, const QStringList& arguments,
              const QMap<QString, QString>& extra = {}) {
-    QProcessEnvironment env = environment();
+    QProcessEnvironment env = test::isolatedProgramEnvironment(home.path());
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
@@ -109,7 +95,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   QTemporaryDir home;
-  QTemporaryDir runtime;
   QString output;
 };
 

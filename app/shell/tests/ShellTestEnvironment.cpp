@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QStringList>
 #include <cstdlib>
 
 namespace skelvane::test {
@@ -13,24 +15,40 @@ QString home;
 void removeHome() {
   if (!home.isEmpty()) QDir(home).removeRecursively();
 }
+
+// The user's folders under `base`, made where a program needs them to exist.
+QList<QPair<QString, QString>> userFolders(const QString& base) {
+  const QString runtime = base + QStringLiteral("/runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return {{QStringLiteral("HOME"), base},
+          {QStringLiteral("XDG_CONFIG_HOME"), base + QStringLiteral("/config")},
+          {QStringLiteral("XDG_DATA_HOME"), base + QStringLiteral("/share")},
+          {QStringLiteral("XDG_CACHE_HOME"), base + QStringLiteral("/cache")},
+          {QStringLiteral("XDG_RUNTIME_DIR"), runtime},
+          {QStringLiteral("SKELVANE_CONFIG"), base + QStringLiteral("/config/Skelvane/skelvane.conf")}};
+}
+
+// The session bus (and with it the secret service) and a data folder of the
+// caller's own.
+const QStringList kHidden = {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("SKELVANE_DATA_DIR")};
 }  // namespace
 
 QString isolateUserFolders() {
   QByteArray pattern = QDir::tempPath().toUtf8() + "/skelvane-test-XXXXXX";
   home = QString::fromUtf8(mkdtemp(pattern.data()));
-  const QByteArray base = home.toUtf8();
-  setenv("HOME", base.constData(), 1);
-  setenv("XDG_CONFIG_HOME", (base + "/config").constData(), 1);
-  setenv("XDG_DATA_HOME", (base + "/share").constData(), 1);
-  setenv("XDG_CACHE_HOME", (base + "/cache").constData(), 1);
-  QDir().mkpath(home + QStringLiteral("/runtime"));
-  QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  setenv("XDG_RUNTIME_DIR", (base + "/runtime").constData(), 1);
-  setenv("SKELVANE_CONFIG", (base + "/config/Skelvane/skelvane.conf").constData(), 1);
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  unsetenv("SKELVANE_DATA_DIR");
+  for (const auto& [name, value] : userFolders(home)) setenv(name.toUtf8().constData(), value.toUtf8().constData(), 1);
+  for (const QString& name : kHidden) unsetenv(name.toUtf8().constData());
   std::atexit(removeHome);
   return home;
+}
+
+QProcessEnvironment isolatedProgramEnvironment(const QString& base) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : userFolders(base)) env.insert(name, value);
+  for (const QString& name : kHidden) env.remove(name);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  return env;
 }
 
 QString testHome() { return home; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace skelvane::test {
@@ -11,6 +12,11 @@ QString isolateUserFolders();
 
 // The temporary home of isolateUserFolders.
 QString testHome();
+
+// The system environment for a program a test starts, with the same folders
+// under `home` as isolateUserFolders, the session bus hidden and Qt's X11
+// platform; makes the owner-only runtime folder.
+QProcessEnvironment isolatedProgramEnvironment(const QString& home);
 
 // Writes `text` to the file (making its folder).
 void writeFile(const QString& path, const QByteArray& text);

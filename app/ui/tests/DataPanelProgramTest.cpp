@@ -46,26 +46,17 @@ class DataPanelProgram {
   // Starts the service and the program: with `inHarness` the data panel in a
   // window of its own that logs every reaction, else the program's main window.
   bool start(bool inHarness = true) {
-    if (!home.isValid() || !runtime.isValid()) return false;
+    if (!home.isValid()) return false;
     QDir().mkpath(QFileInfo(config()).absolutePath());
     const std::vector<std::string> arguments = {
         "--account", std::string(kLogin) + ":" + kPassword, "--key-folder", (home.path() + "/keys").toStdString(),
         "--write-client-config", config().toStdString(), "--request-log", requestLog().toStdString()};
     if (!service.start(arguments)) return false;
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = test::isolatedProgramEnvironment(home.path());
     if (inHarness)
       env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -190,7 +181,6 @@ class DataPanelProgram {
   }
 
   QTemporaryDir home;
-  QTemporaryDir runtime;
   zarvo::testing_support::LocalServiceProcess service;
   QProcess program;
   QString window;

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <functional>
 
+#include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
@@ -62,21 +63,11 @@ QPoint bannerCentre(const QImage& image) {
 class MeteogramProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.isValid() && runtime.isValid());
+    ASSERT_TRUE(home.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
     ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder", (home.path() + "/keys").toStdString(),
                                "--write-client-config", config().toStdString()}));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(skelvane::test::isolatedProgramEnvironment(home.path()));
     program.setWorkingDirectory(home.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SKELVANE_EXECUTABLE), QStringList());
@@ -136,7 +127,6 @@ class MeteogramProgramTest : public ::testing::Test {
   }
 
   QTemporaryDir home;
-  QTemporaryDir runtime;
   zarvo::testing_support::LocalServiceProcess service;
   QProcess program;
   QString window;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "ItemMap.h"
+#include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
@@ -37,7 +38,7 @@ class SettingsProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
-    ASSERT_TRUE(home.isValid() && runtime.isValid() && data.isValid());
+    ASSERT_TRUE(home.isValid() && data.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
     // A data folder of the test's own: the build's, with a copy of the
     // layers' file, so that nothing the program does can touch the build's.
@@ -63,18 +64,10 @@ class SettingsProgramTest : public ::testing::Test {
   // The program's main window with the forecast of the command line, once the
   // account is known, the forecast drawn and the window at rest.
   void start() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), config());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = skelvane::test::isolatedProgramEnvironment(home.path());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
     env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
     env.remove(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.insert(QStringLiteral("SKELVANE_DATA_DIR"), data.path());
     QFile::remove(itemMap());
     output.clear();
@@ -268,7 +261,6 @@ class SettingsProgramTest : public ::testing::Test {
   }
 
   QTemporaryDir home;
-  QTemporaryDir runtime;
   QTemporaryDir data;
   zarvo::testing_support::LocalServiceProcess service;
   std::unique_ptr<QProcess> program;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ShellTestEnvironment.h"
 #include "zarvoParse.h"
 #include "zarvoRender.h"
 
@@ -38,17 +39,7 @@ class WeatherProgramTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
-    env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-      env.insert(QString::fromLatin1(name), home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower());
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), home.path() + QStringLiteral("/skelvane.conf"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
-    QDir().mkpath(home.path() + QStringLiteral("/xdg_runtime_dir"));
-    QFile::setPermissions(home.path() + QStringLiteral("/xdg_runtime_dir"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env = skelvane::test::isolatedProgramEnvironment(home.path());
   }
 
   static QString windowOf(qint64 pid) {

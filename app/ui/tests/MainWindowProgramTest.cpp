@@ -20,6 +20,8 @@
 #include <QThread>
 #include <functional>
 
+#include "ShellTestEnvironment.h"
+
 namespace {
 
 const QString kGfs = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
@@ -110,19 +112,7 @@ class MainWindowProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QFileInfo::exists(kGfs)) << "python-grib-doc is not installed";
     QDir().mkpath(kShots);
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("SKELVANE_CONFIG"), home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("SKELVANE_DATA_DIR"));
-    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env = skelvane::test::isolatedProgramEnvironment(home.path());
   }
 
   void TearDown() override {

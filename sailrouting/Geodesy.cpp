@@ -7,8 +7,6 @@
 namespace zarvo::sail_routing {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSemiMinorAxis = 6356752.314245;
 constexpr double kFlattening = 0.0033528106647474805;

@@ -12,6 +12,8 @@
 namespace zarvo::sail_routing {
 
 constexpr double kGeodesyTolerance = 0.0001;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kRadToDeg = 57.29577951308232;
 
 struct GeodesicInverse {
   double azimuth1;  // initial azimuth at the first point

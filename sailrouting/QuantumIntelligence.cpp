@@ -15,7 +15,6 @@ namespace zarvo::sail_routing {
 namespace {
 
 constexpr double kUnsetCourse = 9999.0;
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kArrivalRadius = 15000.0;
 constexpr double kLeastArrivalSpeed = 0.1;
 

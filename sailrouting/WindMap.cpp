@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "sailrouting/BaseData.h"
+#include "sailrouting/Geodesy.h"
 
 namespace zarvo::sail_routing {
 namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
 
 // The cell value of a message at a position in thousandths of a degree;
 // false outside the grid and where the grid has no value.

@@ -23,6 +23,13 @@ int32_t ClampToInt32(int64_t value) {
 
 }  // namespace
 
+std::shared_ptr<MercatorConvertCoordinate> MercatorConvertCoordinate::ForView(int32_t width, int32_t height,
+                                                                               int32_t radius, double centerLatitude,
+                                                                               double centerLongitude) {
+  if (!IsValidView(width, height, radius, centerLatitude, centerLongitude)) return nullptr;
+  return std::make_shared<MercatorConvertCoordinate>(width, height, radius, centerLatitude, centerLongitude);
+}
+
 bool MercatorConvertCoordinate::IsValidView(int32_t width, int32_t height, int32_t radius, double centerLatitude,
                                             double centerLongitude) {
   return width >= 0 && height >= 0 && radius >= 1 && radius <= kMaxRadius &&

@@ -1,6 +1,7 @@
 #ifndef ZARVO_RENDER_MERCATOR_CONVERT_COORDINATE_H
 #define ZARVO_RENDER_MERCATOR_CONVERT_COORDINATE_H
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,10 @@ class MercatorConvertCoordinate final : public IConvertCoordinate {
   // it) and a finite centre strictly between the poles.
   static bool IsValidView(int32_t width, int32_t height, int32_t radius, double centerLatitude,
                           double centerLongitude);
+
+  // The converter of a view, or null for a view that IsValidView refuses.
+  static std::shared_ptr<MercatorConvertCoordinate> ForView(int32_t width, int32_t height, int32_t radius,
+                                                            double centerLatitude, double centerLongitude);
 
   // Throws std::invalid_argument for a view that IsValidView refuses.
   MercatorConvertCoordinate(int32_t width, int32_t height, int32_t radius, double centerLatitude,

@@ -9,7 +9,7 @@
 namespace zarvo::render {
 namespace {
 
-constexpr const char* kSourceName = "Source/Internal/Implementation/Shader/Shader";
+constexpr const char* kShaderSource = "Source/Internal/Implementation/Shader/Shader";
 constexpr GLsizei kInfoLogSize = 512;
 
 }  // namespace
@@ -103,7 +103,7 @@ void Shader::setUniform3f(const char* name, float x, float y, float z) {
   const GLint where = location(name);
   PrintTrace("Shader::setUniform3f pid: %d name %s test %d \n", static_cast<int>(program_), name, where);
   glUniform3f(where, x, y, z);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kShaderSource);
 }
 
 void Shader::setUniform1i(const char* name, int32_t value) {
@@ -111,7 +111,7 @@ void Shader::setUniform1i(const char* name, int32_t value) {
     return;
   }
   glUniform1i(location(name), value);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kShaderSource);
 }
 
 }  // namespace zarvo::render

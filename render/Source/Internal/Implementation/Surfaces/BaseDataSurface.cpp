@@ -11,7 +11,7 @@
 namespace zarvo::render {
 
 namespace {
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/BaseDataSurface";
+constexpr const char* kBaseDataSurfaceSource = "Source/Internal/Implementation/Surfaces/BaseDataSurface";
 
 void SetEntry(IShader& program, int32_t index, float value, const ColorScaleEntry& color) {
   char name[40];
@@ -72,31 +72,31 @@ void BaseDataSurface::RenderPointValues(const IPointsBuffer& buffer) {
   const float* points = buffer.GetData();
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   const size_t centre = (static_cast<size_t>(width / 2) + static_cast<size_t>(height - height / 2 - 1) * width) * 2;
   LogDebugMessage("--->DataSurface::RenderPointValues center point value: '%f' opaque: '%f'",
                   static_cast<double>(points[centre]), static_cast<double>(points[centre + 1]));
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, width, height, 0, GL_RG, GL_FLOAT, points);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, texture);
   program->setUniform1i("dataTexture", 1);
   program->setUniform1i("OverrideColorsCount", 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   if (SetColorMap(*program)) {
     DrawQuad(false, slideShow_ ? 0.5f : 1.0f);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(1, &texture);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   LogDebugMessage("<---DataSurface::RenderPointValues");
 }
 

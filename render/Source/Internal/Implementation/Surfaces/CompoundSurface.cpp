@@ -27,7 +27,7 @@
 namespace zarvo::render {
 namespace {
 
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/CompoundSurface";
+constexpr const char* kCompoundSurfaceSource = "Source/Internal/Implementation/Surfaces/CompoundSurface";
 
 // Lines, circles and texts are drawn straight into the target: bind it with a
 // viewport of its size, whatever the caller's context last used.
@@ -89,7 +89,7 @@ void CompoundSurface::FlushOpenGL() {
     glDeleteSync(fence);
   }
   glFinish();
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kCompoundSurfaceSource);
 }
 
 void CompoundSurface::AttachOpenglObjects(uint32_t frameBuffer, uint32_t texture) {
@@ -459,7 +459,7 @@ uint32_t CompoundSurface::CopyToTexture() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteFramebuffers(1, &frameBuffer);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kCompoundSurfaceSource);
     return texture;
   } catch (...) {
     return 0;

@@ -19,12 +19,6 @@ constexpr double kMetresPerSecondPerKnot = 0.5144;
 
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 
-std::shared_ptr<MercatorConvertCoordinate> ConverterOf(int32_t width, int32_t height, int32_t radius,
-                                                       double centerLatitude, double centerLongitude) {
-  if (!MercatorConvertCoordinate::IsValidView(width, height, radius, centerLatitude, centerLongitude)) return nullptr;
-  return std::make_shared<MercatorConvertCoordinate>(width, height, radius, centerLatitude, centerLongitude);
-}
-
 // Barbs differ only by speed: each speed's shape is built once per pass.
 const std::shared_ptr<BasePolyline>& BarbOf(std::map<int32_t, std::shared_ptr<BasePolyline>>& barbs, int32_t knots) {
   std::shared_ptr<BasePolyline>& barb = barbs[knots];
@@ -42,7 +36,7 @@ DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::share
                          int32_t height, int32_t radius, double centerLatitude, double centerLongitude,
                          bool multisampled, bool slideShow)
     : BaseDataSurface(width, height, multisampled, slideShow, std::move(style)),
-      converter_(ConverterOf(width, height, radius, centerLatitude, centerLongitude)),
+      converter_(MercatorConvertCoordinate::ForView(width, height, radius, centerLatitude, centerLongitude)),
       message_(std::move(message)),
       secondMessage_(std::move(secondMessage)),
       centerLongitude_(centerLongitude),

@@ -17,7 +17,7 @@
 namespace zarvo::render {
 namespace {
 
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/IsolineDrawing";
+constexpr const char* kIsolineDrawingSource = "Source/Internal/Implementation/Surfaces/IsolineDrawing";
 constexpr float kLabelScale = 0.25f;
 constexpr int32_t kPressureKind = 1;
 
@@ -34,7 +34,7 @@ class LabelAtlas {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kIsolineDrawingSource);
   }
   ~LabelAtlas() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -179,7 +179,7 @@ void IsolineDrawing::BlitLabels(const std::map<float, LabelCell>& cells, uint32_
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kIsolineDrawingSource);
 }
 
 }  // namespace zarvo::render

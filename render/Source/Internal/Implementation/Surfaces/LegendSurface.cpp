@@ -9,7 +9,7 @@
 namespace zarvo::render {
 
 namespace {
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/LegendSurface";
+constexpr const char* kLegendSurfaceSource = "Source/Internal/Implementation/Surfaces/LegendSurface";
 constexpr float kTextScale = 0.25f;
 
 int32_t StopCount(const std::shared_ptr<IStyle>& style) {
@@ -30,12 +30,12 @@ class WorkFrameBuffer {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kLegendSurfaceSource);
   }
   ~WorkFrameBuffer() {
     glDeleteTextures(1, &texture_);
     glDeleteFramebuffers(1, &frameBuffer_);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kLegendSurfaceSource);
   }
   WorkFrameBuffer(const WorkFrameBuffer&) = delete;
   WorkFrameBuffer& operator=(const WorkFrameBuffer&) = delete;
@@ -51,7 +51,7 @@ class WorkFrameBuffer {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, width, height, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ZARVO_CHECK_GL(kSourceName);
+    ZARVO_CHECK_GL(kLegendSurfaceSource);
   }
 
  private:
@@ -94,7 +94,7 @@ void LegendSurface::DrawLabel(const std::string& text, float baseline) {
   item.y = baseline;
   item.scale = kTextScale;
   textRenderer_->draw(item);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kLegendSurfaceSource);
 }
 
 void LegendSurface::render() {
@@ -139,7 +139,7 @@ void LegendSurface::CopyFrom(const std::shared_ptr<ISurface>& source, int32_t /*
                     GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glFlush();
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kLegendSurfaceSource);
 }
 
 }  // namespace zarvo::render

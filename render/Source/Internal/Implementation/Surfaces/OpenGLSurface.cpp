@@ -11,15 +11,15 @@
 
 #include "common/LogDebugMessage.h"
 #include "render/Source/Internal/Implementation/GlErrorCheck.h"
+#include "render/Source/Internal/Implementation/Mercator.h"
 #include "render/Source/Internal/Implementation/PrintTrace.h"
 #include "render/Source/Internal/Implementation/Shader/ShaderRegistry.h"
 
 namespace zarvo::render {
 namespace {
 
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/OpenGLSurface";
+constexpr const char* kOpenGLSurfaceSource = "Source/Internal/Implementation/Surfaces/OpenGLSurface";
 constexpr GLsizei kSamples = 4;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 GLint CurrentFrameBuffer() {
   GLint name = 0;
@@ -111,7 +111,7 @@ void OpenGLSurface::GenerateFrameBuffer(const uint8_t* pixels) {
   PrintTrace("m_surfaceFrameBuffer %d \n", static_cast<int>(frameBuffer_));
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
   LogDebugMessage("OpenGLSurface::GenerateFrameBuffer _surfaceFrameBuffer = '%d'", static_cast<int>(frameBuffer_));
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -120,7 +120,7 @@ void OpenGLSurface::GenerateFrameBuffer(const uint8_t* pixels) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -133,7 +133,7 @@ void OpenGLSurface::GenerateFrameBuffer(const uint8_t* pixels) {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 // Starts transparent like a plain surface: a multisampled surface that draws
@@ -146,7 +146,7 @@ void OpenGLSurface::GenerateMultisampleFrameBuffer() {
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture_);
   glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, kSamples, GL_RGBA8, width_, height_, GL_TRUE);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture_, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     return;
   }
@@ -154,7 +154,7 @@ void OpenGLSurface::GenerateMultisampleFrameBuffer() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 void OpenGLSurface::DrawQuad(bool flipVertically, float scale) {
@@ -175,7 +175,7 @@ void OpenGLSurface::DrawQuad(bool flipVertically, float scale) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(1);
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -192,7 +192,7 @@ void OpenGLSurface::Clear(Color color) {
   ClearBound(color);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_BLEND);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 void OpenGLSurface::Fill(Color color) {
@@ -249,7 +249,7 @@ void OpenGLSurface::CopyFrom(const std::shared_ptr<ISurface>& source, int32_t x,
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glFlush();
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 void OpenGLSurface::DrawTransformed(const std::shared_ptr<ISurface>& source, double angleDegrees) {
@@ -261,7 +261,7 @@ void OpenGLSurface::DrawTransformed(const std::shared_ptr<ISurface>& source, dou
   auto program = GetShader(ShaderId::Transform);
   if (program) {
     program->use();
-    const float radians = static_cast<float>(angleDegrees) * kRadiansPerDegree;
+    const float radians = static_cast<float>(angleDegrees) * static_cast<float>(mercator::kRadiansPerDegree);
     const glm::mat4 transform = glm::rotate(glm::mat4(1.0f), radians, glm::vec3(0.0f, 0.0f, 1.0f));
     program->setUniformMatrix4("transform", 1, false, glm::value_ptr(transform));
   }
@@ -273,7 +273,7 @@ void OpenGLSurface::DrawTransformed(const std::shared_ptr<ISurface>& source, dou
   glViewport(0, 0, width_, height_);
   DrawQuad(false, 1.0f);
   glFlush();
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 void OpenGLSurface::CropFrom(const std::shared_ptr<ISurface>& source, int32_t cropX, int32_t cropY, int32_t x,
@@ -309,7 +309,7 @@ void OpenGLSurface::CropFrom(const std::shared_ptr<ISurface>& source, int32_t cr
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kOpenGLSurfaceSource);
 }
 
 size_t OpenGLSurface::ByteCount() const {

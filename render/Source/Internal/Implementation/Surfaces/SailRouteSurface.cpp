@@ -21,18 +21,13 @@ std::shared_ptr<core::IRouteCollection> CollectionOf(std::shared_ptr<core::IRout
   return collection;
 }
 
-std::shared_ptr<MercatorConvertCoordinate> ConverterOf(int32_t width, int32_t height, int32_t radius,
-                                                       double centerLatitude, double centerLongitude) {
-  if (!MercatorConvertCoordinate::IsValidView(width, height, radius, centerLatitude, centerLongitude)) return nullptr;
-  return std::make_shared<MercatorConvertCoordinate>(width, height, radius, centerLatitude, centerLongitude);
-}
 }  // namespace
 
 SailRouteSurface::SailRouteSurface(std::shared_ptr<core::IRoute> route, int32_t color, int32_t width, int32_t height,
                                    int32_t radius, double centerLatitude, double centerLongitude, int32_t flags)
     : GeoSurface(width, height, false),
       collection_(CollectionOf(std::move(route))),
-      converter_(ConverterOf(width, height, radius, centerLatitude, centerLongitude)),
+      converter_(MercatorConvertCoordinate::ForView(width, height, radius, centerLatitude, centerLongitude)),
       color_(ColorFromInt(color)),
       flags_(flags) {}
 
@@ -41,7 +36,7 @@ SailRouteSurface::SailRouteSurface(std::shared_ptr<core::IRouteCollection> colle
                                    int32_t flags)
     : GeoSurface(width, height, true),
       collection_(std::move(collection)),
-      converter_(ConverterOf(width, height, radius, centerLatitude, centerLongitude)),
+      converter_(MercatorConvertCoordinate::ForView(width, height, radius, centerLatitude, centerLongitude)),
       color_(ColorFromInt(color)),
       flags_(flags) {}
 

@@ -9,7 +9,7 @@
 namespace zarvo::render {
 
 namespace {
-constexpr const char* kSourceName = "Source/Internal/Implementation/Surfaces/Tiles/TileOpenGLSurface";
+constexpr const char* kTileOpenGLSurfaceSource = "Source/Internal/Implementation/Surfaces/Tiles/TileOpenGLSurface";
 
 std::unique_ptr<tile_store::StoreFile> OpenLogged(const std::string& path, const char* what, const char* failure,
                                                   int32_t type) {
@@ -80,7 +80,7 @@ void TileOpenGLSurface::WriteTile(int32_t type, const tile_store::DecodedTile& t
                   static_cast<GLsizei>(columns), static_cast<GLsizei>(bottom - top), GL_RGBA, GL_UNSIGNED_BYTE,
                   clipped.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  ZARVO_CHECK_GL(kSourceName);
+  ZARVO_CHECK_GL(kTileOpenGLSurfaceSource);
 }
 
 bool TileOpenGLSurface::RenderTile(int32_t type) {

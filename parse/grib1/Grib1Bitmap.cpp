@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "parse/grib1/Grib1Errors.h"
+#include "parse/ReaderDiagnostic.h"
 
 namespace zarvo::parse {
 
@@ -66,7 +67,7 @@ int apply_bitmap(const bitmap_sec* bms, float** values, float missingValue, bina
     return 1;
   }
   if (bms->uslength == 6) {
-    std::printf("\n%s Warning: Predefined bitmap encountered! Not supported; Must apply bitmap to data externally.\n",
+    PrintDiagnostic("\n%s Warning: Predefined bitmap encountered! Not supported; Must apply bitmap to data externally.",
                 kName);
     return 0;
   }

@@ -10,6 +10,7 @@
 
 #include "parse/grib1/Grib1Errors.h"
 #include "parse/grib1/Grib1Layout.h"
+#include "parse/ReaderDiagnostic.h"
 
 namespace zarvo::parse {
 
@@ -178,7 +179,7 @@ int Expand_gribhdr(GRIB_HDR* hdr, int32_t newSize, char* errmsg) {
     return 1;
   }
   if (newSize <= hdr->abs_size) {
-    std::printf("%s:  cannot expand to %ld bytes (must be bigger than abs_size= %ld)\n", kName,
+    PrintDiagnostic("%s:  cannot expand to %ld bytes (must be bigger than abs_size= %ld)", kName,
                 static_cast<long>(newSize), static_cast<long>(hdr->abs_size));
     return 0;
   }

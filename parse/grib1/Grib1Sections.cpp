@@ -9,6 +9,7 @@
 #include "parse/grib1/Grib1Errors.h"
 #include "parse/grib1/Grib1Header.h"
 #include "parse/grib1/Grib1Layout.h"
+#include "parse/ReaderDiagnostic.h"
 
 namespace zarvo::parse {
 
@@ -419,7 +420,7 @@ int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const b
   if (bds->usBit_pack_num == 0) {
     const float constant = reference / decimal;
     if (bds->ulGrid_size <= 0) {
-      std::printf("WARNING:  gribgetbds detects bad ulGrid_size (%ld); Set to 1 to hold constant value %lf\n",
+      PrintDiagnostic("WARNING:  gribgetbds detects bad ulGrid_size (%ld); Set to 1 to hold constant value %lf",
                   static_cast<long>(bds->ulGrid_size), static_cast<double>(constant));
       bds->ulGrid_size = 1;
     }

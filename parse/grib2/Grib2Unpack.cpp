@@ -10,6 +10,7 @@
 #include "parse/grib2/packing/PngPacking.h"
 #include "parse/grib2/packing/RunLengthPacking.h"
 #include "parse/grib2/packing/SimplePacking.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,11 +64,11 @@ namespace {
 
 bool CheckBitstreamArguments(const char* name, size_t size, int offset, int n_bits, int n) {
   if (n_bits < 0 || n_bits > 31) {
-    std::printf("rd_bitstream: n_bits is %d", n_bits);
+    PrintDiagnostic("rd_bitstream: n_bits is %d", n_bits);
     return false;
   }
   if (offset < 0 || offset > 7) {
-    std::printf("%s: illegal offset %d", name, offset);
+    PrintDiagnostic("%s: illegal offset %d", name, offset);
     return false;
   }
   return n >= 0 && PackedRunFits(size, static_cast<uint64_t>(offset), static_cast<unsigned>(n_bits),
@@ -241,9 +242,9 @@ int UnpackSections(const Grib2SectionTable& table, float* values, UnpackError& e
   const uint32_t packing = read_uint2(data.sec5 + 9);
   data.bitmapIndicator = data.sec6[5];
   if (data.bitmapIndicator != 0 && data.bitmapIndicator != 254 && data.bitmapIndicator != 255) {
-    std::printf("unknown bitmap");
+    PrintDiagnostic("unknown bitmap");
     if (packing == kTemplateIeee) {
-      std::printf("packing type %d not supported", static_cast<int>(packing));
+      PrintDiagnostic("packing type %d not supported", static_cast<int>(packing));
     }
   }
   if (!ResolveBitmap(data, error)) {
@@ -269,7 +270,7 @@ int UnpackSections(const Grib2SectionTable& table, float* values, UnpackError& e
     case kTemplateCcsds:
       return UnpackCcsds(data, values, error);
     default:
-      std::printf("packing type %d not supported", static_cast<int>(packing));
+      PrintDiagnostic("packing type %d not supported", static_cast<int>(packing));
       return error.Fail("data representation template 5." + std::to_string(packing) + " is not supported");
   }
 }
@@ -285,7 +286,7 @@ int unpk(const Grib2SectionTable& sections, float* values, std::string* error) {
   try {
     result = zarvo::parse::grib2::UnpackSections(sections, values, failure);
   } catch (const std::bad_alloc&) {
-    std::printf("unpk: allocation error");
+    PrintDiagnostic("unpk: allocation error");
     result = failure.Fail("out of memory while unpacking");
   }
   if (result != 0 && error) {

@@ -480,6 +480,17 @@ TEST(Grib2Unpack, RefusedTemplatesAndBitmapsFail) {
   EXPECT_EQ(constant.values, std::vector<float>(4, 7.0f));
 }
 
+// The reader's messages about refused data are whole lines: two of them never
+// run together, nor into the lines of the program that reads.
+TEST(Grib2Unpack, MessagesAboutRefusedDataAreWholeLines) {
+  const Bytes data = SectionWith(7, {1, 2, 3, 4});
+  testing::internal::CaptureStdout();
+  DecodeField(4, PackedSection5(50, 4, 0.0f, 0, 0, 8), NoBitmap(), data);
+  DecodeField(4, PackedSection5(50, 4, 0.0f, 0, 0, 8), NoBitmap(), data);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "packing type 50 not supported\npacking type 50 not supported\n");
+}
+
 void Keep(Grib2Bytes& slot, const Bytes& section) { slot.assign(section.begin(), section.end()); }
 
 TEST(Grib2Unpack, UnpkReportsFailureOnTheTable) {

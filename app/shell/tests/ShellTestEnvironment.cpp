@@ -1,6 +1,7 @@
 #include "ShellTestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
@@ -52,6 +53,18 @@ QProcessEnvironment isolatedProgramEnvironment(const QString& base) {
 }
 
 QString testHome() { return home; }
+
+QString crashReportsUnder(const QString& base) {
+  QString text;
+  QDirIterator reports(base, {QStringLiteral("crash-*")}, QDir::Files, QDirIterator::Subdirectories);
+  while (reports.hasNext()) {
+    QFile report(reports.next());
+    if (report.open(QIODevice::ReadOnly))
+      text += QStringLiteral("crash report ") + report.fileName() + QStringLiteral(":\n") +
+              QString::fromUtf8(report.read(8192)) + QLatin1Char('\n');
+  }
+  return text;
+}
 
 void writeFile(const QString& path, const QByteArray& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -18,6 +18,10 @@ QString testHome();
 // platform; makes the owner-only runtime folder.
 QProcessEnvironment isolatedProgramEnvironment(const QString& home);
 
+// The crash reports a program left under `home`, each with its name, for a
+// failing test's message; empty when there are none.
+QString crashReportsUnder(const QString& home);
+
 // Writes `text` to the file (making its folder).
 void writeFile(const QString& path, const QByteArray& text);
 QByteArray readFile(const QString& path);

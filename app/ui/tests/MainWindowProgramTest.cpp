@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -168,15 +167,9 @@ class MainWindowProgramTest : public ::testing::Test {
   // What the program wrote and the crash reports it left, for a failure's message.
   std::string diagnostics() {
     collectOutput();
-    QString text = QStringLiteral("program output:\n") + output;
-    QDirIterator reports(home.path(), {QStringLiteral("crash-*")}, QDir::Files, QDirIterator::Subdirectories);
-    while (reports.hasNext()) {
-      QFile report(reports.next());
-      if (report.open(QIODevice::ReadOnly))
-        text += QStringLiteral("\ncrash report ") + report.fileName() + QStringLiteral(":\n") +
-                QString::fromUtf8(report.read(8192));
-    }
-    return text.toStdString();
+    return (QStringLiteral("program output:\n") + output + QLatin1Char('\n') +
+            skelvane::test::crashReportsUnder(home.path()))
+        .toStdString();
   }
 
   // Waits for `text` in the output written after the first `from` characters.

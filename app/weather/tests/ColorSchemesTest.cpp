@@ -182,12 +182,15 @@ TEST(ShippedColorSchemesTest, DefaultMatchesTheEngineAndTheOtherDiffers) {
       for (size_t i = 0; i < theirs.values.size(); ++i) {
         const double next = i + 1 < theirs.values.size() ? theirs.values[i + 1] : theirs.values[i] + 1.0;
         for (double value : {theirs.values[i], (theirs.values[i] + next) / 2}) {
-          if (name == QLatin1String("default"))
+          if (name == QLatin1String("default")) {
             EXPECT_EQ(ourColors.colorAt(value), engineColors.colorAt(value)) << std::hex << id << " at " << value;
+          }
           differing += ourColors.colorAt(value) != engineColors.colorAt(value) ? 1 : 0;
         }
       }
-      if (name != QLatin1String("default")) EXPECT_GT(differing, 0) << std::hex << id;
+      if (name != QLatin1String("default")) {
+        EXPECT_GT(differing, 0) << std::hex << id;
+      }
       zarvoDeleteColorScale(fromScheme);
       zarvoDeleteColorScale(engine);
     }

@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QThread>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
 
 #include "ShellTestEnvironment.h"
 #include "zarvoParse.h"
@@ -235,7 +237,8 @@ int labelPixels(const QImage& image, const QRect& map) {
 // input; it reports each frame it draws and where the map lies.
 class DrivenProgram {
  public:
-  DrivenProgram(const QProcessEnvironment& environment, const QString& file) {
+  DrivenProgram(const QProcessEnvironment& environment, const QString& file)
+      : home_(environment.value(QStringLiteral("HOME"))) {
     QProcessEnvironment env = environment;
     env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
@@ -244,6 +247,7 @@ class DrivenProgram {
     program_.start(QStringLiteral(SKELVANE_TESTBUILD), {file});
   }
   ~DrivenProgram() {
+    if (::testing::Test::HasFailure()) std::cout << report();
     program_.terminate();
     if (!program_.waitForFinished(20000)) program_.kill();
   }
@@ -267,7 +271,8 @@ class DrivenProgram {
     while (timer.elapsed() < timeoutMs) {
       program_.waitForReadyRead(100);
       while (program_.canReadLine())
-        if (QString::fromUtf8(program_.readLine()).startsWith(start)) return true;
+        if (readLine().startsWith(start)) return true;
+      if (ended()) return false;
     }
     return false;
   }
@@ -290,7 +295,7 @@ class DrivenProgram {
     while (total.elapsed() < timeoutMs) {
       program_.waitForReadyRead(100);
       while (program_.canReadLine()) {
-        const QString line = QString::fromUtf8(program_.readLine()).trimmed();
+        const QString line = readLine().trimmed();
         MapView frame;
         if (!parseFrame(line, frame)) continue;
         lastFrame_ = frame.frame;
@@ -304,16 +309,37 @@ class DrivenProgram {
         }
       }
       if (seen && quiet.elapsed() > 1500) return true;
+      if (ended()) return false;
     }
     return false;
   }
 
  private:
+  // The program has ended and everything it wrote has been read.
+  bool ended() const { return program_.state() == QProcess::NotRunning && !program_.canReadLine(); }
+  QString readLine() {
+    const QString line = QString::fromUtf8(program_.readLine());
+    recent_.append(line);
+    if (recent_.size() > kRecentLines) recent_.removeFirst();
+    return line;
+  }
+  // What a failure's message needs: whether the program still runs, its last
+  // output and the crash reports it left.
+  std::string report() {
+    QString text = QStringLiteral("program ");
+    if (program_.state() == QProcess::NotRunning)
+      text += QStringLiteral("ended: status %1, code %2\n").arg(program_.exitStatus()).arg(program_.exitCode());
+    else
+      text += QStringLiteral("running\n");
+    text += QStringLiteral("its last output:\n") + recent_.join(QString()) + QString::fromUtf8(program_.readAll()) +
+            skelvane::test::crashReportsUnder(home_);
+    return text.toStdString();
+  }
   void drainFrames() {
     program_.waitForReadyRead(0);
     MapView frame;
     while (program_.canReadLine())
-      if (parseFrame(QString::fromUtf8(program_.readLine()).trimmed(), frame)) lastFrame_ = frame.frame;
+      if (parseFrame(readLine().trimmed(), frame)) lastFrame_ = frame.frame;
   }
   static bool parseFrame(const QString& line, MapView& view) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -326,6 +352,9 @@ class DrivenProgram {
     view.zoom = w[12].toDouble();
     return true;
   }
+  static constexpr int kRecentLines = 200;
+  QString home_;
+  QStringList recent_;
   QProcess program_;
   int lastFrame_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "parse/grib2/packing/ComplexPacking.h"
 
 #include "parse/PackedBits.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -141,17 +142,17 @@ bool ReadGroups(const ComplexParameters& p, const uint8_t* packed, size_t size, 
     oldBitSum += static_cast<uint32_t>(length) * width;
   }
   if (pointSum != p.packedValues) {
-    std::printf("bad complex packing: n points %u", static_cast<unsigned>(pointSum));
+    PrintDiagnostic("bad complex packing: n points %u", static_cast<unsigned>(pointSum));
     error.Fail("group lengths add up to " + std::to_string(pointSum) + ", not to the " +
                std::to_string(p.packedValues) + " packed values");
     return false;
   }
   const uint64_t valuesOctet = layout.valuesBit / 8;
   if (valuesOctet + (static_cast<uint64_t>(oldBitSum) + 7) / 8 != size) {
-    std::printf("complex unpacking size mismatch old test");
+    PrintDiagnostic("complex unpacking size mismatch old test");
   }
   if (valuesOctet + (bitSum + 7) / 8 != size) {
-    std::printf("complex unpacking size mismatch");
+    PrintDiagnostic("complex unpacking size mismatch");
   }
   if (!PackedRunFits(size, layout.valuesBit, 1, bitSum)) {
     error.Fail("packed values run past the end of section 7");
@@ -280,7 +281,7 @@ int UnpackComplexUnchecked(const DataSections& data, float* values, UnpackError&
   }
   bool spatial = read_uint2(data.sec5 + 9) == 3;
   if (spatial && p.order != 1 && p.order != 2) {
-    std::printf("unsupported: code table 5.6=%d\n", static_cast<int>(p.order));
+    PrintDiagnostic("unsupported: code table 5.6=%d", static_cast<int>(p.order));
     if (p.order != 0) {
       return error.Fail("spatial differencing of order " + std::to_string(p.order) + " is not supported");
     }
@@ -293,7 +294,7 @@ int UnpackComplexUnchecked(const DataSections& data, float* values, UnpackError&
     return 0;
   }
   if (p.splittingMethod != 1) {
-    std::printf("internal decode does not support code table 5.4=%d", static_cast<int>(p.splittingMethod));
+    PrintDiagnostic("internal decode does not support code table 5.4=%d", static_cast<int>(p.splittingMethod));
     return error.Fail("group splitting method " + std::to_string(p.splittingMethod) + " is not supported");
   }
   if (p.scale.bits > 32) {
@@ -353,7 +354,7 @@ int unpk_complex(const DataSections& data, float* values, UnpackError& error) {
   try {
     return UnpackComplexUnchecked(data, values, error);
   } catch (const std::bad_alloc&) {
-    std::printf("unpk_complex: memory allocation");
+    PrintDiagnostic("unpk_complex: memory allocation");
     return error.Fail("out of memory");
   }
 }

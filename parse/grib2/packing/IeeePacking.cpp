@@ -1,4 +1,5 @@
 #include "parse/grib2/packing/IeeePacking.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,7 @@ int UnpackIeee(const DataSections& data, float* values, UnpackError& error) {
   }
   const unsigned precision = data.sec5[11];
   if (precision != kPrecisionSingle && precision != kPrecisionDouble) {
-    std::printf("unpk ieee grib file precision %d not supported", static_cast<int>(precision));
+    PrintDiagnostic("unpk ieee grib file precision %d not supported", static_cast<int>(precision));
     return error.Fail("IEEE precision " + std::to_string(precision) + " is not supported");
   }
   const size_t octets = precision == kPrecisionSingle ? 4 : 8;

@@ -1,4 +1,5 @@
 #include "parse/grib2/packing/Jpeg2000Packing.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <openjpeg.h>
 
@@ -135,7 +136,7 @@ int DecodeImage(const uint8_t* stream, size_t size, uint64_t maxSamples, Decoded
     return -4;
   }
   if (image->numcomps > 1) {
-    std::printf("unpk: Found color image.  Grayscale expected");
+    PrintDiagnostic("unpk: Found color image.  Grayscale expected");
     // Only the first component is used; decoding the others would cost
     // memory in proportion to their number.
     const OPJ_UINT32 first = 0;
@@ -188,7 +189,7 @@ int UnpackJpeg2000(const DataSections& data, float* values, UnpackError& error) 
                       " is larger than the " + std::to_string(data.definedPoints) + " points with data");
   }
   if (result != 0) {
-    std::printf("jpeg2000 decoding");
+    PrintDiagnostic("jpeg2000 decoding");
     return error.Fail("JPEG 2000 code stream does not decode");
   }
   const size_t count = static_cast<size_t>(width) * height;

@@ -3,6 +3,7 @@
 #include "parse/grib2/packing/SimplePacking.h"
 
 #include "common/PngMemoryDecoder.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <cstdio>
 #include <utility>
@@ -49,22 +50,22 @@ int UnpackPng(const DataSections& data, float* values, UnpackError& error) {
                                 &bitsPerPixel);
   if (result == -4) {
     if (data.bitmap) {
-      std::printf("png size mismatch");
+      PrintDiagnostic("png size mismatch");
     } else {
-      std::printf("png size mismatch w*h=%d", static_cast<int>(static_cast<uint64_t>(width) * height));
+      PrintDiagnostic("png size mismatch w*h=%d", static_cast<int>(static_cast<uint64_t>(width) * height));
     }
     return error.Fail("PNG image is larger than the " + std::to_string(data.definedPoints) + " points with data");
   }
   if (result != 0) {
-    std::printf("unpk: png decode error %d", result);
+    PrintDiagnostic("unpk: png decode error %d", result);
     return error.Fail("PNG decode error " + std::to_string(result));
   }
   const uint64_t pixelCount = static_cast<uint64_t>(width) * height;
   if (pixelCount != data.definedPoints) {
     if (data.bitmap) {
-      std::printf("png size mismatch");
+      PrintDiagnostic("png size mismatch");
     } else {
-      std::printf("png size mismatch w*h=%d", static_cast<int>(pixelCount));
+      PrintDiagnostic("png size mismatch w*h=%d", static_cast<int>(pixelCount));
     }
     return error.Fail("PNG image has " + std::to_string(pixelCount) + " pixels for " +
                       std::to_string(data.definedPoints) + " points with data");

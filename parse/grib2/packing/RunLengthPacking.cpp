@@ -1,6 +1,7 @@
 #include "parse/grib2/packing/RunLengthPacking.h"
 
 #include "parse/GribBits.h"
+#include "parse/ReaderDiagnostic.h"
 
 #include <cstdio>
 #include <new>
@@ -70,7 +71,7 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
     return error.Fail("section 5 is too short for " + std::to_string(p.levels) + " level values");
   }
   if (p.maxValue > p.levels) {
-    std::printf("Run-length decoding: mv %d > mvl %d", static_cast<int>(p.maxValue), static_cast<int>(p.levels));
+    PrintDiagnostic("Run-length decoding: mv %d > mvl %d", static_cast<int>(p.maxValue), static_cast<int>(p.levels));
   }
   if (p.bits == 0 || p.bits > kMaxBits) {
     return error.Fail("run-length packing with " + std::to_string(p.bits) + " bits per value is not supported");
@@ -101,7 +102,7 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
   };
   const int64_t base = (int64_t{1} << p.bits) - 1 - p.maxValue;
   if (base <= 0) {
-    std::printf("unpk_running_length: range error");
+    PrintDiagnostic("unpk_running_length: range error");
   }
   const uint64_t radix = base > 0 ? static_cast<uint64_t>(base) : 0;
 
@@ -117,7 +118,7 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
     }
     const uint32_t level = packedAt(i);
     if (level > p.maxValue) {
-      std::printf("Run-length decoding: error val=%d", static_cast<int>(i));
+      PrintDiagnostic("Run-length decoding: error val=%d", static_cast<int>(i));
     }
     if (level > p.levels) {
       return error.Fail("run-length level index " + std::to_string(level) + " is above the " +
@@ -140,7 +141,7 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
       }
     }
     if (written + count > data.points) {
-      std::printf("unpk_run_length: ncheck (%u) > data (%u),", static_cast<unsigned>(written + count),
+      PrintDiagnostic("unpk_run_length: ncheck (%u) > data (%u),", static_cast<unsigned>(written + count),
                   static_cast<unsigned>(data.points));
       return error.Fail("run-length counts run past the " + std::to_string(data.points) + " points");
     }
@@ -150,7 +151,7 @@ int UnpackRunLengthUnchecked(const DataSections& data, float* values, UnpackErro
     written += count;
   }
   if (writer.Finish() != data.points) {
-    std::printf("Run-length decoding: bitmap problem");
+    PrintDiagnostic("Run-length decoding: bitmap problem");
     return error.Fail("run-length runs cover fewer points than the field holds");
   }
   return 0;
@@ -162,7 +163,7 @@ int unpk_run_length(const DataSections& data, float* values, UnpackError& error)
   try {
     return UnpackRunLengthUnchecked(data, values, error);
   } catch (const std::bad_alloc&) {
-    std::printf("Run-length decoding: memory allocation");
+    PrintDiagnostic("Run-length decoding: memory allocation");
     return error.Fail("out of memory");
   }
 }

@@ -56,20 +56,6 @@ class ProgramTest : public ::testing::Test {
     return false;
   }
 
-  // The X window of the program, once mapped.
-  static QString windowId(qint64 pid) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      QProcess search;
-      search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(pid)});
-      search.waitForFinished(5000);
-      const QStringList ids = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-      if (!ids.isEmpty()) return ids.last();
-      QThread::msleep(100);
-    }
-    return {};
-  }
-
   static int run(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
@@ -116,7 +102,7 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample, QStringLiteral("ignored-second-argument")});
   ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather file from the command line: ") + kSample))
       << output.toStdString();
-  const QString window = windowId(program.processId());
+  const QString window = skelvane::test::visibleWindowOf(program.processId());
   ASSERT_FALSE(window.isEmpty());
 
   // The first frames may take a while on a loaded machine (the splash waits
@@ -195,7 +181,7 @@ TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
   QProcess program;
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
   ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather ready: 1 "))) << output.toStdString();
-  const QString window = windowId(program.processId());
+  const QString window = skelvane::test::visibleWindowOf(program.processId());
   ASSERT_FALSE(window.isEmpty());
 
   // Menu (61 px) and the resource (202 px) come first, then 49-pixel buttons
@@ -233,7 +219,7 @@ TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
 TEST_F(ProgramTest, WithoutAFileNothingIsOpened) {
   QProcess program;
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
-  const QString window = windowId(program.processId());
+  const QString window = skelvane::test::visibleWindowOf(program.processId());
   ASSERT_FALSE(window.isEmpty());
   closeWithKeyboard(program, window);
   EXPECT_EQ(program.exitCode(), 0);
@@ -281,7 +267,7 @@ TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
     QProcess program;
     start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
     ASSERT_TRUE(waitForOutput(program, QStringLiteral("sentry error:")));
-    const QString window = windowId(program.processId());
+    const QString window = skelvane::test::visibleWindowOf(program.processId());
     closeWithKeyboard(program, window);
   }
   EXPECT_EQ(server.requests().size(), 2);
@@ -293,7 +279,7 @@ TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
   {
     QProcess program;
     start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
-    const QString window = windowId(program.processId());
+    const QString window = skelvane::test::visibleWindowOf(program.processId());
     QElapsedTimer timer;
     timer.start();
     while (server.requests().size() < 4 && timer.elapsed() < 20000) QThread::msleep(50);

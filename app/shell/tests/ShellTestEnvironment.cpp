@@ -4,7 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QPair>
+#include <QProcess>
+#include <QThread>
 #include <QStringList>
 #include <cstdlib>
 
@@ -53,6 +56,27 @@ QProcessEnvironment isolatedProgramEnvironment(const QString& base) {
 }
 
 QString testHome() { return home; }
+
+QString visibleWindowOf(qint64 pid, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  // An ended program that its parent has not yet reaped keeps its folder.
+  const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+  auto running = [&] {
+    QFile file(stat);
+    return file.open(QIODevice::ReadOnly) && !file.readAll().contains(") Z ");
+  };
+  while (timer.elapsed() < timeoutMs && running()) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    const QStringList ids = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!ids.isEmpty()) return ids.last();
+    QThread::msleep(100);
+  }
+  return {};
+}
 
 QString crashReportsUnder(const QString& base) {
   QString text;

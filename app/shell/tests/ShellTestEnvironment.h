@@ -18,6 +18,10 @@ QString testHome();
 // platform; makes the owner-only runtime folder.
 QProcessEnvironment isolatedProgramEnvironment(const QString& home);
 
+// The X window a program shows (the last that xdotool lists), looked for
+// until `timeoutMs` has passed or the program has ended; empty if none.
+QString visibleWindowOf(qint64 pid, int timeoutMs = 60000);
+
 // The crash reports a program left under `home`, each with its name, for a
 // failing test's message; empty when there are none.
 QString crashReportsUnder(const QString& home);

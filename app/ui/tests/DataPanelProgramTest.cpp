@@ -68,7 +68,7 @@ class DataPanelProgram {
                                  : !find(QStringLiteral("mainToolbar"), 60000).isEmpty() &&
                                        waitFor([&] { return !shows(QStringLiteral("splash")); }, 60000);
     if (!ready) return false;
-    window = windowOf(program.processId());
+    window = skelvane::test::visibleWindowOf(program.processId());
     return !window.isEmpty();
   }
 
@@ -185,18 +185,6 @@ class DataPanelProgram {
   QProcess program;
   QString window;
   QString output;
-
- private:
-  static QString windowOf(qint64 pid) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                             QString::number(pid)});
-    if (!search.waitForFinished(30000)) search.kill();
-    const QStringList ids =
-        QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return ids.isEmpty() ? QString() : ids.last();
-  }
 };
 
 class DataPanelProgramTest : public ::testing::Test {

@@ -127,14 +127,7 @@ class MainWindowProgramTest : public ::testing::Test {
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SKELVANE_EXECUTABLE), arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
-    // A loaded machine may take long to show the first frame.
-    QElapsedTimer timer;
-    timer.start();
-    while (window.isEmpty() && timer.elapsed() < 60000 && program.state() == QProcess::Running) {
-      const QStringList list = visibleWindowsOf(program.processId());
-      if (!list.isEmpty()) window = list.first();
-      QThread::msleep(100);
-    }
+    window = skelvane::test::visibleWindowOf(program.processId());
     ASSERT_FALSE(window.isEmpty()) << "no window\n" << diagnostics();
     // The keyboard goes to the window as after a click on it.
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

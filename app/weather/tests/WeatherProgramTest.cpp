@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,19 +43,6 @@ class WeatherProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
     env = skelvane::test::isolatedProgramEnvironment(home.path());
-  }
-
-  static QString windowOf(qint64 pid) {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-      QProcess search;
-      search.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-      search.waitForFinished(5000);
-      const QStringList ids = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-      if (!ids.isEmpty()) return ids.last();
-      QThread::msleep(100);
-    }
-    return {};
   }
 
   // The window's picture; null when it cannot be taken.
@@ -381,7 +369,7 @@ TEST_F(WeatherProgramTest, TheWindOfAGrib1FileIsDrawn) {
   const QString file = QStringLiteral(WEATHER_EXAMPLES "/gfs.grb");
   DrivenProgram program(env, file);
   ASSERT_TRUE(program.started());
-  const QString window = windowOf(program.pid());
+  const QString window = skelvane::test::visibleWindowOf(program.pid());
   ASSERT_FALSE(window.isEmpty());
   program.command("frame 0");
   MapView view;
@@ -401,7 +389,7 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
   const QString file = QStringLiteral(WEATHER_TWO_STEP_FILE);
   DrivenProgram program(env, file);
   ASSERT_TRUE(program.started());
-  const QString window = windowOf(program.pid());
+  const QString window = skelvane::test::visibleWindowOf(program.pid());
   ASSERT_FALSE(window.isEmpty());
 
   QImage steps[2];
@@ -460,7 +448,7 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
 TEST_F(WeatherProgramTest, ThePressureOfARealGfsFileIsItsSeaLevelPressure) {
   DrivenProgram program(env, kSample);
   ASSERT_TRUE(program.started());
-  const QString window = windowOf(program.pid());
+  const QString window = skelvane::test::visibleWindowOf(program.pid());
   ASSERT_FALSE(window.isEmpty());
   program.command("isobars 0");
   MapView view;
@@ -483,7 +471,7 @@ TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
   ASSERT_TRUE(program.waitForStarted(10000));
-  const QString window = windowOf(program.processId());
+  const QString window = skelvane::test::visibleWindowOf(program.processId());
   ASSERT_FALSE(window.isEmpty());
 
   const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-wind.png");

@@ -82,6 +82,16 @@ class ProgramTest : public ::testing::Test {
 
   QTemporaryDir home;
   QString output;
+
+  // The program's state, output and crash reports, for a failure's message.
+  std::string failure(QProcess& program) {
+    program.waitForFinished(1000);
+    output += QString::fromUtf8(program.readAll());
+    QString text = program.state() == QProcess::NotRunning
+                       ? QStringLiteral("program ended: status %1, code %2\n").arg(program.exitStatus()).arg(program.exitCode())
+                       : QStringLiteral("program running\n");
+    return (text + output + QLatin1Char('\n') + test::crashReportsUnder(home.path())).toStdString();
+  }
 };
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 6) {
@@ -103,7 +113,7 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather file from the command line: ") + kSample))
       << output.toStdString();
   const QString window = skelvane::test::visibleWindowOf(program.processId());
-  ASSERT_FALSE(window.isEmpty());
+  ASSERT_FALSE(window.isEmpty()) << failure(program);
 
   // The first frames may take a while on a loaded machine (the splash waits
   // for the service's first answer): look for up to 90 s until the
@@ -182,7 +192,7 @@ TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
   ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather ready: 1 "))) << output.toStdString();
   const QString window = skelvane::test::visibleWindowOf(program.processId());
-  ASSERT_FALSE(window.isEmpty());
+  ASSERT_FALSE(window.isEmpty()) << failure(program);
 
   // Menu (61 px) and the resource (202 px) come first, then 49-pixel buttons
   // in the order of the entity list: wind, precipitation, pressure, ...
@@ -220,7 +230,7 @@ TEST_F(ProgramTest, WithoutAFileNothingIsOpened) {
   QProcess program;
   start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
   const QString window = skelvane::test::visibleWindowOf(program.processId());
-  ASSERT_FALSE(window.isEmpty());
+  ASSERT_FALSE(window.isEmpty()) << failure(program);
   closeWithKeyboard(program, window);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_FALSE(output.contains(QStringLiteral("Weather file from the command line")));

@@ -425,8 +425,11 @@ TEST_F(MainWindowDataPanelTest, OpensFromTheToolbarDownloadsAndOpensOnTheMap) {
   // The file is listed among the saved files and opens on the map. The
   // toolbar shows the download until the program has taken the file in,
   // which takes a while on a loaded machine.
+  // A click while the window is still busy with the new file may be lost:
+  // the button is clicked again if the panel has not come.
   ASSERT_TRUE(p.click(QStringLiteral("resourceButton"), 90000));
-  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
+  if (p.find(QStringLiteral("text:Saved Files"), 30000).isEmpty()) ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files"), 30000));
   const QString file = QDir(downloads).entryList({QStringLiteral("*.grb2")}, QDir::Files).value(0);
   ASSERT_FALSE(p.find(QStringLiteral("text:") + file).isEmpty());
   p.screenshot(QStringLiteral("main-window-data-saved-files.png"));

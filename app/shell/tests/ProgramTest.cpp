@@ -87,10 +87,7 @@ class ProgramTest : public ::testing::Test {
   std::string failure(QProcess& program) {
     program.waitForFinished(1000);
     output += QString::fromUtf8(program.readAll());
-    QString text = program.state() == QProcess::NotRunning
-                       ? QStringLiteral("program ended: status %1, code %2\n").arg(program.exitStatus()).arg(program.exitCode())
-                       : QStringLiteral("program running\n");
-    return (text + output + QLatin1Char('\n') + test::crashReportsUnder(home.path())).toStdString();
+    return test::programReport(program, output, home.path());
   }
 };
 

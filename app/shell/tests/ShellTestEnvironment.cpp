@@ -57,6 +57,14 @@ QProcessEnvironment isolatedProgramEnvironment(const QString& base) {
 
 QString testHome() { return home; }
 
+QStringList visibleWindowsOf(qint64 pid) {
+  QProcess search;
+  search.start(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+  search.waitForFinished(5000);
+  return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString visibleWindowOf(qint64 pid, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
@@ -67,11 +75,7 @@ QString visibleWindowOf(qint64 pid, int timeoutMs) {
     return file.open(QIODevice::ReadOnly) && !file.readAll().contains(") Z ");
   };
   while (timer.elapsed() < timeoutMs && running()) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    const QStringList ids = QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList ids = visibleWindowsOf(pid);
     if (!ids.isEmpty()) return ids.last();
     QThread::msleep(100);
   }
@@ -88,6 +92,13 @@ QString crashReportsUnder(const QString& base) {
               QString::fromUtf8(report.read(8192)) + QLatin1Char('\n');
   }
   return text;
+}
+
+std::string programReport(const QProcess& program, const QString& output, const QString& home) {
+  const QString state = program.state() == QProcess::NotRunning
+                            ? QStringLiteral("program ended: status %1, code %2\n").arg(program.exitStatus()).arg(program.exitCode())
+                            : QStringLiteral("program running\n");
+  return (state + QStringLiteral("its output:\n") + output + QLatin1Char('\n') + crashReportsUnder(home)).toStdString();
 }
 
 void writeFile(const QString& path, const QByteArray& text) {

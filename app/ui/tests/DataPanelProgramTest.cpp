@@ -428,7 +428,9 @@ TEST_F(MainWindowDataPanelTest, OpensFromTheToolbarDownloadsAndOpensOnTheMap) {
   // A click while the window is still busy with the new file may be lost:
   // the button is clicked again if the panel has not come.
   ASSERT_TRUE(p.click(QStringLiteral("resourceButton"), 90000));
-  if (p.find(QStringLiteral("text:Saved Files"), 30000).isEmpty()) ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  if (p.find(QStringLiteral("text:Saved Files"), 30000).isEmpty()) {
+    ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
+  }
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files"), 30000));
   const QString file = QDir(downloads).entryList({QStringLiteral("*.grb2")}, QDir::Files).value(0);
   ASSERT_FALSE(p.find(QStringLiteral("text:") + file).isEmpty());

@@ -68,14 +68,6 @@ int run(const QString& tool, const QStringList& arguments, QString* output = nul
   return process.exitCode();
 }
 
-// The shown windows of a process, as X lists them.
-QStringList visibleWindowsOf(qint64 pid) {
-  QString ids;
-  run(QStringLiteral("xdotool"),
-      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, &ids);
-  return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // Where X has a top-level window: its screen, position and size.
 struct Placement {
   int screen = -1;
@@ -160,9 +152,7 @@ class MainWindowProgramTest : public ::testing::Test {
   // What the program wrote and the crash reports it left, for a failure's message.
   std::string diagnostics() {
     collectOutput();
-    return (QStringLiteral("program output:\n") + output + QLatin1Char('\n') +
-            skelvane::test::crashReportsUnder(home.path()))
-        .toStdString();
+    return skelvane::test::programReport(program, output, home.path());
   }
 
   // Waits for `text` in the output written after the first `from` characters.
@@ -224,7 +214,7 @@ class MainWindowProgramTest : public ::testing::Test {
     QString dialog;
     for (int attempt = 0; attempt < 100 && dialog.isEmpty(); ++attempt) {
       QThread::msleep(100);
-      for (const QString& id : visibleWindowsOf(program.processId()))
+      for (const QString& id : skelvane::test::visibleWindowsOf(program.processId()))
         if (id != window) dialog = id;
     }
     ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
@@ -248,7 +238,7 @@ class MainWindowProgramTest : public ::testing::Test {
     if (!source.waitForReadyRead(20000)) return QStringLiteral("no drag source");
     QString sourceWindow;
     for (int attempt = 0; attempt < 50 && sourceWindow.isEmpty(); ++attempt) {
-      sourceWindow = visibleWindowsOf(source.processId()).value(0);
+      sourceWindow = skelvane::test::visibleWindowsOf(source.processId()).value(0);
       if (sourceWindow.isEmpty()) QThread::msleep(100);
     }
     if (sourceWindow.isEmpty()) return QStringLiteral("no drag source window");

@@ -25,13 +25,6 @@ int run(const QString& tool, const QStringList& arguments) {
   return process.exitCode();
 }
 
-QString runOutput(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 bool near(QRgb pixel, const QColor& colour, int tolerance) {
   return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
          std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
@@ -73,10 +66,7 @@ class MeteogramProgramTest : public ::testing::Test {
     program.start(QStringLiteral(SKELVANE_EXECUTABLE), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] {
-      window = runOutput(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(program.processId())})
-                   .section(QLatin1Char('\n'), 0, 0);
+      window = skelvane::test::visibleWindowsOf(program.processId()).value(0);
       return !window.isEmpty();
     }, 60000)) << output.toStdString();
     // The first frames of the chart and the login at start.

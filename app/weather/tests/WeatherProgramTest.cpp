@@ -314,15 +314,9 @@ class DrivenProgram {
   // What a failure's message needs: whether the program still runs, its last
   // output and the crash reports it left.
   std::string report() {
-    QString text = QStringLiteral("program ");
-    if (program_.state() == QProcess::NotRunning)
-      text += QStringLiteral("ended: status %1, code %2\n").arg(program_.exitStatus()).arg(program_.exitCode());
-    else
-      text += QStringLiteral("running\n");
-    text += QStringLiteral("its last output:\n") + recent_.join(QString()) + QString::fromUtf8(program_.readAll()) +
-            skelvane::test::crashReportsUnder(home_);
-    return text.toStdString();
+    return skelvane::test::programReport(program_, recent_.join(QString()) + QString::fromUtf8(program_.readAll()), home_);
   }
+
   void drainFrames() {
     program_.waitForReadyRead(0);
     MapView frame;

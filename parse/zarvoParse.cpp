@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "common/LogDebugMessage.h"
@@ -97,6 +98,28 @@ GribHandle zarvoOpenGribFile(const char* path) {
   } catch (...) {
   }
   return record;
+}
+
+GribHandle zarvoShareGribFile(GribHandle handle) {
+  return Guarded<GribHandle>(nullptr, [handle]() -> GribHandle {
+    GribFileHandle* original = Record(handle);
+    if (original == nullptr || !original->file) {
+      return nullptr;
+    }
+    std::shared_ptr<ICompoundIteratorFactory> iterators = GetCompoundIteratorFactory();
+    std::shared_ptr<ICompoundIterator> iterator = iterators ? iterators->Create(original->file) : nullptr;
+    if (!iterator) {
+      return nullptr;
+    }
+    const int32_t current = original->iterator ? original->iterator->CurrentIndex() : 0;
+    if (!iterator->GoTo(current)) {
+      iterator->First();
+    }
+    auto shared = std::make_unique<GribFileHandle>();
+    shared->file = original->file;
+    shared->iterator = std::move(iterator);
+    return shared.release();
+  });
 }
 
 void zarvoCloseGribFile(GribHandle handle) {

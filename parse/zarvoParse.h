@@ -50,6 +50,12 @@ typedef void* GribHandle;
  * holds no usable message; on success compound 0 is current. */
 ZARVO_PARSE_API GribHandle zarvoOpenGribFile(const char* path);
 ZARVO_PARSE_API void zarvoCloseGribFile(GribHandle handle);
+/* A second handle on the file `handle` has opened, sharing its index and its
+ * decoded messages but with a compound of its own (the same one to start
+ * with): two threads may each move and read their own handle at once. Each
+ * handle is closed on its own; the file stays open while one of them does.
+ * Null when `handle` is null or holds no file. */
+ZARVO_PARSE_API GribHandle zarvoShareGribFile(GribHandle handle);
 
 /* Compound navigation: 1 when the move made a compound current, else 0 and
  * nothing changes. */

@@ -5,13 +5,16 @@
 namespace skelvane {
 
 // What a finished weather texture shows: its size, the geographic centre and
-// the engine radius it was drawn with.
+// the engine radius it was drawn with, the file's step it shows (-1 without a
+// file) and the request it answers.
 struct GeoTextureAttributes {
   int width = 0;
   int height = 0;
   double longitude = 0.0;
   double latitude = 0.0;
   int radius = 0;
+  int step = -1;
+  quint64 request = 0;
 };
 
 }  // namespace skelvane

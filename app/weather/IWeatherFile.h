@@ -39,6 +39,10 @@ class IWeatherFile {
   virtual int count() const = 0;
   // The reader's handle, borrowed; no lock is taken.
   virtual GribHandle handle() const = 0;
+  // Another view of the same opened file, on the same step, that moves on its
+  // own: one thread steps and reads each view without waiting for the other.
+  // Null when the file is closed.
+  virtual std::shared_ptr<IWeatherFile> share() const = 0;
 };
 
 class IWeatherFileFactory {

@@ -36,6 +36,16 @@ void WeatherFile::open(const std::string& path) {
   first();
 }
 
+std::shared_ptr<IWeatherFile> WeatherFile::share() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!handle_) return nullptr;
+  GribHandle shared = zarvoShareGribFile(handle_);
+  if (!shared) return nullptr;
+  auto view = std::make_shared<WeatherFile>();
+  view->handle_ = shared;
+  return view;
+}
+
 void WeatherFile::close() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (handle_) zarvoCloseGribFile(handle_);

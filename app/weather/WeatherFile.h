@@ -31,6 +31,7 @@ class WeatherFile : public IWeatherFile {
   void goTo(int index) override;
   int count() const override;
   GribHandle handle() const override { return handle_; }
+  std::shared_ptr<IWeatherFile> share() const override;
 
  private:
   struct Choice {

@@ -15,6 +15,8 @@ namespace skelvane {
 namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
+// A picture on its way for longer than this shows a sign of work.
+constexpr int kBusyAfterMs = 500;
 
 GeoPoint toGeoPoint(const QGeoCoordinate& coordinate) { return {coordinate.latitude(), coordinate.longitude()}; }
 
@@ -41,6 +43,9 @@ WeatherMap::WeatherMap(QQuickItem* parent) : QQuickItem(parent) {
   if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &WeatherMap::onCacheUpdated, Qt::QueuedConnection);
   slideShowTimer_.setSingleShot(true);
   connect(&slideShowTimer_, &QTimer::timeout, this, &WeatherMap::onSlideShowTimeout);
+  busyTimer_.setSingleShot(true);
+  busyTimer_.setInterval(kBusyAfterMs);
+  connect(&busyTimer_, &QTimer::timeout, this, &WeatherMap::onBusyTimeout);
   setFlag(QQuickItem::ItemHasContents);
   polish();
   updateCaptions();
@@ -66,12 +71,17 @@ void WeatherMap::updatePolish() {
   surface_->initialize();
   connect(surface_.get(), &WeatherSurface::ContentUpdated, this, &WeatherMap::onCachedSurfaceContentUpdated,
           Qt::QueuedConnection);
+  connect(surface_.get(), &WeatherSurface::renderRequested, this, &WeatherMap::onRenderRequested);
   surface_->setSlideShowStopped(!playing_);
   surface_->setMeteoEntity(entity_);
   if (weatherFile_) {
-    surface_->setWeatherFile(weatherFile_);
+    showOnSurface();
     Q_EMIT weatherChanged();
   }
+}
+
+void WeatherMap::showOnSurface() {
+  if (surface_) fileRequest_ = surface_->showWeather(weatherFile_, entity_);
 }
 
 QSGNode* WeatherMap::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/) {
@@ -142,6 +152,12 @@ void WeatherMap::jumpToFrame(int frame) {
 
 int WeatherMap::framesDrawn() const { return surface_ ? surface_->framesDrawn() : 0; }
 
+int WeatherMap::requestedFrame() const { return surface_ ? surface_->requestedStep() : -1; }
+
+void WeatherMap::delayFrames(int milliseconds) {
+  if (surface_) surface_->delayFrames(milliseconds);
+}
+
 int WeatherMap::geoConvertersMade() const { return surface_ ? surface_->geoConvertersMade() : 0; }
 
 void WeatherMap::onMeteoEntityChanged(int entity) {
@@ -185,12 +201,7 @@ void WeatherMap::selectWeatherFile(int entity) {
     if (surface_) surface_->setMeteoEntity(0);
   } else if (cache_ && settings_) {
     const int resolution = settings_->resolution();
-    if (cache_->hasData(entity, resolution)) {
-      const QString path = cache_->filePath(entity, resolution);
-      closeWeatherFile();
-      if (surface_) surface_->setMeteoEntity(entity);
-      openWeatherFile(path);
-    }
+    if (cache_->hasData(entity, resolution)) openWeatherFile(cache_->filePath(entity, resolution));
   }
   Q_EMIT weatherChanged();
 }
@@ -202,29 +213,34 @@ void WeatherMap::openWeatherFile(const QString& path) {
     qWarning() << "The weather file cannot be shown:" << path;
     return;
   }
+  QVector<QDateTime> times;
+  for (const CompoundTime& time : file->times()) times.append(localTime(time));
   // The timeline starts at the first step: so does the first frame.
   file->goTo(0);
+  // The surface keeps showing the previous file until the new one is drawn.
+  dropWeatherFile();
   weatherFile_ = file;
   shownPath_ = path;
   if (surface_) {
-    surface_->setWeatherFile(file);
+    showOnSurface();
     Q_EMIT weatherChanged();
   }
-  QVector<QDateTime> times;
-  for (const CompoundTime& time : file->times()) times.append(localTime(time));
   updateCaptions();
   Q_EMIT fileOpened(times);
 }
 
 void WeatherMap::closeWeatherFile() {
   if (surface_) surface_->setWeatherFile(nullptr);
-  if (weatherFile_) {
-    weatherFile_->close();
-    weatherFile_.reset();
-    shownPath_.clear();
-    Q_EMIT fileClosed();
-  }
+  dropWeatherFile();
   update();
+}
+
+void WeatherMap::dropWeatherFile() {
+  if (!weatherFile_) return;
+  weatherFile_->close();
+  weatherFile_.reset();
+  shownPath_.clear();
+  Q_EMIT fileClosed();
 }
 
 void WeatherMap::updateCaptions() {
@@ -259,12 +275,34 @@ void WeatherMap::onSlideShowTimeout() {
   surface_->next();
 }
 
-void WeatherMap::onCachedSurfaceContentUpdated() {
+void WeatherMap::onRenderRequested(quint64 request) {
+  lastRequest_ = request;
+  if (!busy_ && !busyTimer_.isActive()) busyTimer_.start();
+}
+
+void WeatherMap::onBusyTimeout() { setBusy(true); }
+
+void WeatherMap::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  Q_EMIT busyChanged();
+}
+
+void WeatherMap::onCachedSurfaceContentUpdated(int step, quint64 request) {
   update();
-  updateCaptions();
-  // Every frame shown is reported, also one that a stopped slide show had
-  // already asked for: the timeline then shows the step the map shows.
-  if (weatherFile_) Q_EMIT frameRendered(weatherFile_->currentIndex());
+  if (request >= lastRequest_) {
+    busyTimer_.stop();
+    setBusy(false);
+  }
+  // The captions, the timeline and the values under the picker follow the
+  // step of the picture, which may lag behind the step asked for. Every
+  // frame shown is reported, also one that a stopped slide show had already
+  // asked for.
+  if (weatherFile_ && step >= 0 && request >= fileRequest_) {
+    if (weatherFile_->currentIndex() != step) weatherFile_->goTo(step);
+    updateCaptions();
+    Q_EMIT frameRendered(step);
+  }
   if (playing_) {
     const int elapsed = stepTime_.isValid() ? stepTime_.msecsTo(QTime::currentTime()) : 0;
     slideShowTimer_.start(std::max(0, slideShowPeriodMs() - elapsed));

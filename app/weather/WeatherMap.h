@@ -29,6 +29,8 @@ class WeatherMap : public QQuickItem {
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
   // The user's weather opacity in percent.
   Q_PROPERTY(int weatherOpacity READ weatherOpacity NOTIFY weatherOpacityChanged)
+  // True while a new picture has been on its way for more than half a second.
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
  public:
   explicit WeatherMap(QQuickItem* parent = nullptr);
   ~WeatherMap() override;
@@ -40,6 +42,7 @@ class WeatherMap : public QQuickItem {
   double zoom() const { return zoom_; }
   void setZoom(double zoom);
   int weatherOpacity() const { return settings_ ? settings_->weatherOpacity() : 100; }
+  bool busy() const { return busy_; }
 
   Q_INVOKABLE void play();
   Q_INVOKABLE void stop();
@@ -49,6 +52,10 @@ class WeatherMap : public QQuickItem {
   Q_INVOKABLE QString weatherValue(const QGeoCoordinate& coordinate) const;
   // Frames drawn so far by the surface, and the step shown (tests).
   Q_INVOKABLE int framesDrawn() const;
+  // The step the next frame shows, -1 without a file (tests).
+  int requestedFrame() const;
+  // Makes each frame take `milliseconds` longer to draw (tests of slow frames).
+  void delayFrames(int milliseconds);
   // Engine converters made to place the frames under the view (tests).
   int geoConvertersMade() const;
   Q_INVOKABLE int currentFrame() const { return weatherFile_ ? weatherFile_->currentIndex() : -1; }
@@ -63,6 +70,7 @@ class WeatherMap : public QQuickItem {
   void centerChanged();
   void zoomChanged();
   void weatherOpacityChanged();
+  void busyChanged();
   void fileOpened(QVector<QDateTime> timeLabels);
   void fileClosed();
   void frameRendered(int frameIndex);
@@ -77,7 +85,10 @@ class WeatherMap : public QQuickItem {
   void releaseResources() override;
 
  private Q_SLOTS:
-  void onCachedSurfaceContentUpdated();
+  // A frame of `step` (-1: no file) answering request `request` is ready.
+  void onCachedSurfaceContentUpdated(int step, quint64 request);
+  void onRenderRequested(quint64 request);
+  void onBusyTimeout();
   void onSlideShowTimeout();
   void onMeteoEntityChanged(int entity);
   void onResolutionChanged(int resolution);
@@ -91,6 +102,12 @@ class WeatherMap : public QQuickItem {
   void updateCaptions();
   void releaseSurface();
   int slideShowPeriodMs() const;
+  // Hands the open file and the entity to the surface; the picture shown
+  // stays until their first frame is ready.
+  void showOnSurface();
+  // Closes the open file without touching the surface.
+  void dropWeatherFile();
+  void setBusy(bool busy);
 
   std::shared_ptr<IDepthData> depthData_;
   std::shared_ptr<WeatherSurface> surface_;
@@ -98,6 +115,13 @@ class WeatherMap : public QQuickItem {
   std::shared_ptr<IAppSettings> settings_;
   std::shared_ptr<IWeatherCache> cache_;
   QTimer slideShowTimer_;
+  QTimer busyTimer_;
+  bool busy_ = false;
+  // The last frame asked of the surface, and the first that shows the open
+  // file: frames of older requests show another file, whose step numbers
+  // mean nothing for this one.
+  quint64 lastRequest_ = 0;
+  quint64 fileRequest_ = 0;
   QTime stepTime_;
   bool playing_ = false;
   QGeoCoordinate center_{0.0, 0.0};

@@ -4,6 +4,8 @@
 #include <QOpenGLFunctions>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/DataPaths.h"
@@ -75,7 +77,7 @@ void WeatherSurface::initialize() {
   connect(renderThread_.get(), &RenderThread::textureReady, this,
           [this](unsigned textureId, GeoTextureAttributes attributes) {
             exchange_->offer(textureId, attributes);
-            Q_EMIT ContentUpdated();
+            Q_EMIT ContentUpdated(attributes.step, attributes.request);
           },
           Qt::DirectConnection);
   geometryTimer_.setInterval(kGeometryQuietMs);
@@ -95,18 +97,51 @@ WeatherSurface::View WeatherSurface::view() const {
   return view_;
 }
 
-void WeatherSurface::requestRender() {
-  if (!renderThread_) return;
-  const View v = view();
-  renderThread_->resizeAndRequestFrame(doubled(v.width, v.height));
+WeatherSurface::Scene WeatherSurface::scene() const {
+  std::lock_guard<std::mutex> lock(sceneMutex_);
+  return Scene{renderFile_, renderFile_ ? requestedStep_ : -1, entity_, request_};
 }
 
-void WeatherSurface::setWeatherFile(std::shared_ptr<IWeatherFile> file) {
+int WeatherSurface::requestedStep() const {
+  std::lock_guard<std::mutex> lock(sceneMutex_);
+  return renderFile_ ? requestedStep_ : -1;
+}
+
+quint64 WeatherSurface::requestRender() {
+  quint64 request = 0;
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    weatherFile_ = std::move(file);
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    request = ++request_;
   }
-  requestRender();
+  if (renderThread_) {
+    const View v = view();
+    renderThread_->resizeAndRequestFrame(doubled(v.width, v.height));
+  }
+  Q_EMIT renderRequested(request);
+  return request;
+}
+
+void WeatherSurface::setWeatherFile(std::shared_ptr<IWeatherFile> file) { showWeather(std::move(file), entity_); }
+
+void WeatherSurface::setMeteoEntity(int entity) {
+  std::lock_guard<std::mutex> lock(sceneMutex_);
+  entity_ = entity;
+}
+
+quint64 WeatherSurface::showWeather(std::shared_ptr<IWeatherFile> file, int entity) {
+  // The view is made here, on the GUI thread, so that the frame never waits
+  // for the file's opening.
+  std::shared_ptr<IWeatherFile> view = file ? file->share() : nullptr;
+  const int count = view ? view->count() : 0;
+  const int step = view ? std::max(0, view->currentIndex()) : -1;
+  {
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    renderFile_ = std::move(view);
+    stepCount_ = count;
+    requestedStep_ = step;
+    entity_ = entity;
+  }
+  return requestRender();
 }
 
 void WeatherSurface::setCenter(GeoPoint center) {
@@ -135,27 +170,32 @@ void WeatherSurface::setSize(int width, int height) {
   Q_EMIT startGeometryUpdateTimer();
 }
 
-void WeatherSurface::step(void (IWeatherFile::*move)()) {
+template <typename Choose>
+void WeatherSurface::moveStep(Choose choose) {
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!weatherFile_) return;
-    ((*weatherFile_).*move)();
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    if (!renderFile_ || stepCount_ <= 0) return;
+    const int step = choose(requestedStep_, stepCount_);
+    if (step < 0 || step >= stepCount_) return;
+    requestedStep_ = step;
   }
   requestRender();
 }
 
-void WeatherSurface::first() { step(&IWeatherFile::first); }
-void WeatherSurface::next() { step(&IWeatherFile::next); }
-void WeatherSurface::previous() { step(&IWeatherFile::previous); }
-void WeatherSurface::last() { step(&IWeatherFile::last); }
-
+void WeatherSurface::first() {
+  moveStep([](int, int) { return 0; });
+}
+void WeatherSurface::next() {
+  moveStep([](int current, int count) { return (current + 1) % count; });
+}
+void WeatherSurface::previous() {
+  moveStep([](int current, int count) { return (current + count - 1) % count; });
+}
+void WeatherSurface::last() {
+  moveStep([](int, int count) { return count - 1; });
+}
 void WeatherSurface::goTo(int index) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!weatherFile_) return;
-    weatherFile_->goTo(index);
-  }
-  requestRender();
+  moveStep([index](int, int) { return index; });
 }
 
 QSGNode* WeatherSurface::updatePaintNode(QSGNode* oldNode, const QRectF& /*boundingRect*/) {
@@ -199,9 +239,12 @@ bool WeatherSurface::paintWithAttributes(unsigned fbo, unsigned texture, GeoText
   gl->glClearColor(0, 0, 0, 0);
   gl->glClear(GL_COLOR_BUFFER_BIT);
   const View v = view();
+  const Scene drawn = scene();
+  if (drawn.file) drawn.file->goTo(drawn.step);
   attributes = GeoTextureAttributes{attributes.width, attributes.height, v.longitude, v.latitude,
-                                    zoomToRadius(v.zoom)};
-  createPainter(fbo, texture, attributes);
+                                    zoomToRadius(v.zoom),  drawn.step,       drawn.request};
+  createPainter(fbo, texture, attributes, drawn);
+  if (const int delay = frameDelayMs_) QThread::msleep(static_cast<unsigned long>(delay));
   return true;
 }
 
@@ -213,9 +256,9 @@ std::shared_ptr<IDepthData> WeatherSurface::depthData() {
   return depthData_;
 }
 
-void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int entity = entity_;
+void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes,
+                                   const Scene& scene) {
+  const int entity = scene.entity;
   const PainterView painterView{attributes.width, attributes.height, attributes.latitude, attributes.longitude,
                                 attributes.radius};
   std::shared_ptr<BaseMeteoPainter> painter =
@@ -223,7 +266,7 @@ void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoText
   if (!painter) return;
   if (isMarineEntity(entity)) painter->setDepthData(depthData());
   painter->setSlideShowStopped(slideShowStopped_);
-  painter->setWeatherFile(weatherFile_);
+  painter->setWeatherFile(scene.file);
   painter->paint(fbo, texture);
 }
 

@@ -43,8 +43,13 @@ class WeatherSurface : public QObject,
   bool paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) override;
 
   void setWeatherFile(std::shared_ptr<IWeatherFile> file) override;
-  void setMeteoEntity(int entity) override { entity_ = entity; }
+  // Takes effect with the next frame asked for.
+  void setMeteoEntity(int entity) override;
   void setSlideShowStopped(bool stopped) override { slideShowStopped_ = stopped; }
+  // A file and the entity to draw of it, at the file's current step, taken
+  // together by the next frame; the frame shown until then stays. Returns the
+  // request whose frame first shows them.
+  quint64 showWeather(std::shared_ptr<IWeatherFile> file, int entity);
   void setCenter(GeoPoint center) override;
   void setZoom(double zoom) override;
   void setSize(int width, int height) override;
@@ -58,18 +63,28 @@ class WeatherSurface : public QObject,
 
   // Stops and joins the render thread; the surface draws nothing afterwards.
   void shutDown();
-  void requestRender();
+  // Asks for a frame of the current state; returns the request's number,
+  // which the frame answering it carries.
+  quint64 requestRender();
+  // The step the next frame shows, -1 without a file.
+  int requestedStep() const;
   // Frames handed to the scene graph so far (tests and benchmarks).
   int framesDrawn() const;
   // The render thread, for tests that drive it without a window.
   RenderThread* renderThread() const { return renderThread_.get(); }
   // Engine converters made to place frames under the view so far (tests).
   int geoConvertersMade() const;
+  // Makes the drawing of every frame take `milliseconds` longer (tests of slow frames).
+  void delayFrames(int milliseconds) { frameDelayMs_ = milliseconds; }
 
   static int zoomToRadius(double zoom);
 
  Q_SIGNALS:
-  void ContentUpdated();
+  // A frame is ready: the step it shows (-1 without a file) and the request
+  // it answers; emitted on the render thread.
+  void ContentUpdated(int step, quint64 request);
+  // A frame was asked for (GUI thread).
+  void renderRequested(quint64 request);
   void startGeometryUpdateTimer();
 
  private Q_SLOTS:
@@ -88,14 +103,32 @@ class WeatherSurface : public QObject,
     double latitude = 0.0;
     double zoom = 0.0;
   };
+  // What one frame draws, taken at once when the frame starts.
+  struct Scene {
+    std::shared_ptr<IWeatherFile> file;
+    int step = -1;
+    int entity = 0;
+    quint64 request = 0;
+  };
   View view() const;
-  void step(void (IWeatherFile::*move)());
-  void createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes);
+  Scene scene() const;
+  // Moves the requested step to `choose(current, count)` when that is a step
+  // of the file, and asks for its frame.
+  template <typename Choose>
+  void moveStep(Choose choose);
+  void createPainter(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes, const Scene& scene);
   std::shared_ptr<IDepthData> depthData();
 
   ServiceRegistry& registry_;
-  std::recursive_mutex mutex_;
-  std::shared_ptr<IWeatherFile> weatherFile_;
+  // Guards the scene, set on the GUI thread and taken by the render thread
+  // at the start of a frame; never held while a frame draws.
+  mutable std::mutex sceneMutex_;
+  // The render thread's own view of the shown file: the GUI thread's file
+  // moves and reads without waiting for a frame.
+  std::shared_ptr<IWeatherFile> renderFile_;
+  int stepCount_ = 0;
+  int requestedStep_ = -1;
+  quint64 request_ = 0;
   std::shared_ptr<IColorScaleBuilder> builder_;
   std::atomic<int> entity_{0};
   // The view, set on the GUI thread, read by the render and scene-graph
@@ -114,6 +147,7 @@ class WeatherSurface : public QObject,
   std::atomic<bool> slideShowStopped_{true};
   std::shared_ptr<IDepthData> depthData_;
   bool depthDataTried_ = false;
+  std::atomic<int> frameDelayMs_{0};
 };
 
 }  // namespace skelvane

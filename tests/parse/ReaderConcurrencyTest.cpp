@@ -73,6 +73,35 @@ TEST(ReaderConcurrency, AHandlePerThreadOnOneFile) {
   }
 }
 
+// Shared handles of one opened file step and read on their threads at once,
+// each on its own compound, while the handle they came from is closed.
+TEST(ReaderConcurrency, SharedHandlesMoveOnTheirOwn) {
+  GribHandle original = zarvoOpenGribFile(Fixture("forecast_steps.grb2").c_str());
+  ASSERT_NE(original, nullptr);
+  ASSERT_GT(zarvoGetNumOfCompounds(original), 1);
+  const double expected = WalkHandle(original);
+  zarvoLastCompound(original);
+  std::vector<GribHandle> shared(kThreads);
+  for (GribHandle& handle : shared) {
+    handle = zarvoShareGribFile(original);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(zarvoGetCurrentCompoundIndex(handle), zarvoGetCurrentCompoundIndex(original));
+  }
+  zarvoGoToCompound(shared[0], 0);
+  EXPECT_EQ(zarvoGetCurrentCompoundIndex(original), zarvoGetNumOfCompounds(original) - 1)
+      << "moving a shared handle moves no other";
+  zarvoCloseGribFile(original);
+  std::vector<double> sums(kThreads);
+  RunThreads([&](int t) {
+    sums[static_cast<size_t>(t)] = WalkHandle(shared[static_cast<size_t>(t)]);
+    zarvoCloseGribFile(shared[static_cast<size_t>(t)]);
+  });
+  for (const double sum : sums) {
+    EXPECT_EQ(sum, expected);
+  }
+  EXPECT_EQ(zarvoShareGribFile(nullptr), nullptr);
+}
+
 TEST(ReaderConcurrency, ManyFilesAtOnce) {
   const char* files[] = {"forecast_steps.grb2", "forecast_steps.grb1", "mixed_editions.grb",
                          "other_grids.grb2",    "twelfth_degree.grb2", "v_before_u.grb2",

@@ -8,7 +8,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "shell/ServiceRegistry.h"
@@ -69,6 +71,38 @@ void drag(QQmlApplicationEngine& engine, const QStringList& words) {
     sendMouse(slider, QEvent::MouseButtonRelease, at);
 }
 
+QQuickItem* findTimelineBar(QQmlApplicationEngine& engine) {
+  for (QObject* root : engine.rootObjects())
+    if (auto* bar = root->findChild<QQuickItem*>(QStringLiteral("timelineBar"))) return bar;
+  return nullptr;
+}
+
+// What "swaps" and "grab" need across commands.
+struct HookState {
+  std::atomic<int> windowFrames{0};
+  QString grabFolder;
+  int grabbed = 0;
+};
+
+HookState& hookState() {
+  static HookState state;
+  return state;
+}
+
+// The window as the user sees it now, with the captions and the timeline of
+// the step just reported.
+void grabShown(QQmlApplicationEngine& engine, WeatherMap* map, int step) {
+  HookState& state = hookState();
+  if (state.grabFolder.isEmpty() || !map->window()) return;
+  const QImage picture = map->window()->grabWindow();
+  const int n = ++state.grabbed;
+  picture.save(QStringLiteral("%1/shown-%2.png").arg(state.grabFolder).arg(n));
+  QQuickItem* bar = findTimelineBar(engine);
+  const int position = bar ? bar->property("currentFrameIndex").toInt() : -1;
+  std::printf("weather shown %d step %d time %s position %d\n", n, step, qPrintable(map->time()), position);
+  std::fflush(stdout);
+}
+
 void report(WeatherMap* map) {
   const QRectF place = map->mapRectToScene(map->boundingRect());
   std::printf("weather frame %d step %d view %d %d %d %d %.6f %.6f %.4f\n", map->framesDrawn(), map->currentFrame(),
@@ -102,6 +136,15 @@ void run(QQmlApplicationEngine& engine, WeatherMap* map, const QString& line) {
     map->jumpToFrame(argument);
   } else if (words[0] == QLatin1String("drag")) {
     drag(engine, words);
+  } else if (words[0] == QLatin1String("play")) {
+    map->play();
+  } else if (words[0] == QLatin1String("slow")) {
+    map->delayFrames(argument);
+  } else if (words[0] == QLatin1String("swaps")) {
+    std::printf("weather swaps %d frames %d\n", hookState().windowFrames.load(), map->framesDrawn());
+    std::fflush(stdout);
+  } else if (words[0] == QLatin1String("grab") && words.size() > 1) {
+    hookState().grabFolder = words[1];
   }
 }
 
@@ -120,6 +163,12 @@ void installWeatherCommands(QQmlApplicationEngine& engine) {
     *lastReported = map->framesDrawn();
     report(map);
   });
+  if (QQuickWindow* window = map->window())
+    QObject::connect(window, &QQuickWindow::frameSwapped, map, [] { ++hookState().windowFrames; },
+                     Qt::DirectConnection);
+  // Connected after the window's own handlers: the timeline has moved.
+  QObject::connect(map, &WeatherMap::frameRendered, map,
+                   [&engine, map](int step) { grabShown(engine, map, step); });
   QObject::connect(map, &WeatherMap::fileOpened, map, [](const QVector<QDateTime>& steps) {
     std::printf("weather file opened %d\n", int(steps.size()));
     std::fflush(stdout);

@@ -15,6 +15,13 @@ namespace skelvane::test {
 //   drag press N, drag move N, drag release N
 //                the left mouse button pressed, moved or released over
 //                step N of the main window's timeline, as a user drags it
+//   play         start the slide show
+//   slow N       every weather frame takes N ms longer to draw
+//   swaps        answers "weather swaps <window frames> frames <weather frames>":
+//                the frames the window has shown and the weather frames drawn
+//   grab DIR     from now on, each step the map reports shown is grabbed from
+//                the window into DIR/shown-<n>.png and reported as "weather shown
+//                <n> step <step> time <time caption> position <timeline step>"
 // Each opened file: "weather file opened <steps>"; each frame: "weather frame <count> step <index> view <x> <y> <width>
 // <height> <latitude> <longitude> <zoom>", the map's place in the window.
 void installWeatherCommands(QQmlApplicationEngine& engine);

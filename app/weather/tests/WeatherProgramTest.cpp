@@ -232,7 +232,7 @@ class DrivenProgram {
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     program_.setProcessEnvironment(env);
     program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(QStringLiteral(SKELVANE_TESTBUILD), {file});
+    program_.start(QStringLiteral(SKELVANE_TESTBUILD), file.isEmpty() ? QStringList() : QStringList{file});
   }
   ~DrivenProgram() {
     if (::testing::Test::HasFailure()) std::cout << report();
@@ -253,14 +253,39 @@ class DrivenProgram {
     command("frame " + QByteArray::number(step));
     return settleOn(step, view);
   }
-  bool waitForLine(const QString& start, int timeoutMs = 30000) {
+  bool waitForLine(const QString& start, int timeoutMs = 30000) { return !lineStartingWith(start, timeoutMs).isEmpty(); }
+  // The next line of the program that starts with `start`, trimmed; empty on time-out.
+  QString lineStartingWith(const QString& start, int timeoutMs = 30000) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
       program_.waitForReadyRead(100);
-      while (program_.canReadLine())
-        if (readLine().startsWith(start)) return true;
-      if (ended()) return false;
+      while (program_.canReadLine()) {
+        const QString line = readLine().trimmed();
+        if (line.startsWith(start)) return line;
+      }
+      if (ended()) return QString();
+    }
+    return QString();
+  }
+  // The frames the window has shown and the weather frames drawn so far, as
+  // one line: "weather swaps <window> frames <weather>".
+  QString framesSoFar() {
+    command("swaps");
+    return lineStartingWith(QStringLiteral("weather swaps"));
+  }
+  // Waits until the window has drawn nothing for two seconds, at most a
+  // minute; false when it never rests.
+  bool restsWithin(int timeoutMs, QString& counts) {
+    QElapsedTimer timer;
+    timer.start();
+    QString last = framesSoFar();
+    while (timer.elapsed() < timeoutMs) {
+      QThread::msleep(2000);
+      counts = framesSoFar();
+      if (counts.isEmpty()) return false;
+      if (counts == last) return true;
+      last = counts;
     }
     return false;
   }
@@ -457,6 +482,85 @@ TEST_F(WeatherProgramTest, ThePressureOfARealGfsFileIsItsSeaLevelPressure) {
   const double share = settledShare(window, shot, view, kSample, 0, pressure, image, compared);
   EXPECT_GT(compared, 200);
   EXPECT_GT(share, 0.9) << "of " << compared << " places; see " << shot.toStdString();
+}
+
+// A window that shows what it showed a moment ago draws nothing: without a
+// file, with a file shown and with the slide show paused.
+TEST_F(WeatherProgramTest, AtRestTheWindowDrawsNothing) {
+  const auto expectRest = [](DrivenProgram& program, const char* state) {
+    QString counts;
+    ASSERT_TRUE(program.restsWithin(60000, counts)) << state << ": still drawing after a minute (" << counts.toStdString()
+                                                    << ")";
+    QThread::msleep(3000);
+    EXPECT_EQ(program.framesSoFar(), counts) << state;
+  };
+  {
+    DrivenProgram program(env, QString());
+    ASSERT_TRUE(program.started());
+    ASSERT_FALSE(skelvane::test::visibleWindowOf(program.pid()).isEmpty());
+    ASSERT_TRUE(program.waitForLine(QStringLiteral("weather commands ready")));
+    expectRest(program, "without a file");
+  }
+  DrivenProgram program(env, QStringLiteral(WEATHER_TWO_STEP_FILE));
+  ASSERT_TRUE(program.started());
+  ASSERT_FALSE(skelvane::test::visibleWindowOf(program.pid()).isEmpty());
+  MapView view;
+  ASSERT_TRUE(program.showEntity(1, 1, view));
+  expectRest(program, "a file shown");
+  program.command("play");
+  ASSERT_TRUE(program.waitForLine(QStringLiteral("weather frame")));
+  program.command("stop");
+  expectRest(program, "the slide show paused");
+}
+
+// Frames slower than the slide show's period: each picture on screen comes
+// with the time caption and the timeline position of its own step.
+TEST_F(WeatherProgramTest, EachSlideShowPictureShowsWithTheCaptionAndTimelineOfItsStep) {
+  const QString file = QStringLiteral(WEATHER_TWO_STEP_FILE);
+  // The captions of the file's steps, as the program shows them in UTC.
+  QStringList captions;
+  GribHandle handle = zarvoOpenGribFile(file.toUtf8().constData());
+  ASSERT_NE(handle, nullptr);
+  do {
+    const CompoundTime t = zarvoGetCurrentCompoundTime(handle);
+    captions << QStringLiteral("%1:%2").arg(t.hour, 2, 10, QLatin1Char('0')).arg(t.minute, 2, 10, QLatin1Char('0'));
+  } while (zarvoNextCompound(handle) > 0);
+  zarvoCloseGribFile(handle);
+  ASSERT_EQ(captions.size(), 2);
+  ASSERT_NE(captions[0], captions[1]);
+
+  DrivenProgram program(env, file);
+  ASSERT_TRUE(program.started());
+  ASSERT_FALSE(skelvane::test::visibleWindowOf(program.pid()).isEmpty());
+  MapView view;
+  ASSERT_TRUE(program.showEntity(1, 0, view));
+  QTemporaryDir grabs;
+  program.command("slow 1500");
+  program.command("grab " + grabs.path().toUtf8());
+  // A step chosen and the show started at once: two frames are asked for
+  // while the first is drawn.
+  program.command("frame 1");
+  program.command("play");
+  for (int shown = 1; shown <= 6; ++shown) {
+    const QString line = program.lineStartingWith(QStringLiteral("weather shown"), 60000);
+    ASSERT_FALSE(line.isEmpty()) << "picture " << shown;
+    // "weather shown <n> step <step> time <caption> position <timeline step>"
+    const QStringList w = line.split(QLatin1Char(' '));
+    ASSERT_EQ(w.size(), 9) << line.toStdString();
+    const int step = w[4].toInt();
+    ASSERT_TRUE(step == 0 || step == 1) << line.toStdString();
+    const QImage picture(QStringLiteral("%1/shown-%2.png").arg(grabs.path(), w[2]));
+    ASSERT_FALSE(picture.isNull()) << line.toStdString();
+    int compared[2] = {0, 0};
+    const double matches[2] = {fieldMatchShare(picture, view, file, 0, kWindSpeed, compared[0]),
+                               fieldMatchShare(picture, view, file, 1, kWindSpeed, compared[1])};
+    const int pictured = matches[1] > matches[0] ? 1 : 0;
+    EXPECT_GT(matches[pictured], 0.9) << line.toStdString();
+    EXPECT_EQ(pictured, step) << line.toStdString() << ": the picture shows step " << pictured;
+    EXPECT_EQ(w[6], captions[step]) << line.toStdString();
+    EXPECT_EQ(w[8].toInt(), step) << line.toStdString();
+  }
+  program.command("stop");
 }
 
 TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {

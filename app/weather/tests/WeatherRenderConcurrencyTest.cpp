@@ -93,33 +93,49 @@ ServiceRegistry::Factories servicesWithFileSettings() {
 // races the frame's read. Each round asks for one frame, at its end, or at its
 // start when it begins with the resize, so that the frame is drawn while the
 // view changes.
-TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
-  ServiceRegistry registry(servicesWithFileSettings());
+// A weather surface drawing wind of a real file on a real render thread, as
+// the weather map sets it up, with the frames it hands over logged.
+struct DrawingSurface {
+  explicit DrawingSurface(const View& first) {
+    file->open(WEATHER_SAMPLE_GFS);
+    surface = std::make_shared<WeatherSurface>(&item, first.latitude, 2.0 * first.latitude, first.zoom, registry);
+    surface->initialize();
+    surface->setSize(first.width, first.height);
+    surface->setMeteoEntity(1);
+    thread = surface->renderThread();
+    QObject::connect(thread, &RenderThread::textureReady, thread,
+                     [this](unsigned, GeoTextureAttributes attributes) { log.add(attributes); }, Qt::DirectConnection);
+  }
+  // Starts the render thread; the render thread's context shares the
+  // window's, and a context of the test's own stands for the window's.
+  bool start() {
+    if (!file->handle() || !windowContext.create()) return false;
+    thread->createContext(&windowContext);
+    thread->createOffscreenSurface();
+    thread->start();
+    return true;
+  }
+
+  ServiceRegistry registry{servicesWithFileSettings()};
   // An item without a window, left at no size: the surface is given its size
   // as the map gives it. (Sizing an item asks the platform whether
   // accessibility is on, which starts Qt's D-Bus thread: see above.)
   QQuickItem item;
-  auto file = std::make_shared<WeatherFile>();
-  file->open(WEATHER_SAMPLE_GFS);
-  ASSERT_TRUE(file->handle());
-
-  const View first(0);
-  auto surface = std::make_shared<WeatherSurface>(&item, first.latitude, 2.0 * first.latitude, first.zoom, registry);
-  surface->initialize();
-  surface->setSize(first.width, first.height);
-  surface->setMeteoEntity(1);
-  surface->setWeatherFile(file);  // asks for the first frame
+  std::shared_ptr<WeatherFile> file = std::make_shared<WeatherFile>();
+  std::shared_ptr<WeatherSurface> surface;
+  RenderThread* thread = nullptr;
   FrameLog log;
-  RenderThread* thread = surface->renderThread();
-  QObject::connect(thread, &RenderThread::textureReady, thread,
-                   [&log](unsigned, GeoTextureAttributes attributes) { log.add(attributes); }, Qt::DirectConnection);
-  // The render thread's context shares the window's; a context of the test's
-  // own stands for the window's.
   QOpenGLContext windowContext;
-  ASSERT_TRUE(windowContext.create());
-  thread->createContext(&windowContext);
-  thread->createOffscreenSurface();
-  thread->start();
+};
+
+TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
+  const View first(0);
+  DrawingSurface drawing(first);
+  auto& surface = drawing.surface;
+  RenderThread* thread = drawing.thread;
+  FrameLog& log = drawing.log;
+  surface->setWeatherFile(drawing.file);  // asks for the first frame
+  ASSERT_TRUE(drawing.start());
   ASSERT_TRUE(log.waitFor(1));
 
   QSet<int> radii{WeatherSurface::zoomToRadius(first.zoom)};
@@ -164,6 +180,44 @@ TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
     EXPECT_TRUE(heights.contains(frame.height)) << frame.height;
     EXPECT_DOUBLE_EQ(frame.longitude, 2.0 * frame.latitude);
   }
+}
+
+// While a frame draws, the GUI thread steps the surface, reads the shown file
+// and sets another: nothing of it waits for the frame, which shows the step
+// asked for when it started, whatever the GUI thread did with its own file
+// meanwhile.
+TEST(WeatherRenderConcurrency, TheGuiThreadNeverWaitsForAFrame) {
+  DrawingSurface drawing(View(0));
+  auto& surface = drawing.surface;
+  ASSERT_TRUE(drawing.file->handle());
+  const int steps = drawing.file->count();
+  ASSERT_GE(steps, 1);
+  drawing.file->goTo(0);
+  // Long enough that the calls below come while it draws, on any machine.
+  surface->delayFrames(4000);
+  surface->setWeatherFile(drawing.file);
+  ASSERT_TRUE(drawing.start());
+  QThread::msleep(500);
+
+  // What the weather map does on the GUI thread while the frame draws.
+  surface->next();
+  surface->goTo(0);
+  double value = 0.0;
+  drawing.file->valueAt(50.0, -20.0, 1, &value);
+  drawing.file->times();
+  drawing.file->goTo(steps - 1);
+  auto other = std::make_shared<WeatherFile>();
+  other->open(WEATHER_SAMPLE_GFS);
+  surface->setWeatherFile(other);
+  EXPECT_EQ(drawing.thread->framesDrawn(), 0) << "the GUI thread waited for the frame";
+
+  surface->delayFrames(0);
+  ASSERT_TRUE(drawing.log.waitFor(2));
+  surface->shutDown();
+  const std::vector<GeoTextureAttributes> frames = drawing.log.frames();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[0].step, 0) << "the first frame shows the step it was asked for";
+  EXPECT_LT(frames[0].request, frames.back().request);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12 as Controls
 import QtLocation 5.15
 import QtPositioning 5.15
 import com.zarvo.skelvane.views 1.0
@@ -284,6 +285,14 @@ Item {
         onSlideShowStarted: view.slideShowStarted()
         onSlideShowStopped: view.slideShowStopped()
         onWeatherChanged: picker.weatherValue = weatherLayer.weatherValue(picker.coordinate)
+    }
+
+    // A new weather picture that takes its time (another entity, colour
+    // scheme or step) is on its way: the old one stays meanwhile.
+    Controls.BusyIndicator {
+        objectName: "weatherBusyIndicator"
+        anchors.centerIn: parent
+        running: weatherLayer.busy
     }
 
     Item {

@@ -356,7 +356,9 @@ Item {
             }
             BusyIndicator {
                 anchors.centerIn: parent
-                running: parent.visible
+                // The closed panel slides out of sight but stays visible: a
+                // spinner left running there would redraw the window forever.
+                running: parent.visible && root.isOpened
             }
         }
 

@@ -9,8 +9,9 @@
  * Positions are latitude and longitude in decimal degrees; distances metres;
  * azimuths degrees clockwise from north in (-180, 180]; times Unix seconds.
  * Every handle is owned by the caller from its create call to its destroy
- * call. A null handle, or a handle of another kind than the function takes,
- * gives the function's failure value. */
+ * call. A null handle, a handle of another kind than the function takes, or
+ * a handle already destroyed (a second destroy among them) gives the
+ * function's failure value; no later handle takes a destroyed one's value. */
 
 #include <stdint.h>
 

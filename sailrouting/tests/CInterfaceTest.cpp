@@ -271,6 +271,84 @@ TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
   EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), 1709251200 + best);
 }
 
+// Every call on a destroyed handle, a second destroy among them, gives the
+// failure value; handles made afterwards never take a destroyed one's value.
+TEST(HandleLife, DestroyedHandlesGiveTheFailureValue) {
+  ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+  RouteHandle route = zarvoCreateRoute();
+  RouteCollectionHandle collection = zarvoCreateRouteCollection();
+  ASSERT_EQ(zarvoAddRoutePoint(route, 45, -8), 1);
+  ASSERT_EQ(zarvoSetComputationRoute(worker, route), 1);
+  EXPECT_EQ(zarvoDestroyRoute(route), 1);
+  EXPECT_EQ(zarvoDestroyRouteCollection(collection), 1);
+  EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+
+  std::vector<void*> fresh;
+  for (int i = 0; i < 50; ++i) {
+    fresh.push_back(zarvoCreateRoute());
+    fresh.push_back(zarvoCreateRouteCollection());
+  }
+  ComputationWorkerHandle live = zarvoCreateComputationWorker();
+  fresh.push_back(live);
+  for (void* handle : fresh) {
+    EXPECT_NE(handle, route);
+    EXPECT_NE(handle, collection);
+    EXPECT_NE(handle, worker);
+  }
+  double latitude = 0, longitude = 0;
+  char buffer[64];
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 0);
+  EXPECT_EQ(zarvoAddRoutePoint(route, 1, 1), 0);
+  EXPECT_EQ(zarvoGetRoutePoint(route, 0, &latitude, &longitude), 0);
+  EXPECT_EQ(zarvoClearRoute(route), 0);
+  EXPECT_EQ(zarvoCreateVincentyRoute(route, 1000), nullptr);
+  EXPECT_EQ(zarvoSetComputationRoute(live, route), 0);
+  EXPECT_EQ(zarvoStartTimeEstimationComputation(live, route), 0);
+  EXPECT_EQ(zarvoGetComputationState(worker), 0);
+  EXPECT_EQ(zarvoSetRouteStep(worker, 100), 0);
+  EXPECT_EQ(zarvoGetPolarFilePath(worker, buffer, sizeof buffer), 0);
+  EXPECT_EQ(zarvoStartLandAvoidanceComputation(worker), 0);
+  EXPECT_EQ(zarvoTerminateComputation(worker), 0);
+  EXPECT_EQ(zarvoGetComputingRoutes(live, collection), 0);
+  EXPECT_EQ(zarvoDestroyRoute(route), 0) << "a second destroy";
+  EXPECT_EQ(zarvoDestroyRouteCollection(collection), 0);
+  EXPECT_EQ(zarvoDestroyComputationWorker(worker), 0);
+  for (void* handle : fresh) {
+    EXPECT_EQ(zarvoDestroyRoute(handle), 1) << "destroy takes any kind";
+  }
+}
+
+// One thread destroys handles while others use them: each call either
+// reaches the object or gives the failure value.
+TEST(HandleLife, DestroyingWhileOtherThreadsUseTheHandle) {
+  for (int round = 0; round < 20; ++round) {
+    RouteHandle route = zarvoCreateRoute();
+    ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> users;
+    for (int t = 0; t < 3; ++t) {
+      users.emplace_back([&] {
+        while (!go) {
+          std::this_thread::yield();
+        }
+        for (int i = 0; i < 200; ++i) {
+          const int32_t added = zarvoAddRoutePoint(route, 10, 10);
+          EXPECT_TRUE(added == 0 || added == 1);
+          const int32_t state = zarvoGetComputationState(worker);
+          EXPECT_TRUE(state == 0 || state == 1);
+        }
+      });
+    }
+    go = true;
+    EXPECT_EQ(zarvoDestroyRoute(route), 1);
+    EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+    for (std::thread& user : users) {
+      user.join();
+    }
+    EXPECT_EQ(zarvoDestroyRoute(route), 0);
+  }
+}
+
 struct SelfDestroy {
   ComputationWorkerHandle worker = nullptr;
   std::atomic<bool> done{false};

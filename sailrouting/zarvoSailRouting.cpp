@@ -2,6 +2,7 @@
 // and catches everything, answering its failure value instead.
 #include "sailrouting/zarvoSailRouting.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,6 +65,12 @@ int32_t onWorkerAndRoute(ComputationWorkerHandle worker, RouteHandle route, Acti
     action(*w, r);
     return 1;
   });
+}
+
+// A latitude within the poles and a longitude within a full turn either way;
+// anything else (not a number among them) would become a leg of no length.
+bool isPosition(double latitude, double longitude) {
+  return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 360.0;
 }
 
 int32_t destroy(void* handle) { return handles().Remove(handle) ? 1 : 0; }
@@ -281,7 +288,7 @@ RouteHandle zarvoCreateVincentyRoute(RouteHandle source, int32_t step) {
 int32_t zarvoAddRoutePoint(RouteHandle route, double latitude, double longitude) {
   return guarded<int32_t>(0, [&] {
     const std::shared_ptr<IRoute> r = routeOf(route);
-    if (!r) {
+    if (!r || !isPosition(latitude, longitude)) {
       return 0;
     }
     r->Add(CoreFactoryRegistry::Instance().GetRoutePointFactory()->Create(latitude, longitude));

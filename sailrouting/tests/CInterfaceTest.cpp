@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +146,23 @@ TEST_F(Worker, RoutePointsAndResultsBeforeAnyRun) {
   EXPECT_EQ(zarvoGetComputationResult(worker_), 1);
   EXPECT_EQ(zarvoGetDistance(10, 20, 10.00005, 20.00005), 0.0);
   EXPECT_EQ(zarvoGetAzimuth(10, 20, 10, 20), 0.0);
+}
+
+TEST_F(Worker, PositionsOutOfRangeAreRefused) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::pair<double, double> refused[] = {{nan, 0},     {0, nan},   {inf, 0},   {0, -inf}, {90.001, 0},
+                                               {-90.001, 0}, {0, 360.5}, {0, -361}, {1e300, 1e300}};
+  const std::pair<double, double> taken[] = {{90, 0}, {-90, 0}, {0, 180}, {0, -180}, {10, 360}, {-10, -360}};
+  RouteHandle route = Route({});
+  for (const auto& [latitude, longitude] : refused) {
+    EXPECT_EQ(zarvoAddRoutePoint(route, latitude, longitude), 0) << latitude << " " << longitude;
+  }
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 0);
+  for (const auto& [latitude, longitude] : taken) {
+    EXPECT_EQ(zarvoAddRoutePoint(route, latitude, longitude), 1) << latitude << " " << longitude;
+  }
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 6);
 }
 
 TEST_F(Worker, TimeEstimationReportsOnceOnTheNotifierThread) {

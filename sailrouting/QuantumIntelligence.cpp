@@ -10,6 +10,7 @@
 #include "sailrouting/RouteTools.h"
 #include "sailrouting/SailRoutingRegistry.h"
 #include "sailrouting/TimeEstimationEngine.h"
+#include "sailrouting/WindOperator.h"
 
 namespace zarvo::sail_routing {
 namespace {
@@ -79,8 +80,14 @@ bool QuantumIntelligence::Start() {
   }
   water_ = std::make_shared<WaterTest>(depth, registry.Operators()->Create(kDepthKind, settings_));
   wind_ = registry.WeatherStorages()->Create(kWindKind, settings_);
-  polar_ = registry.Operators()->Create(kWindKind, settings_);
-  TimeSeedIfNeeded();
+  polar_ = withBoatPolar(registry.Operators()->Create(kWindKind, settings_));
+  if (!wind_ || !polar_) {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    failure_ = kNoWindOrPolar;
+    bestNode_.reset();
+  } else {
+    TimeSeedIfNeeded();
+  }
   if (failure_ == kNoFailure) {
     BuildTree();
   }

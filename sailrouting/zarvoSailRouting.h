@@ -35,8 +35,8 @@ typedef int32_t ComputationState;
 /* Both run on the worker's notifier thread; a callback may call the state,
  * result and start functions, and may destroy its own worker. */
 typedef void (*ComputationCompleteCallback)(void* userData);
-/* Codes: 1 no wind forecast with both 10-m wind components or no boat polar,
- * 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
+/* Codes: 1 no wind forecast with both 10-m wind components or no boat polar
+ * (its file missing or refused), found before any leg is worked on, 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
  * speed for a leg's wind until the forecast ends, 4 a waypoint on land,
  * 5 no way over water between two waypoints, 6 no route to work on (none set,
  * or fewer points than the waypoints), 7 no thread for the computation,

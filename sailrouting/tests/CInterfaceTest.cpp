@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -211,6 +212,51 @@ TEST_F(Worker, FailuresReportTheirCode) {
   ASSERT_TRUE(reports_.WaitFor(3));
   EXPECT_EQ(reports_.failed, 3);
   EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+}
+
+// A polar file that is missing or refused is code 1 before any leg is worked
+// on: for the time estimation (not "no speed for the wind") and for the
+// optimisation (which completed and gave back its seed).
+TEST_F(Worker, AMissingOrRefusedPolarIsCodeOne) {
+  zarvo::sail_routing::AllWaterMask mask;
+  zarvoSetDepthDataFilePath(worker_, mask.Path());
+  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
+  zarvoSetStartTime(worker_, 1709251200);  // 2024-03-01 00:00 UTC
+  RouteHandle waypoints = Route({{46.0, -20.0}, {45.0, -20.0}});
+  RouteHandle corners = Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}});
+  RouteHandle seed = zarvoCreateVincentyRoute(corners, 5000);
+  routes_.push_back(seed);
+  zarvoSetComputationRoute(worker_, waypoints);
+  zarvoSetPolarFilePath(worker_, kPolar.c_str());
+  zarvoStartTimeEstimationComputation(worker_, seed);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  ASSERT_EQ(reports_.completed, 1);
+  RouteHandle timedSeed = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, timedSeed), 1);
+
+  const std::string folder = ::testing::TempDir() + "/polar_folder";
+  const std::string dangling = ::testing::TempDir() + "/polar_dangling.pol";
+  const std::string damaged = ::testing::TempDir() + "/polar_damaged.pol";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(dangling);
+  std::filesystem::create_symlink(::testing::TempDir() + "/no_such_polar.pol", dangling);
+  std::ofstream(damaged) << "not\ta\tpolar\n\x01\x02\x03\n";
+  int reports = 1;
+  for (const std::string& path : {std::string("/nonexistent/boat.pol"), folder, dangling, damaged}) {
+    ASSERT_EQ(zarvoSetPolarFilePath(worker_, path.c_str()), 1);
+    zarvoStartTimeEstimationComputation(worker_, seed);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << path;
+    EXPECT_EQ(reports_.failed, reports - 1) << path;
+    EXPECT_EQ(reports_.lastCode, 1) << path;
+    zarvoStartOptimizationComputation(worker_, timedSeed);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << path;
+    EXPECT_EQ(reports_.failed, reports - 1) << path;
+    EXPECT_EQ(reports_.lastCode, 1) << path;
+  }
+  EXPECT_EQ(reports_.completed, 1);
+  std::filesystem::remove(dangling);
+  std::filesystem::remove(damaged);
+  std::filesystem::remove(folder);
 }
 
 // Many legs over open water keep a land-avoidance run busy for a while.

@@ -88,6 +88,7 @@ bool QuantumIntelligence::Start() {
   } else {
     TimeSeedIfNeeded();
   }
+  RefuseSeedShortOfTheEnd();
   if (failure_ == kNoFailure) {
     BuildTree();
   }
@@ -125,6 +126,21 @@ void QuantumIntelligence::TimeSeedIfNeeded() {
   }
   seed_ = timed;
   bestNode_ = seed_->Get(seed_->Count() - 1);
+}
+
+// The seed's last time is the arrival to beat: a seed that stops short of the
+// last waypoint has no arrival at all.
+void QuantumIntelligence::RefuseSeedShortOfTheEnd() {
+  std::lock_guard<std::recursive_mutex> guard(treeLock_);
+  if (failure_ != kNoFailure || waypoints_->Count() == 0) {
+    return;
+  }
+  const auto end = waypoints_->Get(waypoints_->Count() - 1);
+  const auto last = seed_ && seed_->Count() > 0 ? seed_->Get(seed_->Count() - 1) : nullptr;
+  if (!last || geodesicDistanceBetween(last, end) != 0.0) {
+    failure_ = kRouteMissing;
+    bestNode_.reset();
+  }
 }
 
 void QuantumIntelligence::BuildTree() {

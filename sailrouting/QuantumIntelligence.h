@@ -58,7 +58,8 @@ class QuantumIntelligence : public ITaskProvider,
   std::int32_t HistoricalRoutesCount() override;
   std::shared_ptr<core::IRouteCollection> HistoricalRoutes(std::int32_t limit) override;
 
-  // Why the search could not run: the seed could not be timed.
+  // Why the search could not run: no wind or polar, the seed could not be
+  // timed, or it does not end at the last waypoint.
   RoutingFailure Failure() const { return failure_; }
   // One rollout from a node with a budget of steps (negative: no limit).
   void Rollout(Node node, std::int32_t budget, const std::function<bool()>& shouldStop);
@@ -74,6 +75,7 @@ class QuantumIntelligence : public ITaskProvider,
   std::int32_t SimulateStep(const Node& q, const Node& child, double heading, double speed, double& toTarget);
   void BuildTree();
   void TimeSeedIfNeeded();
+  void RefuseSeedShortOfTheEnd();
   void CountUp(const Node& node, bool success);
   std::shared_ptr<core::IRoute> RouteFrom(const Node& node) const;
   std::int32_t LegOf(const core::IRoutePoint& node) const;

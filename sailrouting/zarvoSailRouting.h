@@ -39,7 +39,8 @@ typedef void (*ComputationCompleteCallback)(void* userData);
  * (its file missing or refused), found before any leg is worked on, 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
  * speed for a leg's wind until the forecast ends, 4 a waypoint on land,
  * 5 no way over water between two waypoints, 6 no route to work on (none set,
- * or fewer points than the waypoints), 7 no thread for the computation,
+ * fewer points than the waypoints, or a seed that does not end at the last
+ * waypoint), 7 no thread for the computation,
  * 8 internal error, 9 computation not available in this build. */
 typedef void (*ComputationFailedCallback)(int32_t code, void* userData);
 

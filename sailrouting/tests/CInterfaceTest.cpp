@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 
 const std::string kConstantWind = ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2";
 const std::string kPolar = ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol";
+constexpr int64_t kWindStart = 1709251200;  // the fixture wind's first step, 2024-03-01 00:00 UTC
 
 // Counts the reports of a worker and lets a test wait for them.
 struct Reports {
@@ -79,9 +81,25 @@ class Worker : public ::testing::Test {
     return route;
   }
 
+  // A job over an all-water mask in the fixture's steady north wind: the
+  // waypoints, a degree down the wind, are set on the worker; the seed, with
+  // a wide detour and points every 5 km, is returned untimed.
+  RouteHandle DownwindJob() {
+    mask_ = std::make_unique<zarvo::sail_routing::AllWaterMask>();
+    zarvoSetDepthDataFilePath(worker_, mask_->Path());
+    zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
+    zarvoSetPolarFilePath(worker_, kPolar.c_str());
+    zarvoSetStartTime(worker_, kWindStart);
+    zarvoSetComputationRoute(worker_, Route({{46.0, -20.0}, {45.0, -20.0}}));
+    RouteHandle seed = zarvoCreateVincentyRoute(Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}}), 5000);
+    routes_.push_back(seed);
+    return seed;
+  }
+
   ComputationWorkerHandle worker_ = nullptr;
   Reports reports_;
   std::vector<RouteHandle> routes_;
+  std::unique_ptr<zarvo::sail_routing::AllWaterMask> mask_;
 };
 
 TEST_F(Worker, HandlesOfTheWrongKindGiveTheFailureValue) {
@@ -214,20 +232,32 @@ TEST_F(Worker, FailuresReportTheirCode) {
   EXPECT_EQ(zarvoGetComputationState(worker_), 3);
 }
 
+// A seed that stops half way, timed or not, is no route to work on: the
+// optimisation fails with code 6 (it completed with a last leg of 96 km in 0 s).
+TEST_F(Worker, ASeedStoppingShortOfTheLastWaypointIsCodeSix) {
+  DownwindJob();
+  RouteHandle halfWay = zarvoCreateVincentyRoute(Route({{46.0, -20.0}, {45.5, -19.0}}), 5000);
+  routes_.push_back(halfWay);
+  zarvoStartTimeEstimationComputation(worker_, halfWay);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  ASSERT_EQ(reports_.completed, 1);
+  RouteHandle timedHalfWay = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, timedHalfWay), 1);
+  ASSERT_GT(zarvoGetRoutePointTime(timedHalfWay, zarvoGetRoutePointsCount(timedHalfWay) - 1), kWindStart);
+  int reports = 1;
+  for (RouteHandle seed : {timedHalfWay, halfWay}) {
+    zarvoStartOptimizationComputation(worker_, seed);
+    ASSERT_TRUE(reports_.WaitFor(++reports));
+    EXPECT_EQ(reports_.failed, reports - 1);
+    EXPECT_EQ(reports_.lastCode, 6);
+  }
+}
+
 // A polar file that is missing or refused is code 1 before any leg is worked
 // on: for the time estimation (not "no speed for the wind") and for the
 // optimisation (which completed and gave back its seed).
 TEST_F(Worker, AMissingOrRefusedPolarIsCodeOne) {
-  zarvo::sail_routing::AllWaterMask mask;
-  zarvoSetDepthDataFilePath(worker_, mask.Path());
-  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
-  zarvoSetStartTime(worker_, 1709251200);  // 2024-03-01 00:00 UTC
-  RouteHandle waypoints = Route({{46.0, -20.0}, {45.0, -20.0}});
-  RouteHandle corners = Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}});
-  RouteHandle seed = zarvoCreateVincentyRoute(corners, 5000);
-  routes_.push_back(seed);
-  zarvoSetComputationRoute(worker_, waypoints);
-  zarvoSetPolarFilePath(worker_, kPolar.c_str());
+  RouteHandle seed = DownwindJob();
   zarvoStartTimeEstimationComputation(worker_, seed);
   ASSERT_TRUE(reports_.WaitFor(1));
   ASSERT_EQ(reports_.completed, 1);
@@ -297,16 +327,7 @@ TEST_F(Worker, TerminateEndsALandAvoidanceRunWithinASecond) {
 }
 
 TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
-  zarvo::sail_routing::AllWaterMask mask;
-  zarvoSetDepthDataFilePath(worker_, mask.Path());
-  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
-  zarvoSetPolarFilePath(worker_, kPolar.c_str());
-  zarvoSetStartTime(worker_, 1709251200);  // 2024-03-01 00:00 UTC
-  RouteHandle waypoints = Route({{46.0, -20.0}, {45.0, -20.0}});
-  RouteHandle corners = Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}});
-  RouteHandle seed = zarvoCreateVincentyRoute(corners, 5000);
-  routes_.push_back(seed);
-  zarvoSetComputationRoute(worker_, waypoints);
+  RouteHandle seed = DownwindJob();
   // The seed's own time first.
   zarvoStartTimeEstimationComputation(worker_, seed);
   ASSERT_TRUE(reports_.WaitFor(1));
@@ -332,7 +353,7 @@ TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
   RouteHandle result = Route({});
   ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
   EXPECT_GE(zarvoGetRoutePointsCount(result), 2);
-  EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), 1709251200 + best);
+  EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), kWindStart + best);
 }
 
 // Every call on a destroyed handle, a second destroy among them, gives the

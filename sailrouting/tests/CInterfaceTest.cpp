@@ -289,6 +289,36 @@ TEST_F(Worker, AMissingOrRefusedPolarIsCodeOne) {
   std::filesystem::remove(folder);
 }
 
+// Legs of 18,000 km and more (a hundredth of which is a cell larger than a
+// tile table's hundredth of the globe) are searched like any other: over an
+// all-water mask each gives a route to its end.
+TEST_F(Worker, LandAvoidanceOfLegsHalfWayRoundTheGlobe) {
+  zarvo::sail_routing::AllWaterMask mask;
+  zarvoSetDepthDataFilePath(worker_, mask.Path());
+  const std::pair<double, double> legs[][2] = {
+      {{-35, -20}, {20, 150}},     // 18,080 km
+      {{-20, -30}, {10, 140}},     // 18,477 km
+      {{-30, -30}, {25, 150}},     // 19,450 km
+      {{-35, -20}, {34.9, 160}},  // 19,993 km, almost antipodal
+  };
+  int reports = 0;
+  for (const auto& leg : legs) {
+    RouteHandle waypoints = Route({leg[0], leg[1]});
+    zarvoSetComputationRoute(worker_, waypoints);
+    ASSERT_EQ(zarvoStartLandAvoidanceComputation(worker_), 1);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << leg[1].second;
+    EXPECT_EQ(reports_.completed, reports) << leg[1].second;
+    RouteHandle result = Route({});
+    ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
+    const int count = zarvoGetRoutePointsCount(result);
+    ASSERT_GE(count, 2) << leg[1].second;
+    double latitude = 0, longitude = 0;
+    ASSERT_EQ(zarvoGetRoutePoint(result, count - 1, &latitude, &longitude), 1);
+    EXPECT_EQ(latitude, leg[1].first);
+    EXPECT_EQ(longitude, leg[1].second);
+  }
+}
+
 // Many legs over open water keep a land-avoidance run busy for a while.
 RouteHandle zigzag(int legs) {
   RouteHandle route = zarvoCreateRoute();

@@ -420,7 +420,7 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
   }
   if (q->Type() != kWaypointNode && toTarget < kArrivalRadius) {
     const double arrivalSpeed = SpeedAt(*child, child->Course());
-    if (arrivalSpeed > kLeastArrivalSpeed) {
+    if (arrivalSpeed > kLeastArrivalSpeed && ReachesOverWater(*child, LegOf(*child) + 1)) {
       const std::int32_t leg = LegOf(*child);
       std::lock_guard<std::recursive_mutex> guard(treeLock_);
       if (leg + 1 < waypoints_->Count() - 1) {
@@ -433,12 +433,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
         const std::int64_t arrival = child->Time() + static_cast<std::int64_t>(toTarget / arrivalSpeed + 0.5);
         if (arrival < bestArrival_) {
           bestArrival_ = arrival;
-          bestNode_ = q;
+          bestNode_ = child;
           if (arrival > startTime_) {
             optimisticSpeed_ = totalLength_ * 1.25 / static_cast<double>(arrival - startTime_);
           }
           legBest_[static_cast<std::size_t>(LegOf(*q))] = arrival;
-          historical_.push_back(q);
+          historical_.push_back(child);
         }
       }
     }
@@ -458,6 +458,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
     default:
       return q;
   }
+}
+
+bool QuantumIntelligence::ReachesOverWater(const core::IRoutePoint& node, std::int32_t waypoint) const {
+  const auto mark = waypoints_->Get(waypoint);
+  return mark && water_ &&
+         water_->IsWaterSegment(node.Latitude(), node.Longitude(), mark->Latitude(), mark->Longitude());
 }
 
 std::shared_ptr<core::IRoute> QuantumIntelligence::RouteFrom(const Node& node) const {
@@ -488,14 +494,22 @@ std::int32_t QuantumIntelligence::BestTime() {
 
 std::shared_ptr<core::IRoute> QuantumIntelligence::ShortestRoute() {
   std::lock_guard<std::recursive_mutex> guard(treeLock_);
-  std::shared_ptr<core::IRoute> route = RouteFrom(bestNode_);
+  return RouteToTheEnd(bestNode_, bestArrival_);
+}
+
+// The path to a node and, unless the node lies on it, the last waypoint at
+// the arrival time: the leg that was checked for land and timed.
+std::shared_ptr<core::IRoute> QuantumIntelligence::RouteToTheEnd(const Node& node, std::int64_t arrival) const {
+  std::shared_ptr<core::IRoute> route = RouteFrom(node);
   if (!route || waypoints_->Count() == 0) {
     return route;
   }
   const auto end = waypoints_->Get(waypoints_->Count() - 1);
-  Node last = newPoint(end->Latitude(), end->Longitude());
-  last->SetTime(bestArrival_);
-  route->Add(last);
+  if (geodesicDistanceBetween(node, end) > 0.0) {
+    Node last = newPoint(end->Latitude(), end->Longitude());
+    last->SetTime(arrival);
+    route->Add(last);
+  }
   return route;
 }
 

@@ -34,8 +34,10 @@ enum RouteNodeType : std::uint8_t {
 // route by short randomised rollouts (one task each), stepping one time step
 // at a time on headings around the bearing to the next waypoint at the polar
 // speed for the forecast wind, rejecting steps over land or that cannot beat
-// the best arrival known. The earliest arrival at the final waypoint is the
-// result. A seed without times is first timed along its own points.
+// the best arrival known. A node within 15 km of the final waypoint, with
+// water all the way to it, arrives; the earliest arrival is the result, which
+// ends with the path to that node and its last leg to the waypoint. A seed
+// without times is first timed along its own points.
 class QuantumIntelligence : public ITaskProvider,
                             public IRoutesProvider,
                             public std::enable_shared_from_this<QuantumIntelligence> {
@@ -78,6 +80,9 @@ class QuantumIntelligence : public ITaskProvider,
   void RefuseSeedShortOfTheEnd();
   void CountUp(const Node& node, bool success);
   std::shared_ptr<core::IRoute> RouteFrom(const Node& node) const;
+  std::shared_ptr<core::IRoute> RouteToTheEnd(const Node& node, std::int64_t arrival) const;
+  // Whether the straight way from a node to the waypoint is over water.
+  bool ReachesOverWater(const core::IRoutePoint& node, std::int32_t waypoint) const;
   std::int32_t LegOf(const core::IRoutePoint& node) const;
 
   std::shared_ptr<Event> newTask_;

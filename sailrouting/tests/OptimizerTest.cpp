@@ -132,6 +132,11 @@ TEST_F(Optimizer, NeverSlowerThanItsSeedAndNearTheBestVmgUpAndDownWind) {
     ASSERT_TRUE(route);
     EXPECT_EQ(route->Get(route->Count() - 1)->Latitude(), c.seed.back().first);
     EXPECT_EQ(route->Get(route->Count() - 1)->Time(), start_ + best);
+    // The route ends with the leg that arrived: from the node within 15 km
+    // of the mark (the leg checked for land), not from the node before it.
+    const auto arrived = route->Get(route->Count() - 2);
+    EXPECT_LT(geodesicDistanceBetween(arrived, route->Get(route->Count() - 1)), 15000.0) << c.name;
+    EXPECT_LT(start_ + best - arrived->Time(), 15000 / 2) << c.name << ": 15 km at 2 m/s or more";
   }
 }
 

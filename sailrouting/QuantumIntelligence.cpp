@@ -182,6 +182,7 @@ void QuantumIntelligence::BuildTree() {
     }
     bestNode_ = node;
     open_[static_cast<std::size_t>(leg)].push_back(node);
+    ++nodes_;
     if (i == nearest[static_cast<std::size_t>(j)] && j < waypoints_->Count()) {
       legBest_[static_cast<std::size_t>(j - 1)] = node->Time();
       if (j + 1 < waypoints_->Count()) {
@@ -253,9 +254,17 @@ std::int32_t QuantumIntelligence::BudgetFor(const Node& node) const {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, -2147483647, 2147483647));
 }
 
+std::int64_t QuantumIntelligence::NodeCount() const {
+  std::lock_guard<std::recursive_mutex> guard(treeLock_);
+  return nodes_;
+}
+
 std::shared_ptr<ITask> QuantumIntelligence::NextTask() {
-  if (failure_ != kNoFailure) {
-    return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    if (failure_ != kNoFailure || boundMet_) {
+      return nullptr;
+    }
   }
   Node node = SelectNode();
   if (!node) {
@@ -379,11 +388,18 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
   Node child;
   std::int32_t k = 0;
   double side = 1.0;
+  bool atBound = false;
+  bool boundMetHere = false;
   {
     std::lock_guard<std::recursive_mutex> guard(treeLock_);
     k = q->ChildCount();
-    if (k < childrenLimit_) {
+    if (nodes_ >= kMaxNodes) {
+      atBound = true;
+      boundMetHere = !boundMet_;
+      boundMet_ = true;
+    } else if (k < childrenLimit_) {
       child = newPoint(0.0, 0.0);
+      ++nodes_;
       q->AddChild(child);
       sides_[child.get()] = uniform_(random_) % 2 == 0 ? -1.0 : 1.0;
       const auto found = sides_.find(q.get());
@@ -391,6 +407,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
     } else {
       q->SetType(kExhaustedNode);
     }
+  }
+  if (atBound) {
+    if (boundMetHere) {
+      complete_->Fire();  // the worker stops feeding tasks
+    }
+    return nullptr;
   }
   if (!child) {
     Node parent = q->Parent();

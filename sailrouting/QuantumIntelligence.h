@@ -44,6 +44,10 @@ class QuantumIntelligence : public ITaskProvider,
  public:
   using Node = std::shared_ptr<core::IRoutePoint>;
 
+  // The route nodes the tree may hold (some 300 bytes each): at this bound
+  // the search stops growing and completes with the best route found.
+  static constexpr std::int64_t kMaxNodes = 1000000;
+
   QuantumIntelligence(const std::shared_ptr<core::IRoute>& waypoints, std::shared_ptr<ISettingsStorage> settings,
                       std::int64_t startTime, std::int32_t timeStep, std::shared_ptr<core::IRoute> seed,
                       std::int32_t budgetBase, std::int32_t childrenLimit);
@@ -63,6 +67,8 @@ class QuantumIntelligence : public ITaskProvider,
   // Why the search could not run: no wind or polar, the seed could not be
   // timed, or it does not end at the last waypoint.
   RoutingFailure Failure() const { return failure_; }
+  // The route nodes the tree holds, the seed's among them.
+  std::int64_t NodeCount() const;
   // One rollout from a node with a budget of steps (negative: no limit).
   void Rollout(Node node, std::int32_t budget, const std::function<bool()>& shouldStop);
   // The heading offset of a node's k-th child (k >= 1), in degrees.
@@ -109,6 +115,8 @@ class QuantumIntelligence : public ITaskProvider,
   std::shared_ptr<IWeatherStorage> wind_;
   std::shared_ptr<IOperator> polar_;
   RoutingFailure failure_ = kNoFailure;
+  std::int64_t nodes_ = 0;  // under treeLock_
+  bool boundMet_ = false;   // under treeLock_
 };
 
 }  // namespace zarvo::sail_routing

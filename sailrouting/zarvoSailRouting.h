@@ -70,6 +70,8 @@ ZARVO_SAIL_ROUTING_API int32_t zarvoGetWindDataFilePath(ComputationWorkerHandle 
 /* Computations. A start is taken when the worker is idle or finished; 1 means
  * only that the handles were valid. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartLandAvoidanceComputation(ComputationWorkerHandle worker);
+/* The optimisation keeps at most 1,000,000 route nodes (some 260 MB); at that
+ * bound it stops and completes with the best route found. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartOptimizationComputation(ComputationWorkerHandle worker, RouteHandle seed);
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartTimeEstimationComputation(ComputationWorkerHandle worker, RouteHandle route);
 ZARVO_SAIL_ROUTING_API int32_t zarvoSuspendComputation(ComputationWorkerHandle worker);

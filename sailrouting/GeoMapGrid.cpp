@@ -1,5 +1,6 @@
 #include "sailrouting/GeoMapGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,15 @@ std::int32_t sign(std::int32_t v) { return (v > 0) - (v < 0); }
 // Tile 0 covers -49 ... 49, tile 1 covers 50 ... 149, tile -1 -149 ... -50.
 std::int32_t tileOf(std::int32_t v) {
   return sign(v) * static_cast<std::int32_t>((std::llabs(v) + kTileCells / 2) / kTileCells);
+}
+
+// The tiles of a table row or column spanning `extent` metres: an odd number,
+// as many either side of tile 0, and at least one either side, so that a leg
+// of a hundred cells (however long) fits in every direction.
+std::int32_t tileCount(double extent, double cellSize) {
+  const double tiles = std::ceil(extent / cellSize / kTileCells);
+  const auto count = static_cast<std::int32_t>(std::clamp(tiles, 3.0, 1001.0));
+  return count | 1;
 }
 
 WaterTest makeWaterTest(const std::shared_ptr<ISettingsStorage>& settings) {
@@ -45,8 +55,8 @@ bool MeshPoint::SetParent(MeshPoint* from, double stepCost) {
 
 GeoMapGrid::GeoMapGrid(double cellSize, const std::shared_ptr<ISettingsStorage>& settings)
     : cellSize_(cellSize), water_(makeWaterTest(settings)) {
-  cols_ = static_cast<std::int32_t>(std::trunc(40000000.0 / cellSize_)) / kTileCells;
-  rows_ = static_cast<std::int32_t>(std::trunc(18000000.0 / cellSize_)) / kTileCells;
+  cols_ = tileCount(40000000.0, cellSize_);
+  rows_ = tileCount(18000000.0, cellSize_);
   tiles_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
 }
 

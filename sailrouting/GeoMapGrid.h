@@ -33,8 +33,9 @@ struct MeshPoint {
 };
 
 // The cells of one leg's search, made where the search goes, in tiles of
-// 100 x 100 around the leg's start cell. Cells beyond the tile table do not
-// exist (the search treats them as land).
+// 100 x 100 around the leg's start cell. The tile table spans the globe, and
+// at least one tile either side of the start's. Cells beyond the tile table
+// do not exist (the search treats them as land).
 class GeoMapGrid {
  public:
   GeoMapGrid(double cellSize, const std::shared_ptr<ISettingsStorage>& settings);

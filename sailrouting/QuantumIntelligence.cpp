@@ -10,6 +10,7 @@
 #include "sailrouting/RouteTools.h"
 #include "sailrouting/SailRoutingRegistry.h"
 #include "sailrouting/TimeEstimationEngine.h"
+#include "sailrouting/WindOperator.h"
 
 namespace zarvo::sail_routing {
 namespace {
@@ -79,8 +80,15 @@ bool QuantumIntelligence::Start() {
   }
   water_ = std::make_shared<WaterTest>(depth, registry.Operators()->Create(kDepthKind, settings_));
   wind_ = registry.WeatherStorages()->Create(kWindKind, settings_);
-  polar_ = registry.Operators()->Create(kWindKind, settings_);
-  TimeSeedIfNeeded();
+  polar_ = withBoatPolar(registry.Operators()->Create(kWindKind, settings_));
+  if (!wind_ || !polar_) {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    failure_ = kNoWindOrPolar;
+    bestNode_.reset();
+  } else {
+    TimeSeedIfNeeded();
+  }
+  RefuseSeedShortOfTheEnd();
   if (failure_ == kNoFailure) {
     BuildTree();
   }
@@ -118,6 +126,21 @@ void QuantumIntelligence::TimeSeedIfNeeded() {
   }
   seed_ = timed;
   bestNode_ = seed_->Get(seed_->Count() - 1);
+}
+
+// The seed's last time is the arrival to beat: a seed that stops short of the
+// last waypoint has no arrival at all.
+void QuantumIntelligence::RefuseSeedShortOfTheEnd() {
+  std::lock_guard<std::recursive_mutex> guard(treeLock_);
+  if (failure_ != kNoFailure || waypoints_->Count() == 0) {
+    return;
+  }
+  const auto end = waypoints_->Get(waypoints_->Count() - 1);
+  const auto last = seed_ && seed_->Count() > 0 ? seed_->Get(seed_->Count() - 1) : nullptr;
+  if (!last || geodesicDistanceBetween(last, end) != 0.0) {
+    failure_ = kRouteMissing;
+    bestNode_.reset();
+  }
 }
 
 void QuantumIntelligence::BuildTree() {
@@ -159,6 +182,7 @@ void QuantumIntelligence::BuildTree() {
     }
     bestNode_ = node;
     open_[static_cast<std::size_t>(leg)].push_back(node);
+    ++nodes_;
     if (i == nearest[static_cast<std::size_t>(j)] && j < waypoints_->Count()) {
       legBest_[static_cast<std::size_t>(j - 1)] = node->Time();
       if (j + 1 < waypoints_->Count()) {
@@ -230,9 +254,17 @@ std::int32_t QuantumIntelligence::BudgetFor(const Node& node) const {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, -2147483647, 2147483647));
 }
 
+std::int64_t QuantumIntelligence::NodeCount() const {
+  std::lock_guard<std::recursive_mutex> guard(treeLock_);
+  return nodes_;
+}
+
 std::shared_ptr<ITask> QuantumIntelligence::NextTask() {
-  if (failure_ != kNoFailure) {
-    return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    if (failure_ != kNoFailure || boundMet_) {
+      return nullptr;
+    }
   }
   Node node = SelectNode();
   if (!node) {
@@ -356,11 +388,18 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
   Node child;
   std::int32_t k = 0;
   double side = 1.0;
+  bool atBound = false;
+  bool boundMetHere = false;
   {
     std::lock_guard<std::recursive_mutex> guard(treeLock_);
     k = q->ChildCount();
-    if (k < childrenLimit_) {
+    if (nodes_ >= kMaxNodes) {
+      atBound = true;
+      boundMetHere = !boundMet_;
+      boundMet_ = true;
+    } else if (k < childrenLimit_) {
       child = newPoint(0.0, 0.0);
+      ++nodes_;
       q->AddChild(child);
       sides_[child.get()] = uniform_(random_) % 2 == 0 ? -1.0 : 1.0;
       const auto found = sides_.find(q.get());
@@ -368,6 +407,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
     } else {
       q->SetType(kExhaustedNode);
     }
+  }
+  if (atBound) {
+    if (boundMetHere) {
+      complete_->Fire();  // the worker stops feeding tasks
+    }
+    return nullptr;
   }
   if (!child) {
     Node parent = q->Parent();
@@ -397,7 +442,7 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
   }
   if (q->Type() != kWaypointNode && toTarget < kArrivalRadius) {
     const double arrivalSpeed = SpeedAt(*child, child->Course());
-    if (arrivalSpeed > kLeastArrivalSpeed) {
+    if (arrivalSpeed > kLeastArrivalSpeed && ReachesOverWater(*child, LegOf(*child) + 1)) {
       const std::int32_t leg = LegOf(*child);
       std::lock_guard<std::recursive_mutex> guard(treeLock_);
       if (leg + 1 < waypoints_->Count() - 1) {
@@ -410,12 +455,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
         const std::int64_t arrival = child->Time() + static_cast<std::int64_t>(toTarget / arrivalSpeed + 0.5);
         if (arrival < bestArrival_) {
           bestArrival_ = arrival;
-          bestNode_ = q;
+          bestNode_ = child;
           if (arrival > startTime_) {
             optimisticSpeed_ = totalLength_ * 1.25 / static_cast<double>(arrival - startTime_);
           }
           legBest_[static_cast<std::size_t>(LegOf(*q))] = arrival;
-          historical_.push_back(q);
+          historical_.push_back(child);
         }
       }
     }
@@ -435,6 +480,12 @@ QuantumIntelligence::Node QuantumIntelligence::Expand(const Node& q) {
     default:
       return q;
   }
+}
+
+bool QuantumIntelligence::ReachesOverWater(const core::IRoutePoint& node, std::int32_t waypoint) const {
+  const auto mark = waypoints_->Get(waypoint);
+  return mark && water_ &&
+         water_->IsWaterSegment(node.Latitude(), node.Longitude(), mark->Latitude(), mark->Longitude());
 }
 
 std::shared_ptr<core::IRoute> QuantumIntelligence::RouteFrom(const Node& node) const {
@@ -465,14 +516,22 @@ std::int32_t QuantumIntelligence::BestTime() {
 
 std::shared_ptr<core::IRoute> QuantumIntelligence::ShortestRoute() {
   std::lock_guard<std::recursive_mutex> guard(treeLock_);
-  std::shared_ptr<core::IRoute> route = RouteFrom(bestNode_);
+  return RouteToTheEnd(bestNode_, bestArrival_);
+}
+
+// The path to a node and, unless the node lies on it, the last waypoint at
+// the arrival time: the leg that was checked for land and timed.
+std::shared_ptr<core::IRoute> QuantumIntelligence::RouteToTheEnd(const Node& node, std::int64_t arrival) const {
+  std::shared_ptr<core::IRoute> route = RouteFrom(node);
   if (!route || waypoints_->Count() == 0) {
     return route;
   }
   const auto end = waypoints_->Get(waypoints_->Count() - 1);
-  Node last = newPoint(end->Latitude(), end->Longitude());
-  last->SetTime(bestArrival_);
-  route->Add(last);
+  if (geodesicDistanceBetween(node, end) > 0.0) {
+    Node last = newPoint(end->Latitude(), end->Longitude());
+    last->SetTime(arrival);
+    route->Add(last);
+  }
   return route;
 }
 

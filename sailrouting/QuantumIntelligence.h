@@ -34,13 +34,19 @@ enum RouteNodeType : std::uint8_t {
 // route by short randomised rollouts (one task each), stepping one time step
 // at a time on headings around the bearing to the next waypoint at the polar
 // speed for the forecast wind, rejecting steps over land or that cannot beat
-// the best arrival known. The earliest arrival at the final waypoint is the
-// result. A seed without times is first timed along its own points.
+// the best arrival known. A node within 15 km of the final waypoint, with
+// water all the way to it, arrives; the earliest arrival is the result, which
+// ends with the path to that node and its last leg to the waypoint. A seed
+// without times is first timed along its own points.
 class QuantumIntelligence : public ITaskProvider,
                             public IRoutesProvider,
                             public std::enable_shared_from_this<QuantumIntelligence> {
  public:
   using Node = std::shared_ptr<core::IRoutePoint>;
+
+  // The route nodes the tree may hold (some 300 bytes each): at this bound
+  // the search stops growing and completes with the best route found.
+  static constexpr std::int64_t kMaxNodes = 1000000;
 
   QuantumIntelligence(const std::shared_ptr<core::IRoute>& waypoints, std::shared_ptr<ISettingsStorage> settings,
                       std::int64_t startTime, std::int32_t timeStep, std::shared_ptr<core::IRoute> seed,
@@ -58,8 +64,11 @@ class QuantumIntelligence : public ITaskProvider,
   std::int32_t HistoricalRoutesCount() override;
   std::shared_ptr<core::IRouteCollection> HistoricalRoutes(std::int32_t limit) override;
 
-  // Why the search could not run: the seed could not be timed.
+  // Why the search could not run: no wind or polar, the seed could not be
+  // timed, or it does not end at the last waypoint.
   RoutingFailure Failure() const { return failure_; }
+  // The route nodes the tree holds, the seed's among them.
+  std::int64_t NodeCount() const;
   // One rollout from a node with a budget of steps (negative: no limit).
   void Rollout(Node node, std::int32_t budget, const std::function<bool()>& shouldStop);
   // The heading offset of a node's k-th child (k >= 1), in degrees.
@@ -74,8 +83,12 @@ class QuantumIntelligence : public ITaskProvider,
   std::int32_t SimulateStep(const Node& q, const Node& child, double heading, double speed, double& toTarget);
   void BuildTree();
   void TimeSeedIfNeeded();
+  void RefuseSeedShortOfTheEnd();
   void CountUp(const Node& node, bool success);
   std::shared_ptr<core::IRoute> RouteFrom(const Node& node) const;
+  std::shared_ptr<core::IRoute> RouteToTheEnd(const Node& node, std::int64_t arrival) const;
+  // Whether the straight way from a node to the waypoint is over water.
+  bool ReachesOverWater(const core::IRoutePoint& node, std::int32_t waypoint) const;
   std::int32_t LegOf(const core::IRoutePoint& node) const;
 
   std::shared_ptr<Event> newTask_;
@@ -102,6 +115,8 @@ class QuantumIntelligence : public ITaskProvider,
   std::shared_ptr<IWeatherStorage> wind_;
   std::shared_ptr<IOperator> polar_;
   RoutingFailure failure_ = kNoFailure;
+  std::int64_t nodes_ = 0;  // under treeLock_
+  bool boundMet_ = false;   // under treeLock_
 };
 
 }  // namespace zarvo::sail_routing

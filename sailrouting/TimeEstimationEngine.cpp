@@ -10,6 +10,7 @@
 #include "sailrouting/IFactories.h"
 #include "sailrouting/RouteTools.h"
 #include "sailrouting/SailRoutingRegistry.h"
+#include "sailrouting/WindOperator.h"
 
 namespace zarvo::sail_routing {
 namespace {
@@ -39,7 +40,7 @@ bool TimeEstimationEngine::Prepare() {
   if (!wind_) {
     return false;
   }
-  polar_ = registry.Operators()->Create(kWindKind, settings_);
+  polar_ = withBoatPolar(registry.Operators()->Create(kWindKind, settings_));
   return polar_ != nullptr;
 }
 
@@ -56,10 +57,13 @@ void TimeEstimationEngine::Run(const std::function<bool()>& shouldStop) {
     failure_ = kRouteMissing;
     return;
   }
+  if (count > 1 && (!wind_ || !polar_)) {
+    failure_ = kNoWindOrPolar;
+  }
   std::shared_ptr<core::IRoutePoint> previous = newPoint(route_->Get(0)->Latitude(), route_->Get(0)->Longitude());
   previous->SetTime(startTime_);
   result->Add(previous);
-  for (std::int32_t i = 1; i < count; ++i) {
+  for (std::int32_t i = 1; i < count && failure_ == kNoFailure; ++i) {
     if (shouldStop && shouldStop()) {
       break;
     }

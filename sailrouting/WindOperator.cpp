@@ -58,4 +58,9 @@ bool WindOperator::IsPassable(const std::shared_ptr<IData>& data) const {
   return polar_.HasSpeedAbove(data->At(0));
 }
 
+std::shared_ptr<IOperator> withBoatPolar(std::shared_ptr<IOperator> windOperator) {
+  const auto* wind = dynamic_cast<const WindOperator*>(windOperator.get());
+  return wind && !wind->Polar().Empty() ? windOperator : nullptr;
+}
+
 }  // namespace zarvo::sail_routing

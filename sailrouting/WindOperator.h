@@ -31,6 +31,11 @@ class WindOperator : public IOperator {
   BoatPolar polar_;
 };
 
+// The operator when it is a wind operator holding a polar; null for none, or
+// for one whose polar file was missing or refused (it would give no speed
+// anywhere, which is no fault of the wind).
+std::shared_ptr<IOperator> withBoatPolar(std::shared_ptr<IOperator> windOperator);
+
 }  // namespace zarvo::sail_routing
 
 #endif

@@ -2,6 +2,7 @@
 // and catches everything, answering its failure value instead.
 #include "sailrouting/zarvoSailRouting.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/CoreFactoryRegistry.h"
 #include "sailrouting/Geodesy.h"
 #include "sailrouting/IComputationWorker.h"
+#include "sailrouting/LiveHandles.h"
 #include "sailrouting/SailRoutingRegistry.h"
 
 namespace {
@@ -19,34 +21,15 @@ using zarvo::core::IRoute;
 using zarvo::core::IRouteCollection;
 using zarvo::sail_routing::IComputationWorker;
 using zarvo::sail_routing::ISettingsStorage;
+using zarvo::sail_routing::LiveHandles;
 using zarvo::sail_routing::SailRoutingRegistry;
 
-enum class Kind : std::int32_t { kWorker = 1, kRoute = 2, kCollection = 3 };
+LiveHandles& handles() { return LiveHandles::Instance(); }
 
-// The record behind every handle: its kind and one shared reference.
-struct Handle {
-  Kind kind;
-  std::shared_ptr<IComputationWorker> worker;
-  std::shared_ptr<IRoute> route;
-  std::shared_ptr<IRouteCollection> collection;
-};
-
-Handle* handleOf(void* handle, Kind kind) {
-  auto* record = static_cast<Handle*>(handle);
-  return record && record->kind == kind ? record : nullptr;
-}
-
-// A shared reference, so that a callback on another thread may destroy the
+// Shared references, so that a callback on another thread may destroy the
 // handle while a call on it is still running.
-std::shared_ptr<IComputationWorker> workerOf(void* handle) {
-  Handle* record = handleOf(handle, Kind::kWorker);
-  return record ? record->worker : nullptr;
-}
-
-std::shared_ptr<IRoute> routeOf(void* handle) {
-  Handle* record = handleOf(handle, Kind::kRoute);
-  return record ? record->route : nullptr;
-}
+std::shared_ptr<IComputationWorker> workerOf(void* handle) { return handles().Worker(handle); }
+std::shared_ptr<IRoute> routeOf(void* handle) { return handles().Route(handle); }
 
 template <class Result, class Body>
 Result guarded(Result failure, Body&& body) noexcept {
@@ -84,19 +67,13 @@ int32_t onWorkerAndRoute(ComputationWorkerHandle worker, RouteHandle route, Acti
   });
 }
 
-Handle* newHandle(Kind kind) {
-  auto* record = new Handle();
-  record->kind = kind;
-  return record;
+// A latitude within the poles and a longitude within a full turn either way;
+// anything else (not a number among them) would become a leg of no length.
+bool isPosition(double latitude, double longitude) {
+  return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 360.0;
 }
 
-int32_t destroy(void* handle) {
-  if (!handle) {
-    return 0;
-  }
-  delete static_cast<Handle*>(handle);
-  return 1;
-}
+int32_t destroy(void* handle) { return handles().Remove(handle) ? 1 : 0; }
 
 int32_t setPath(ComputationWorkerHandle worker, int32_t key, const char* path) {
   return guarded<int32_t>(0, [&] {
@@ -136,13 +113,8 @@ std::shared_ptr<zarvo::sail_routing::IRoutesProvider> providerOf(ComputationWork
 template <class Read>
 int32_t readCollection(ComputationWorkerHandle worker, RouteCollectionHandle target, Read read) {
   return guarded<int32_t>(0, [&] {
-    Handle* record = handleOf(target, Kind::kCollection);
     const auto provider = providerOf(worker);
-    if (!record || !provider) {
-      return 0;
-    }
-    record->collection = read(*provider);
-    return 1;
+    return provider && handles().SetCollection(target, read(*provider)) ? 1 : 0;
   });
 }
 
@@ -153,10 +125,9 @@ extern "C" {
 ComputationWorkerHandle zarvoCreateComputationWorker(void) {
   return guarded<ComputationWorkerHandle>(nullptr, [] {
     const SailRoutingRegistry& registry = SailRoutingRegistry::Instance();
-    std::unique_ptr<Handle> record(newHandle(Kind::kWorker));
-    record->worker = registry.Workers()->Create();
-    record->worker->SetSettingsStorage(registry.SettingsStorages()->Create());
-    return static_cast<ComputationWorkerHandle>(record.release());
+    std::shared_ptr<IComputationWorker> worker = registry.Workers()->Create();
+    worker->SetSettingsStorage(registry.SettingsStorages()->Create());
+    return handles().AddWorker(std::move(worker));
   });
 }
 
@@ -257,13 +228,8 @@ int64_t zarvoGetCurrentBestTime(ComputationWorkerHandle worker) {
 
 int32_t zarvoGetCurrentShortestRoute(ComputationWorkerHandle worker, RouteHandle target) {
   return guarded<int32_t>(0, [&] {
-    Handle* record = handleOf(target, Kind::kRoute);
     const auto provider = providerOf(worker);
-    if (!record || !provider) {
-      return 0;
-    }
-    record->route = provider->ShortestRoute();
-    return 1;
+    return provider && handles().SetRoute(target, provider->ShortestRoute()) ? 1 : 0;
   });
 }
 
@@ -291,17 +257,13 @@ int32_t zarvoGetHistoricalRoutes(ComputationWorkerHandle worker, RouteCollection
 
 RouteHandle zarvoCreateRoute(void) {
   return guarded<RouteHandle>(nullptr, [] {
-    std::unique_ptr<Handle> record(newHandle(Kind::kRoute));
-    record->route = CoreFactoryRegistry::Instance().GetRouteFactory()->Create();
-    return static_cast<RouteHandle>(record.release());
+    return handles().AddRoute(CoreFactoryRegistry::Instance().GetRouteFactory()->Create());
   });
 }
 
 RouteCollectionHandle zarvoCreateRouteCollection(void) {
   return guarded<RouteCollectionHandle>(nullptr, [] {
-    std::unique_ptr<Handle> record(newHandle(Kind::kCollection));
-    record->collection = CoreFactoryRegistry::Instance().GetRouteCollectionFactory()->Create();
-    return static_cast<RouteCollectionHandle>(record.release());
+    return handles().AddCollection(CoreFactoryRegistry::Instance().GetRouteCollectionFactory()->Create());
   });
 }
 
@@ -319,16 +281,14 @@ RouteHandle zarvoCreateVincentyRoute(RouteHandle source, int32_t step) {
     if (!from) {
       return nullptr;
     }
-    std::unique_ptr<Handle> record(newHandle(Kind::kRoute));
-    record->route = SailRoutingRegistry::Instance().Routes()->Create(from, step);
-    return record.release();
+    return handles().AddRoute(SailRoutingRegistry::Instance().Routes()->Create(from, step));
   });
 }
 
 int32_t zarvoAddRoutePoint(RouteHandle route, double latitude, double longitude) {
   return guarded<int32_t>(0, [&] {
     const std::shared_ptr<IRoute> r = routeOf(route);
-    if (!r) {
+    if (!r || !isPosition(latitude, longitude)) {
       return 0;
     }
     r->Add(CoreFactoryRegistry::Instance().GetRoutePointFactory()->Create(latitude, longitude));

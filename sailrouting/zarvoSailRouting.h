@@ -9,8 +9,9 @@
  * Positions are latitude and longitude in decimal degrees; distances metres;
  * azimuths degrees clockwise from north in (-180, 180]; times Unix seconds.
  * Every handle is owned by the caller from its create call to its destroy
- * call. A null handle, or a handle of another kind than the function takes,
- * gives the function's failure value. */
+ * call. A null handle, a handle of another kind than the function takes, or
+ * a handle already destroyed (a second destroy among them) gives the
+ * function's failure value; no later handle takes a destroyed one's value. */
 
 #include <stdint.h>
 
@@ -34,11 +35,12 @@ typedef int32_t ComputationState;
 /* Both run on the worker's notifier thread; a callback may call the state,
  * result and start functions, and may destroy its own worker. */
 typedef void (*ComputationCompleteCallback)(void* userData);
-/* Codes: 1 no wind forecast with both 10-m wind components or no boat polar,
- * 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
+/* Codes: 1 no wind forecast with both 10-m wind components or no boat polar
+ * (its file missing or refused), found before any leg is worked on, 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
  * speed for a leg's wind until the forecast ends, 4 a waypoint on land,
  * 5 no way over water between two waypoints, 6 no route to work on (none set,
- * or fewer points than the waypoints), 7 no thread for the computation,
+ * fewer points than the waypoints, or a seed that does not end at the last
+ * waypoint), 7 no thread for the computation,
  * 8 internal error, 9 computation not available in this build. */
 typedef void (*ComputationFailedCallback)(int32_t code, void* userData);
 
@@ -68,6 +70,8 @@ ZARVO_SAIL_ROUTING_API int32_t zarvoGetWindDataFilePath(ComputationWorkerHandle 
 /* Computations. A start is taken when the worker is idle or finished; 1 means
  * only that the handles were valid. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartLandAvoidanceComputation(ComputationWorkerHandle worker);
+/* The optimisation keeps at most 1,000,000 route nodes (some 260 MB); at that
+ * bound it stops and completes with the best route found. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartOptimizationComputation(ComputationWorkerHandle worker, RouteHandle seed);
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartTimeEstimationComputation(ComputationWorkerHandle worker, RouteHandle route);
 ZARVO_SAIL_ROUTING_API int32_t zarvoSuspendComputation(ComputationWorkerHandle worker);

@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@ using namespace std::chrono_literals;
 
 const std::string kConstantWind = ZARVO_SOURCE_DIR "/sailrouting/tests/fixtures/constant_wind.grb2";
 const std::string kPolar = ZARVO_SOURCE_DIR "/sailrouting/data/boats/A31.pol";
+constexpr int64_t kWindStart = 1709251200;  // the fixture wind's first step, 2024-03-01 00:00 UTC
 
 // Counts the reports of a worker and lets a test wait for them.
 struct Reports {
@@ -77,9 +81,25 @@ class Worker : public ::testing::Test {
     return route;
   }
 
+  // A job over an all-water mask in the fixture's steady north wind: the
+  // waypoints, a degree down the wind, are set on the worker; the seed, with
+  // a wide detour and points every 5 km, is returned untimed.
+  RouteHandle DownwindJob() {
+    mask_ = std::make_unique<zarvo::sail_routing::AllWaterMask>();
+    zarvoSetDepthDataFilePath(worker_, mask_->Path());
+    zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
+    zarvoSetPolarFilePath(worker_, kPolar.c_str());
+    zarvoSetStartTime(worker_, kWindStart);
+    zarvoSetComputationRoute(worker_, Route({{46.0, -20.0}, {45.0, -20.0}}));
+    RouteHandle seed = zarvoCreateVincentyRoute(Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}}), 5000);
+    routes_.push_back(seed);
+    return seed;
+  }
+
   ComputationWorkerHandle worker_ = nullptr;
   Reports reports_;
   std::vector<RouteHandle> routes_;
+  std::unique_ptr<zarvo::sail_routing::AllWaterMask> mask_;
 };
 
 TEST_F(Worker, HandlesOfTheWrongKindGiveTheFailureValue) {
@@ -147,6 +167,23 @@ TEST_F(Worker, RoutePointsAndResultsBeforeAnyRun) {
   EXPECT_EQ(zarvoGetAzimuth(10, 20, 10, 20), 0.0);
 }
 
+TEST_F(Worker, PositionsOutOfRangeAreRefused) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::pair<double, double> refused[] = {{nan, 0},     {0, nan},   {inf, 0},   {0, -inf}, {90.001, 0},
+                                               {-90.001, 0}, {0, 360.5}, {0, -361}, {1e300, 1e300}};
+  const std::pair<double, double> taken[] = {{90, 0}, {-90, 0}, {0, 180}, {0, -180}, {10, 360}, {-10, -360}};
+  RouteHandle route = Route({});
+  for (const auto& [latitude, longitude] : refused) {
+    EXPECT_EQ(zarvoAddRoutePoint(route, latitude, longitude), 0) << latitude << " " << longitude;
+  }
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 0);
+  for (const auto& [latitude, longitude] : taken) {
+    EXPECT_EQ(zarvoAddRoutePoint(route, latitude, longitude), 1) << latitude << " " << longitude;
+  }
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 6);
+}
+
 TEST_F(Worker, TimeEstimationReportsOnceOnTheNotifierThread) {
   zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
   zarvoSetPolarFilePath(worker_, kPolar.c_str());
@@ -195,6 +232,93 @@ TEST_F(Worker, FailuresReportTheirCode) {
   EXPECT_EQ(zarvoGetComputationState(worker_), 3);
 }
 
+// A seed that stops half way, timed or not, is no route to work on: the
+// optimisation fails with code 6 (it completed with a last leg of 96 km in 0 s).
+TEST_F(Worker, ASeedStoppingShortOfTheLastWaypointIsCodeSix) {
+  DownwindJob();
+  RouteHandle halfWay = zarvoCreateVincentyRoute(Route({{46.0, -20.0}, {45.5, -19.0}}), 5000);
+  routes_.push_back(halfWay);
+  zarvoStartTimeEstimationComputation(worker_, halfWay);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  ASSERT_EQ(reports_.completed, 1);
+  RouteHandle timedHalfWay = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, timedHalfWay), 1);
+  ASSERT_GT(zarvoGetRoutePointTime(timedHalfWay, zarvoGetRoutePointsCount(timedHalfWay) - 1), kWindStart);
+  int reports = 1;
+  for (RouteHandle seed : {timedHalfWay, halfWay}) {
+    zarvoStartOptimizationComputation(worker_, seed);
+    ASSERT_TRUE(reports_.WaitFor(++reports));
+    EXPECT_EQ(reports_.failed, reports - 1);
+    EXPECT_EQ(reports_.lastCode, 6);
+  }
+}
+
+// A polar file that is missing or refused is code 1 before any leg is worked
+// on: for the time estimation (not "no speed for the wind") and for the
+// optimisation (which completed and gave back its seed).
+TEST_F(Worker, AMissingOrRefusedPolarIsCodeOne) {
+  RouteHandle seed = DownwindJob();
+  zarvoStartTimeEstimationComputation(worker_, seed);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  ASSERT_EQ(reports_.completed, 1);
+  RouteHandle timedSeed = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, timedSeed), 1);
+
+  const std::string folder = ::testing::TempDir() + "/polar_folder";
+  const std::string dangling = ::testing::TempDir() + "/polar_dangling.pol";
+  const std::string damaged = ::testing::TempDir() + "/polar_damaged.pol";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(dangling);
+  std::filesystem::create_symlink(::testing::TempDir() + "/no_such_polar.pol", dangling);
+  std::ofstream(damaged) << "not\ta\tpolar\n\x01\x02\x03\n";
+  int reports = 1;
+  for (const std::string& path : {std::string("/nonexistent/boat.pol"), folder, dangling, damaged}) {
+    ASSERT_EQ(zarvoSetPolarFilePath(worker_, path.c_str()), 1);
+    zarvoStartTimeEstimationComputation(worker_, seed);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << path;
+    EXPECT_EQ(reports_.failed, reports - 1) << path;
+    EXPECT_EQ(reports_.lastCode, 1) << path;
+    zarvoStartOptimizationComputation(worker_, timedSeed);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << path;
+    EXPECT_EQ(reports_.failed, reports - 1) << path;
+    EXPECT_EQ(reports_.lastCode, 1) << path;
+  }
+  EXPECT_EQ(reports_.completed, 1);
+  std::filesystem::remove(dangling);
+  std::filesystem::remove(damaged);
+  std::filesystem::remove(folder);
+}
+
+// Legs of 18,000 km and more (a hundredth of which is a cell larger than a
+// tile table's hundredth of the globe) are searched like any other: over an
+// all-water mask each gives a route to its end.
+TEST_F(Worker, LandAvoidanceOfLegsHalfWayRoundTheGlobe) {
+  zarvo::sail_routing::AllWaterMask mask;
+  zarvoSetDepthDataFilePath(worker_, mask.Path());
+  const std::pair<double, double> legs[][2] = {
+      {{-35, -20}, {20, 150}},     // 18,080 km
+      {{-20, -30}, {10, 140}},     // 18,477 km
+      {{-30, -30}, {25, 150}},     // 19,450 km
+      {{-35, -20}, {34.9, 160}},  // 19,993 km, almost antipodal
+  };
+  int reports = 0;
+  for (const auto& leg : legs) {
+    RouteHandle waypoints = Route({leg[0], leg[1]});
+    zarvoSetComputationRoute(worker_, waypoints);
+    ASSERT_EQ(zarvoStartLandAvoidanceComputation(worker_), 1);
+    ASSERT_TRUE(reports_.WaitFor(++reports)) << leg[1].second;
+    EXPECT_EQ(reports_.completed, reports) << leg[1].second;
+    RouteHandle result = Route({});
+    ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
+    const int count = zarvoGetRoutePointsCount(result);
+    ASSERT_GE(count, 2) << leg[1].second;
+    double latitude = 0, longitude = 0;
+    ASSERT_EQ(zarvoGetRoutePoint(result, count - 1, &latitude, &longitude), 1);
+    EXPECT_EQ(latitude, leg[1].first);
+    EXPECT_EQ(longitude, leg[1].second);
+  }
+}
+
 // Many legs over open water keep a land-avoidance run busy for a while.
 RouteHandle zigzag(int legs) {
   RouteHandle route = zarvoCreateRoute();
@@ -233,16 +357,7 @@ TEST_F(Worker, TerminateEndsALandAvoidanceRunWithinASecond) {
 }
 
 TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
-  zarvo::sail_routing::AllWaterMask mask;
-  zarvoSetDepthDataFilePath(worker_, mask.Path());
-  zarvoSetWindDataFilePath(worker_, kConstantWind.c_str());
-  zarvoSetPolarFilePath(worker_, kPolar.c_str());
-  zarvoSetStartTime(worker_, 1709251200);  // 2024-03-01 00:00 UTC
-  RouteHandle waypoints = Route({{46.0, -20.0}, {45.0, -20.0}});
-  RouteHandle corners = Route({{46.0, -20.0}, {45.5, -19.0}, {45.0, -20.0}});
-  RouteHandle seed = zarvoCreateVincentyRoute(corners, 5000);
-  routes_.push_back(seed);
-  zarvoSetComputationRoute(worker_, waypoints);
+  RouteHandle seed = DownwindJob();
   // The seed's own time first.
   zarvoStartTimeEstimationComputation(worker_, seed);
   ASSERT_TRUE(reports_.WaitFor(1));
@@ -268,7 +383,85 @@ TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
   RouteHandle result = Route({});
   ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
   EXPECT_GE(zarvoGetRoutePointsCount(result), 2);
-  EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), 1709251200 + best);
+  EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), kWindStart + best);
+}
+
+// Every call on a destroyed handle, a second destroy among them, gives the
+// failure value; handles made afterwards never take a destroyed one's value.
+TEST(HandleLife, DestroyedHandlesGiveTheFailureValue) {
+  ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+  RouteHandle route = zarvoCreateRoute();
+  RouteCollectionHandle collection = zarvoCreateRouteCollection();
+  ASSERT_EQ(zarvoAddRoutePoint(route, 45, -8), 1);
+  ASSERT_EQ(zarvoSetComputationRoute(worker, route), 1);
+  EXPECT_EQ(zarvoDestroyRoute(route), 1);
+  EXPECT_EQ(zarvoDestroyRouteCollection(collection), 1);
+  EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+
+  std::vector<void*> fresh;
+  for (int i = 0; i < 50; ++i) {
+    fresh.push_back(zarvoCreateRoute());
+    fresh.push_back(zarvoCreateRouteCollection());
+  }
+  ComputationWorkerHandle live = zarvoCreateComputationWorker();
+  fresh.push_back(live);
+  for (void* handle : fresh) {
+    EXPECT_NE(handle, route);
+    EXPECT_NE(handle, collection);
+    EXPECT_NE(handle, worker);
+  }
+  double latitude = 0, longitude = 0;
+  char buffer[64];
+  EXPECT_EQ(zarvoGetRoutePointsCount(route), 0);
+  EXPECT_EQ(zarvoAddRoutePoint(route, 1, 1), 0);
+  EXPECT_EQ(zarvoGetRoutePoint(route, 0, &latitude, &longitude), 0);
+  EXPECT_EQ(zarvoClearRoute(route), 0);
+  EXPECT_EQ(zarvoCreateVincentyRoute(route, 1000), nullptr);
+  EXPECT_EQ(zarvoSetComputationRoute(live, route), 0);
+  EXPECT_EQ(zarvoStartTimeEstimationComputation(live, route), 0);
+  EXPECT_EQ(zarvoGetComputationState(worker), 0);
+  EXPECT_EQ(zarvoSetRouteStep(worker, 100), 0);
+  EXPECT_EQ(zarvoGetPolarFilePath(worker, buffer, sizeof buffer), 0);
+  EXPECT_EQ(zarvoStartLandAvoidanceComputation(worker), 0);
+  EXPECT_EQ(zarvoTerminateComputation(worker), 0);
+  EXPECT_EQ(zarvoGetComputingRoutes(live, collection), 0);
+  EXPECT_EQ(zarvoDestroyRoute(route), 0) << "a second destroy";
+  EXPECT_EQ(zarvoDestroyRouteCollection(collection), 0);
+  EXPECT_EQ(zarvoDestroyComputationWorker(worker), 0);
+  for (void* handle : fresh) {
+    EXPECT_EQ(zarvoDestroyRoute(handle), 1) << "destroy takes any kind";
+  }
+}
+
+// One thread destroys handles while others use them: each call either
+// reaches the object or gives the failure value.
+TEST(HandleLife, DestroyingWhileOtherThreadsUseTheHandle) {
+  for (int round = 0; round < 20; ++round) {
+    RouteHandle route = zarvoCreateRoute();
+    ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> users;
+    for (int t = 0; t < 3; ++t) {
+      users.emplace_back([&] {
+        while (!go) {
+          std::this_thread::yield();
+        }
+        for (int i = 0; i < 200; ++i) {
+          const int32_t added = zarvoAddRoutePoint(route, 10, 10);
+          EXPECT_TRUE(added == 0 || added == 1);
+          const int32_t state = zarvoGetComputationState(worker);
+          EXPECT_TRUE(state == 0 || state == 1);
+        }
+      });
+    }
+    go = true;
+    EXPECT_EQ(zarvoDestroyRoute(route), 1);
+    EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+    for (std::thread& user : users) {
+      user.join();
+    }
+    EXPECT_EQ(zarvoDestroyRoute(route), 0);
+  }
 }
 
 struct SelfDestroy {

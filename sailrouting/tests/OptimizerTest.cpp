@@ -132,7 +132,41 @@ TEST_F(Optimizer, NeverSlowerThanItsSeedAndNearTheBestVmgUpAndDownWind) {
     ASSERT_TRUE(route);
     EXPECT_EQ(route->Get(route->Count() - 1)->Latitude(), c.seed.back().first);
     EXPECT_EQ(route->Get(route->Count() - 1)->Time(), start_ + best);
+    // The route ends with the leg that arrived: from the node within 15 km
+    // of the mark (the leg checked for land), not from the node before it.
+    const auto arrived = route->Get(route->Count() - 2);
+    EXPECT_LT(geodesicDistanceBetween(arrived, route->Get(route->Count() - 1)), 15000.0) << c.name;
+    EXPECT_LT(start_ + best - arrived->Time(), 15000 / 2) << c.name << ": 15 km at 2 m/s or more";
   }
+}
+
+// The tree never holds more than its bound: at the bound the search ends,
+// announcing completion, with the best route found.
+TEST_F(Optimizer, TheTreeStopsGrowingAtItsBound) {
+  // Three degrees against the wind, with a wide detour to improve on.
+  auto seed = seedThrough({{45.0, -20.0}, {46.5, -17.5}, {48.0, -20.0}});
+  auto waypoints = routeThrough({{45.0, -20.0}, {48.0, -20.0}});
+  auto optimiser = std::make_shared<QuantumIntelligence>(waypoints, settings_, start_, 3600, seed, seed->Count(), 10);
+  int completions = 0;
+  struct Count : IEventListener {
+    explicit Count(int& count) : count_(count) {}
+    void OnEvent() override { ++count_; }
+    int& count_;
+  };
+  optimiser->CompleteEvent()->Subscribe(std::make_shared<Count>(completions));
+  ASSERT_TRUE(optimiser->Start());
+  int tasks = 0;
+  while (auto task = optimiser->NextTask()) {
+    task->Run([] { return false; });
+    ASSERT_LE(optimiser->NodeCount(), QuantumIntelligence::kMaxNodes);
+    ++tasks;
+  }
+  EXPECT_EQ(optimiser->NodeCount(), QuantumIntelligence::kMaxNodes);
+  EXPECT_EQ(completions, 1);
+  EXPECT_GT(optimiser->BestTime(), 0);
+  EXPECT_LE(optimiser->BestTime(), SeedTime(seed));
+  std::printf("the bound of %lld nodes met after %d tasks\n", static_cast<long long>(QuantumIntelligence::kMaxNodes),
+              tasks);
 }
 
 TEST_F(Optimizer, TheSameSeedGivesTheSameResult) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -26,15 +27,21 @@ void waitUntilFinished(ComputationWorkerHandle worker, const Outcome& outcome) {
   EXPECT_EQ(zarvoGetComputationState(worker), 3);
 }
 
+// A worker over the real mask that reports to its outcome.
+ComputationWorkerHandle realMaskWorker(Outcome& outcome) {
+  ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+  zarvoSetComputationCompleteCallback(worker, &Outcome::OnComplete, &outcome);
+  zarvoSetComputationFailedCallback(worker, &Outcome::OnFailed, &outcome);
+  EXPECT_EQ(zarvoSetDepthDataFilePath(worker, ZARVO_DEPTH_MASK), 1);
+  return worker;
+}
+
 // Through the C interface, from the Bay of Biscay to the western
 // Mediterranean: the route passes the Strait of Gibraltar; a waypoint inland
 // fails with its code.
 TEST(CLandAvoidance, ThroughGibraltarAndRefusingAnInlandWaypoint) {
-  ComputationWorkerHandle worker = zarvoCreateComputationWorker();
   Outcome outcome;
-  zarvoSetComputationCompleteCallback(worker, &Outcome::OnComplete, &outcome);
-  zarvoSetComputationFailedCallback(worker, &Outcome::OnFailed, &outcome);
-  ASSERT_EQ(zarvoSetDepthDataFilePath(worker, ZARVO_DEPTH_MASK), 1);
+  ComputationWorkerHandle worker = realMaskWorker(outcome);
   RouteHandle waypoints = zarvoCreateRoute();
   zarvoAddRoutePoint(waypoints, 45.5, -4.0);
   zarvoAddRoutePoint(waypoints, 37.5, 2.0);
@@ -60,6 +67,35 @@ TEST(CLandAvoidance, ThroughGibraltarAndRefusingAnInlandWaypoint) {
   waitUntilFinished(worker, outcome);
   EXPECT_EQ(outcome.failed, 1);
   EXPECT_EQ(outcome.code, 4);
+  zarvoDestroyRoute(result);
+  zarvoDestroyRoute(waypoints);
+  zarvoDestroyComputationWorker(worker);
+}
+
+// South Atlantic to the western Pacific, 18,477 km in one leg: cells of
+// 185 km. The run gives a route to the end or a failure code, never a crash.
+TEST(CLandAvoidance, ALegHalfWayRoundTheGlobeGivesARouteOrACode) {
+  Outcome outcome;
+  ComputationWorkerHandle worker = realMaskWorker(outcome);
+  RouteHandle waypoints = zarvoCreateRoute();
+  zarvoAddRoutePoint(waypoints, -20.0, -30.0);
+  zarvoAddRoutePoint(waypoints, 10.0, 140.0);
+  zarvoSetComputationRoute(worker, waypoints);
+  ASSERT_EQ(zarvoStartLandAvoidanceComputation(worker), 1);
+  waitUntilFinished(worker, outcome);
+  ASSERT_EQ(outcome.completed + outcome.failed, 1);
+  RouteHandle result = zarvoCreateRoute();
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker, result), 1);
+  if (outcome.failed == 1) {
+    EXPECT_EQ(outcome.code, 5);
+  } else {
+    double latitude = 0, longitude = 0;
+    ASSERT_EQ(zarvoGetRoutePoint(result, zarvoGetRoutePointsCount(result) - 1, &latitude, &longitude), 1);
+    EXPECT_EQ(latitude, 10.0);
+    EXPECT_EQ(longitude, 140.0);
+  }
+  std::printf("a leg of 18,477 km: %s with %d points\n", outcome.failed ? "failed" : "completed",
+              zarvoGetRoutePointsCount(result));
   zarvoDestroyRoute(result);
   zarvoDestroyRoute(waypoints);
   zarvoDestroyComputationWorker(worker);

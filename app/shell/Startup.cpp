@@ -100,7 +100,10 @@ void startDownloadsCleanup(std::shared_ptr<std::thread>& holder) {
 
 void deleteOldDownloads(const QString& folder, int days) {
   const QDateTime threshold = QDateTime::currentDateTime().addDays(-days);
-  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoFilter, QDir::Time)) {
+  // Hidden files too: an interrupted download leaves its temporary file
+  // (".NAME.XXXXXX") beside the finished ones.
+  const QDir::Filters entries = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(entries, QDir::Time)) {
     if (!entry.isFile() || entry.isSymLink()) continue;
     // Not every file system keeps a birth time; the last change stands in.
     const QDateTime created = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();

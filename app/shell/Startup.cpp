@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include "shell/AppConfig.h"
+#include "shell/AppSettings.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
 #include "shell/DataPaths.h"
@@ -54,6 +55,15 @@ void startCrashKit() {
   sentry_options_set_debug(options, 1);
   sentry_options_set_release(options, SKELVANE_VERSION);
   sentry_init(options);
+}
+
+// Qt's own settings (the stock file dialog keeps its folder there) go to
+// Skelvane/Skelvane.4.conf beside the user settings: never to skelvane.conf,
+// the program's configuration, which the default application name would pick.
+void nameApplication() {
+  QCoreApplication::setOrganizationName(QLatin1String(AppSettings::kOrganisation));
+  QCoreApplication::setOrganizationDomain(QStringLiteral("zarvo.com"));
+  QCoreApplication::setApplicationName(QLatin1String(AppSettings::kApplication));
 }
 
 void addApplicationFonts() {
@@ -121,6 +131,7 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options) {
   int result = 0;
   {
     QGuiApplication application(argc, argv);
+    nameApplication();
     // The settings (and with them the credential store, which may ask the
     // desktop's secret service over D-Bus) are made once the application
     // object exists.

@@ -477,4 +477,17 @@ TEST_F(SettingsProgramTest, SettingsThatCannotBeWrittenAreToldOnceAndTheChoicesS
   EXPECT_EQ(output.count(QStringLiteral("cannot be written")), 1) << output.toStdString();
 }
 
+// The Terms page shows its document, read without QML's XMLHttpRequest and
+// its warning about local files.
+TEST_F(SettingsProgramTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
+  start();
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row11")));
+  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
+  ASSERT_TRUE(settles(QStringLiteral("settings-terms-document.png")));
+  EXPECT_TRUE(item(QStringLiteral("termsText")).text.contains(QStringLiteral("Terms and Conditions")));
+  waitUntil([] { return false; }, 1000);
+  EXPECT_FALSE(output.contains(QStringLiteral("XMLHttpRequest"))) << output.toStdString();
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "data/DownloadCenter.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
 
 #include "shell/DataPaths.h"
 #include "shell/MeteoEntityId.h"
@@ -194,6 +198,7 @@ void DownloadCenter::onLoadingSucceeded(const std::string& path) {
   } catch (...) {
     failure = QStringLiteral("Unknown error");
   }
+  if (!failure.isEmpty()) failure = withdrawDownload(file, failure);
   QVector<int> downloaded;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -241,6 +246,16 @@ void DownloadCenter::onResourceSuggested(int resourceId) {
     break;
   }
   Q_EMIT suggestToSwitchResource(resourceId, description);
+}
+
+QString DownloadCenter::withdrawDownload(const QString& path, const QString& failure) {
+  QFile::remove(WeatherFileInventory::sidecarPathOf(path));
+  if (!QFile::remove(path)) qWarning() << "The download" << path << "that could not be listed cannot be removed";
+  qWarning() << "The download" << path << "could not be listed:" << failure;
+  return failure + QStringLiteral(". The downloaded file could not be added to the saved files and was removed; "
+                                  "check that the downloads folder %1 can be written and has free space, then "
+                                  "download again.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 void DownloadCenter::writeInventorySidecar(const QString& path) {

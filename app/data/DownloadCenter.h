@@ -65,6 +65,8 @@ class DownloadCenter : public QObject, public IWeatherLoaderCallback {
   void start(const GeoRegion& region, const QVector<int>& entities, const QDateTime& start, const QDateTime& end,
              int stepSeconds, int resourceId);
   void writeInventorySidecar(const QString& path);
+  // Removes a download that cannot be listed; the failure text for the user.
+  QString withdrawDownload(const QString& path, const QString& failure);
   QVector<int> entities() const;
 
   std::shared_ptr<IAppSettings> settings_;

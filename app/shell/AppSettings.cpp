@@ -1,12 +1,15 @@
 #include "shell/AppSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtDebug>
 #include <cfloat>
 #include <cmath>
 
 #include "shell/LinuxSecureDataCache.h"
+#include "shell/WholeFileWriter.h"
 
 namespace skelvane {
 
@@ -28,6 +31,20 @@ constexpr UnitKey kUnitKeys[] = {
     {5, "SettingsUnitPrecipitationRate", 65}, {6, "SettingsUnitWave", 51},
     {7, "SettingsUnitDistance", 67},      {8, "SettingsUnitFractional", 71},
 };
+
+QByteArray readAllOf(const QString& filePath) {
+  QFile file(filePath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// NAME.damaged, or NAME.damaged.2, .3, ... when an earlier one is kept there.
+QString freeDamagedName(const QString& filePath) {
+  const QString base = filePath + QStringLiteral(".damaged");
+  QString name = base;
+  for (int number = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++number)
+    name = base + QLatin1Char('.') + QString::number(number);
+  return name;
+}
 
 template <typename T>
 bool sameValue(const T& a, const T& b) {
@@ -54,9 +71,15 @@ int defaultUnitValue(int unitType) {
 }
 
 AppSettings::AppSettings(std::shared_ptr<ISecureDataCache> store) : store_(std::move(store)) {
-  open(QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kOrganisation),
-                 QLatin1String(kApplication))
-           .fileName());
+  open(defaultFilePath());
+}
+
+// Not through a QSettings of the organisation and application: Qt keeps the
+// parse of a file for the next QSettings on it, which would then report no
+// error for a file that could not be read.
+QString AppSettings::defaultFilePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+         QLatin1String(kOrganisation) + QLatin1Char('/') + QLatin1String(kApplication) + QStringLiteral(".ini");
 }
 
 AppSettings::AppSettings(std::shared_ptr<ISecureDataCache> store, const QString& filePath)
@@ -68,13 +91,63 @@ void AppSettings::open(const QString& filePath) {
   std::lock_guard<std::recursive_mutex> lock(fileMutex_);
   const QString folder = QFileInfo(filePath).absolutePath();
   if (!QDir(folder).exists()) QDir().mkpath(folder);
+  // Zeros where a write was lost: QSettings would read the lines they run
+  // into as one, so each zero becomes a line feed before it parses the file.
+  QByteArray bytes = readAllOf(filePath);
+  if (bytes.contains('\0')) {
+    if (!setAsideDamagedFile(filePath)) return refuseUnreadableFile(filePath);
+    writeWholeFile(filePath, bytes.replace('\0', '\n'));
+    keepReadValues_ = true;
+  }
   settings_ = std::make_shared<QSettings>(filePath, QSettings::IniFormat);
   // QSettings reads the file at once; a file it could not read must not be
   // replaced by what this session writes.
-  if (settings_->status() != QSettings::NoError) {
-    fileWritable_ = false;
-    qWarning() << "The settings file" << filePath << "cannot be read; changes of this session are not saved";
-  }
+  if (settings_->status() == QSettings::AccessError) return refuseUnreadableFile(filePath);
+  if (settings_->status() != QSettings::FormatError) return;
+  if (!keepReadValues_ && !setAsideDamagedFile(filePath)) return refuseUnreadableFile(filePath);
+  // A fresh object holds what could be parsed, without the parse's error.
+  settings_ = std::make_shared<QSettings>(filePath, QSettings::IniFormat);
+  keepReadValues_ = true;
+}
+
+bool AppSettings::setAsideDamagedFile(const QString& filePath) {
+  const QString aside = freeDamagedName(filePath);
+  if (!QFile::copy(filePath, aside)) return false;
+  qWarning() << "The settings file" << filePath << "is damaged; it is kept as" << aside
+             << "and every value that still reads is kept";
+  setNotice(tr("The settings file %1 was damaged. Every choice that could still be read is kept; "
+               "the damaged file is kept as %2.")
+                .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(aside)));
+  return true;
+}
+
+void AppSettings::refuseUnreadableFile(const QString& filePath) {
+  if (!settings_) settings_ = std::make_shared<QSettings>(filePath, QSettings::IniFormat);
+  fileWritable_ = false;
+  qWarning() << "The settings file" << filePath << "cannot be read; changes of this session are not saved";
+  setNotice(tr("The settings file %1 cannot be read. It is left as it is, and the choices you make now hold "
+               "only until Skelvane closes.")
+                .arg(QDir::toNativeSeparators(filePath)));
+}
+
+void AppSettings::checkWritten() {
+  if (settings_->status() != QSettings::AccessError || writeFailureTold_) return;
+  writeFailureTold_ = true;
+  const QString filePath = settings_->fileName();
+  qWarning() << "The settings file" << filePath << "cannot be written; the values of this session stay in memory";
+  setNotice(tr("Your choices cannot be saved: the settings file %1 cannot be written (the file or its folder "
+               "cannot be written, or the disk is full). They hold until Skelvane closes.")
+                .arg(QDir::toNativeSeparators(filePath)));
+}
+
+void AppSettings::setNotice(const QString& text) {
+  notice_ = text;
+  Q_EMIT storageNoticeChanged(text);
+}
+
+QString AppSettings::storageNotice() const {
+  std::lock_guard<std::recursive_mutex> lock(fileMutex_);
+  return notice_;
 }
 
 QString AppSettings::fileName() const {
@@ -113,12 +186,14 @@ QMap<int, int> AppSettings::readSection(const QString& section) {
 
 void AppSettings::load() {
   std::lock_guard<std::recursive_mutex> lock(fileMutex_);
-  if (fileWritable_ && !readLayoutMarker()) {
-    settings_->clear();
+  // A damaged file is written back with what could be read and the marker.
+  if (fileWritable_ && (keepReadValues_ || !readLayoutMarker())) {
+    if (!keepReadValues_) settings_->clear();
     settings_->beginGroup(kLayoutMarker);
     settings_->setValue(kLayoutMarker, true);
     settings_->endGroup();
     settings_->sync();
+    checkWritten();
   }
 
   Values loaded;
@@ -168,6 +243,7 @@ void AppSettings::writeValue(const QString& key, const QVariant& value) {
   settings_->setValue(key, value);
   settings_->endGroup();
   settings_->sync();
+  checkWritten();
 }
 
 void AppSettings::writeSectionEntry(const QString& section, int resourceId, int hours) {
@@ -177,6 +253,7 @@ void AppSettings::writeSectionEntry(const QString& section, int resourceId, int 
   settings_->setValue(QString::number(resourceId), hours);
   settings_->endGroup();
   settings_->sync();
+  checkWritten();
 }
 
 template <typename T>

@@ -12,23 +12,32 @@ namespace skelvane {
 
 // IAppSettings over an INI file in the user's config folder: every key K is
 // stored as section [K] with entry K; section [2.0] with 2.0=true marks the
-// present layout. A file that cannot be read is never written: its values
-// stay in memory for the session and the file is left as it is.
+// present layout. A damaged file is copied aside (NAME.damaged) before it is
+// written again, and every value that still reads is kept; a file that cannot
+// be read at all is never written. Values always stay in memory for the
+// session; what the user must know about the file is told once, through
+// storageNotice.
 class AppSettings : public IAppSettings {
   Q_OBJECT
  public:
   static constexpr const char* kOrganisation = "Skelvane";
   static constexpr const char* kApplication = "Skelvane.4";
 
+  // Settings kept in the user's file, defaultFilePath().
   explicit AppSettings(std::shared_ptr<ISecureDataCache> store);
   // Settings kept in the given INI file (tests).
   AppSettings(std::shared_ptr<ISecureDataCache> store, const QString& filePath);
+
+  // Skelvane/Skelvane.4.ini in the user's config folder: the file QSettings
+  // names for the organisation and application, found without reading it.
+  static QString defaultFilePath();
 
   void load();
   void writeValue(const QString& key, const QVariant& value);
   QString fileName() const;
   // False when the file could not be read; nothing is then written to it.
   bool fileWritable() const;
+  QString storageNotice() const override;
 
   bool fullscreen() const override;
   void setFullscreen(bool value) override;
@@ -114,6 +123,12 @@ class AppSettings : public IAppSettings {
   };
 
   void open(const QString& filePath);
+  // Keeps a damaged file as NAME.damaged; false when it could not be copied.
+  bool setAsideDamagedFile(const QString& filePath);
+  void refuseUnreadableFile(const QString& filePath);
+  // Tells the user once when a write did not reach the file.
+  void checkWritten();
+  void setNotice(const QString& text);
   QVariant readValue(const QString& key, const QVariant& fallback);
   QMap<int, int> readSection(const QString& section);
   void writeSectionEntry(const QString& section, int resourceId, int hours);
@@ -138,6 +153,10 @@ class AppSettings : public IAppSettings {
   std::shared_ptr<QSettings> settings_;
   std::shared_ptr<ISecureDataCache> store_;
   bool fileWritable_ = true;
+  // The file was damaged: what could be read is written back, not cleared.
+  bool keepReadValues_ = false;
+  bool writeFailureTold_ = false;
+  QString notice_;
   Values values_;
 };
 

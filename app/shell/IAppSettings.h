@@ -77,6 +77,10 @@ class IAppSettings : public QObject {
   virtual int unitValue(int unitType) const = 0;
   virtual void setUnitValue(int unitType, int unitId) = 0;
 
+  // What the user must know about the settings file: it was damaged and set
+  // aside, or it cannot be written. Empty while all is well.
+  virtual QString storageNotice() const { return {}; }
+
  Q_SIGNALS:
   void meteoEntityChanged(int meteoEntity);
   void resolutionChanged(int resolution);
@@ -90,6 +94,7 @@ class IAppSettings : public QObject {
   void buoysVisibilityChanged(bool visible);
   void weatherPickerVisibilityChanged(bool visible);
   void weatherOpacityChanged(int opacity);
+  void storageNoticeChanged(QString notice);
 };
 
 class IAppSettingsFactory {

@@ -1,6 +1,8 @@
 #include "shell/LinuxSecureDataCache.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtDebug>
 
@@ -8,6 +10,7 @@
 #include "shell/CredentialFile.h"
 #include "shell/KeychainVault.h"
 #include "shell/SettingsCipher.h"
+#include "shell/WholeFileWriter.h"
 
 namespace skelvane {
 
@@ -51,21 +54,52 @@ void LinuxSecureDataCache::setValue(int kind, const QString& text) {
   if (!vault_->write(name, stored)) qWarning() << "The credential store could not be written:" << vault_->description();
 }
 
-quint64 credentialCipherKey() {
-  const QString text = AppConfig::value(kKeyName);
-  if (!text.isEmpty()) {
-    bool isNumber = false;
-    const quint64 key = text.toULongLong(&isNumber, 0);
-    if (isNumber && key != 0) return key;
-    // Any other text serves as a pass phrase.
-    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
-    quint64 derived = 0;
-    for (int i = 0; i < 8; ++i) derived = (derived << 8) | static_cast<quint8>(digest[i]);
-    return derived;
+QString credentialKeyFilePath() {
+  return QFileInfo(CredentialFile::defaultPath()).absolutePath() + QStringLiteral("/credentials.key");
+}
+
+namespace {
+
+QString keptKeyText() {
+  QFile file(credentialKeyFilePath());
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+quint64 keyOfText(const QString& text) {
+  bool isNumber = false;
+  const quint64 key = text.toULongLong(&isNumber, 0);
+  if (isNumber && key != 0) return key;
+  // Any other text serves as a pass phrase.
+  const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+  quint64 derived = 0;
+  for (int i = 0; i < 8; ++i) derived = (derived << 8) | static_cast<quint8>(digest[i]);
+  return derived;
+}
+
+// A new key goes to skelvane.conf; when that cannot be written (a
+// provisioned, read-only file), to a file of its own beside the stored
+// account. A key kept nowhere would make the stored account unreadable at
+// the next start.
+void keepKey(const QString& text) {
+  if (AppConfig::append(kKeyName, text)) return;
+  const QString keyFile = credentialKeyFilePath();
+  if (writeWholeFile(keyFile, text.toUtf8() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    qInfo() << AppConfig::path() << "cannot be written; the key of the stored account is kept in" << keyFile;
+    return;
   }
+  qWarning() << "The key of the stored account can be kept neither in" << AppConfig::path() << "nor in" << keyFile
+             << "; an account stored in this session will not be read at the next start";
+}
+
+}  // namespace
+
+quint64 credentialCipherKey() {
+  QString text = AppConfig::value(kKeyName);
+  if (text.isEmpty()) text = keptKeyText();
+  if (!text.isEmpty()) return keyOfText(text);
   quint64 fresh = 0;
   while (fresh == 0) fresh = QRandomGenerator::system()->generate64();
-  AppConfig::append(kKeyName, QStringLiteral("0x%1").arg(fresh, 16, 16, QLatin1Char('0')));
+  keepKey(QStringLiteral("0x%1").arg(fresh, 16, 16, QLatin1Char('0')));
   return fresh;
 }
 

@@ -27,9 +27,13 @@ class LinuxSecureDataCache : public ISecureDataCache {
   QString defaultPassword_;
 };
 
-// The cipher key of "credentialCipherKey" in skelvane.conf; a random key is
-// made and kept there on first use when the file has none.
+// The cipher key of "credentialCipherKey" in skelvane.conf, else of
+// credentialKeyFilePath(); a random key is made on first use when neither has
+// one, and kept in skelvane.conf or, when that cannot be written, in the file
+// of its own.
 quint64 credentialCipherKey();
+// "credentials.key" beside the stored account.
+QString credentialKeyFilePath();
 
 // The store the settings use: the secret service when one answers, else the
 // owner-only file beside the user settings.

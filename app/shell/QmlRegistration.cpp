@@ -19,6 +19,7 @@
 #include "shell/UnitListModel.h"
 #include "shell/UnitValueElement.h"
 #include "ui/AboutVariables.h"
+#include "ui/DocumentText.h"
 #include "ui/BuoysSettings.h"
 #include "ui/ColorSchemeModel.h"
 #include "ui/ForecastSettings.h"
@@ -102,6 +103,7 @@ int registerModelTypes() {
   registerType<WeatherPickerSettings>(uri, "WeatherPickerSettings");
   registerType<WindowSettings>(uri, "WindowSettings");
   registerType<AboutVariables>(uri, "AboutVariables");
+  registerType<DocumentText>(uri, "DocumentText");
   registerType<MapSettings>(uri, "MapSettings");
   registerType<MapTypeModel>(uri, "MapTypeModel");
   registerType<MapTypeElement>(uri, "MapTypeElement");

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include "shell/AppConfig.h"
+#include "shell/AppSettings.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
 #include "shell/DataPaths.h"
@@ -54,6 +55,15 @@ void startCrashKit() {
   sentry_options_set_debug(options, 1);
   sentry_options_set_release(options, SKELVANE_VERSION);
   sentry_init(options);
+}
+
+// Qt's own settings (the stock file dialog keeps its folder there) go to
+// Skelvane/Skelvane.4.conf beside the user settings: never to skelvane.conf,
+// the program's configuration, which the default application name would pick.
+void nameApplication() {
+  QCoreApplication::setOrganizationName(QLatin1String(AppSettings::kOrganisation));
+  QCoreApplication::setOrganizationDomain(QStringLiteral("zarvo.com"));
+  QCoreApplication::setApplicationName(QLatin1String(AppSettings::kApplication));
 }
 
 void addApplicationFonts() {
@@ -100,7 +110,10 @@ void startDownloadsCleanup(std::shared_ptr<std::thread>& holder) {
 
 void deleteOldDownloads(const QString& folder, int days) {
   const QDateTime threshold = QDateTime::currentDateTime().addDays(-days);
-  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoFilter, QDir::Time)) {
+  // Hidden files too: an interrupted download leaves its temporary file
+  // (".NAME.XXXXXX") beside the finished ones.
+  const QDir::Filters entries = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(entries, QDir::Time)) {
     if (!entry.isFile() || entry.isSymLink()) continue;
     // Not every file system keeps a birth time; the last change stands in.
     const QDateTime created = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
@@ -118,6 +131,7 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options) {
   int result = 0;
   {
     QGuiApplication application(argc, argv);
+    nameApplication();
     // The settings (and with them the credential store, which may ask the
     // desktop's secret service over D-Bus) are made once the application
     // object exists.

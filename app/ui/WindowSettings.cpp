@@ -15,7 +15,10 @@ WindowSettings::WindowSettings(std::shared_ptr<IAppSettings> settings) : setting
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &WindowSettings::onGeometryFlushTimeout);
   connect(this, &WindowSettings::startGeometryFlushTimer, this, &WindowSettings::onStartGeometryFlushTimer);
-  if (settings_) restoreGeometry();
+  if (!settings_) return;
+  restoreGeometry();
+  connect(settings_.get(), &IAppSettings::storageNoticeChanged, this, &WindowSettings::storageNoticeChanged,
+          Qt::QueuedConnection);
 }
 
 WindowSettings::~WindowSettings() {

@@ -10,6 +10,7 @@ namespace skelvane {
 
 // Main-window geometry, screen and full-screen state. Geometry changes are
 // written once the window has rested for a second, and when the object goes.
+// Also what the window must tell the user about the settings file.
 class WindowSettings : public QObject {
   Q_OBJECT
   Q_PROPERTY(int platformId READ platformId CONSTANT)
@@ -20,6 +21,7 @@ class WindowSettings : public QObject {
   Q_PROPERTY(int height READ height WRITE setHeight NOTIFY heightChanged)
   Q_PROPERTY(int x READ x WRITE setX NOTIFY xChanged)
   Q_PROPERTY(int y READ y WRITE setY NOTIFY yChanged)
+  Q_PROPERTY(QString storageNotice READ storageNotice NOTIFY storageNoticeChanged)
  public:
   WindowSettings();
   explicit WindowSettings(std::shared_ptr<IAppSettings> settings);
@@ -39,6 +41,7 @@ class WindowSettings : public QObject {
   void setX(int value);
   int y() const { return y_; }
   void setY(int value);
+  QString storageNotice() const { return settings_ ? settings_->storageNotice() : QString(); }
 
  public Q_SLOTS:
   void onStartGeometryFlushTimer() { timer_.start(kFlushDelayMs); }
@@ -51,6 +54,7 @@ class WindowSettings : public QObject {
   void heightChanged();
   void xChanged();
   void yChanged();
+  void storageNoticeChanged();
   void startGeometryFlushTimer();
 
  private:

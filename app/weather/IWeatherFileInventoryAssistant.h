@@ -16,6 +16,8 @@ class IWeatherFileInventoryAssistant {
   // Throws PatternLoadException, or InventoryBuildException when an
   // unreadable sidecar cannot be rebuilt from its weather file.
   virtual WeatherFileInventory load(const QString& sidecarPath) = 0;
+  // Replaces the sidecar whole or not at all; throws InventorySaveException
+  // when it cannot be written.
   virtual void save(const QString& sidecarPath, const WeatherFileInventory& inventory) = 0;
   // Throws InventoryBuildException for a missing or unreadable weather file.
   virtual WeatherFileInventory build(const QString& weatherFilePath) = 0;

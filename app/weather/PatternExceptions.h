@@ -26,4 +26,9 @@ class InventoryBuildException : public PatternAssistantException {
   using PatternAssistantException::PatternAssistantException;
 };
 
+class InventorySaveException : public PatternAssistantException {
+ public:
+  using PatternAssistantException::PatternAssistantException;
+};
+
 }  // namespace skelvane

@@ -87,7 +87,9 @@ void WeatherFileInventoryAssistant::save(const QString& sidecarPath, const Weath
       {QStringLiteral("GeoLocation"), geoLocation(inventory.topRight(), inventory.bottomLeft())},
       {QStringLiteral("MeteoEntities"), entities},
       {QStringLiteral("Version"), QStringLiteral("6.0")}};
-  if (!saveDocument(sidecarPath, root)) qWarning() << "The inventory" << sidecarPath << "could not be written";
+  if (!saveDocument(sidecarPath, root))
+    throw InventorySaveException("The inventory " + QDir::toNativeSeparators(sidecarPath).toStdString() +
+                                 " could not be written");
 }
 
 WeatherFileInventory WeatherFileInventoryAssistant::load(const QString& sidecarPath) {
@@ -120,7 +122,13 @@ WeatherFileInventory WeatherFileInventoryAssistant::rebuild(const QString& sidec
   WeatherFileInventory inventory = build(named.weatherFilePath());
   inventory.setSidecarFilePath(sidecarPath);
   inventory.setDownloadDateTime(fileCreationTimeUtc(sidecarPath));
-  if (QFile::remove(sidecarPath)) save(sidecarPath, inventory);
+  // Written over the damaged one: a sidecar that cannot be written now keeps
+  // the file listed, and is rebuilt again next time.
+  try {
+    save(sidecarPath, inventory);
+  } catch (const InventorySaveException& error) {
+    qWarning() << error.what();
+  }
   return inventory;
 }
 

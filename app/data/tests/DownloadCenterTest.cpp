@@ -227,8 +227,40 @@ TEST_F(DownloadCenterTest, AnInventoryThatCannotBeBuiltIsAFailureWithItsText) {
   CenterLog log(*center);
   center->loadWeather(kNorthEast, kSouthWest, MeteoEntityId::Wind);
   ASSERT_TRUE(log.waitForEnd());
-  EXPECT_EQ(log.events.last(), QStringLiteral("failed[1] Corresponding weather file not found"));
-  EXPECT_EQ(downloads().size(), 1);  // the file stays where it was saved
+  const QString failure = log.events.last();
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("failed[1] Corresponding weather file not found. ")))
+      << failure.toStdString();
+  EXPECT_TRUE(failure.contains(QStringLiteral("was removed"))) << failure.toStdString();
+  // Never a file on disk that the saved files do not list.
+  EXPECT_TRUE(downloads().isEmpty()) << downloads().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(DownloadCenterTest, ADownloadWhoseInventoryCannotBeWrittenIsReportedAndRemoved) {
+  // The real assistant, with a folder in the sidecar's place: no user, not
+  // even root, can write the sidecar there.
+  struct Blocked : IWeatherFileInventoryAssistant {
+    explicit Blocked(std::shared_ptr<IWeatherFileInventoryAssistant> real) : real(std::move(real)) {}
+    WeatherFileInventory load(const QString& sidecar) override { return real->load(sidecar); }
+    WeatherFileInventory build(const QString& path) override { return real->build(path); }
+    void save(const QString& sidecar, const WeatherFileInventory& inventory) override {
+      QDir().mkpath(sidecar);
+      real->save(sidecar, inventory);
+    }
+    std::shared_ptr<IWeatherFileInventoryAssistant> real;
+  };
+  auto center = makeCenter([this] {
+    return std::make_shared<Blocked>(
+        std::make_shared<WeatherFileInventoryAssistant>(std::make_shared<WeatherFileFactory>(), assistant));
+  });
+  CenterLog log(*center);
+  center->loadWeather(kNorthEast, kSouthWest, MeteoEntityId::Wind);
+  ASSERT_TRUE(log.waitForEnd());
+  const QString failure = log.events.last();
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("failed[1] The inventory "))) << failure.toStdString();
+  EXPECT_TRUE(failure.contains(QStringLiteral("could not be written")) && failure.contains(QStringLiteral("was removed")))
+      << failure.toStdString();
+  EXPECT_FALSE(log.events.contains(QStringLiteral("succeeded[1]")));
+  EXPECT_TRUE(downloads().isEmpty()) << downloads().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DownloadCenterTest, BadSettingsAndSuggestionsAreReportedOnTheCallersThread) {

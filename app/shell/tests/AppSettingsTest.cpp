@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
@@ -199,16 +202,116 @@ TEST_F(AppSettingsTest, AFileWithoutTheMarkerIsClearedOnce) {
   }
 }
 
-TEST_F(AppSettingsTest, AFileThatCannotBeReadIsLeftUntouched) {
-  // Not INI text: QSettings reports a format error.
-  const QByteArray unreadable = "[2.0]\n2.0=true\n[MapType]\nMapType=2\n[Broken\n\xff\xfe garbage=\n";
-  writeFile(path(), unreadable);
-  const auto settings = open();
-  ASSERT_FALSE(settings->fileWritable());
+// The settings as the program makes them: the user's file in the config
+// folder of this test's environment, read by the factory.
+class ProgramSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) QFile::remove(folder.absoluteFilePath());
+    for (const QString& name : QDir(folder.absoluteFilePath()).entryList({QStringLiteral("Skelvane.4.ini*")}))
+      QFile::remove(folder.absoluteFilePath() + QLatin1Char('/') + name);
+  }
+  static std::shared_ptr<IAppSettings> start() { return AppSettingsFactory().create(); }
+
+  const QString path = AppSettings::defaultFilePath();
+};
+
+TEST_F(ProgramSettingsTest, TheFileIsTheOneQSettingsNamesForTheProgram) {
+  EXPECT_EQ(path, QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(AppSettings::kOrganisation),
+                            QLatin1String(AppSettings::kApplication))
+                      .fileName());
+  EXPECT_TRUE(path.startsWith(test::testHome()));
+}
+
+// Seven choices behind the layout marker, as the program writes them.
+const QByteArray kSevenChoices =
+    "[2.0]\n2.0=true\n\n[CurrentUserResolution]\nCurrentUserResolution=24\n\n[MapType]\nMapType=2\n\n"
+    "[SettingsAnimationSpeed]\nSettingsAnimationSpeed=3\n\n[SettingsColorScheme]\nSettingsColorScheme=contrast\n\n"
+    "[SettingsLegendShown]\nSettingsLegendShown=false\n\n[SettingsUnitWind]\nSettingsUnitWind=3\n\n"
+    "[WeatherOpacity]\nWeatherOpacity=40\n";
+
+void expectSevenChoices(const IAppSettings& settings, const char* when) {
+  EXPECT_EQ(settings.resolution(), 24) << when;
+  EXPECT_EQ(settings.mapType(), 2) << when;
+  EXPECT_EQ(settings.animationSpeed(), 3) << when;
+  EXPECT_EQ(settings.colorScheme(), QStringLiteral("contrast")) << when;
+  EXPECT_FALSE(settings.legendShown()) << when;
+  EXPECT_EQ(settings.unitValue(1), 3) << when;
+  EXPECT_EQ(settings.weatherOpacity(), 40) << when;
+}
+
+TEST_F(ProgramSettingsTest, ADamagedFileIsKeptAsideAndEveryChoiceThatReadsIsKept) {
+  QByteArray zeroedMarker = kSevenChoices;
+  zeroedMarker.replace(0, 16, QByteArray(16, '\0'));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"16 zeroed bytes over the marker", zeroedMarker},
+      {"a section Qt cannot parse", kSevenChoices + "[Broken\n\xff\xfe garbage=\n"},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    writeFile(path, c.bytes);
+    {
+      const auto settings = start();
+      expectSevenChoices(*settings, c.name);
+      EXPECT_TRUE(settings->storageNotice().contains(path + QStringLiteral(".damaged"))) << c.name;
+      settings->setAnimationSpeed(5);
+    }
+    EXPECT_EQ(readFile(path + QStringLiteral(".damaged")), c.bytes) << c.name;
+    // The file is whole again: the next start reads it without a word.
+    const auto again = start();
+    EXPECT_EQ(again->storageNotice(), QString()) << c.name;
+    EXPECT_EQ(again->animationSpeed(), 5) << c.name;
+    EXPECT_EQ(again->colorScheme(), QStringLiteral("contrast")) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged.2"))) << c.name;
+  }
+}
+
+TEST_F(ProgramSettingsTest, AnEarlierDamagedFileKeptAsideIsNotOverwritten) {
+  writeFile(path + QStringLiteral(".damaged"), "earlier");
+  writeFile(path, kSevenChoices + "[Broken\n");
+  const auto settings = start();
+  expectSevenChoices(*settings, "second damage");
+  EXPECT_EQ(readFile(path + QStringLiteral(".damaged")), QByteArray("earlier"));
+  EXPECT_EQ(readFile(path + QStringLiteral(".damaged.2")), kSevenChoices + "[Broken\n");
+}
+
+TEST_F(ProgramSettingsTest, AFileThatCannotBeReadIsLeftUntouchedAndTheUserIsTold) {
+  // A folder where the file should be cannot be read, not even by root.
+  ASSERT_TRUE(QDir().mkpath(path));
+  const auto settings = start();
+  EXPECT_TRUE(settings->storageNotice().contains(QStringLiteral("cannot be read"))) << settings->storageNotice().toStdString();
   settings->setMapType(5);
-  settings->setWeatherOpacity(10);
   EXPECT_EQ(settings->mapType(), 5);
-  EXPECT_EQ(file(), unreadable);
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  QDir(path).removeRecursively();
+}
+
+TEST_F(ProgramSettingsTest, ChoicesThatCannotBeWrittenHoldAndTheUserIsToldOnce) {
+  writeFile(path, kSevenChoices);
+  const auto settings = start();
+  EXPECT_EQ(settings->storageNotice(), QString());
+  QSignalSpy notices(settings.get(), &IAppSettings::storageNoticeChanged);
+  // The settings' folder turns into a file: nothing can be written there,
+  // not even by root.
+  const QString folder = QFileInfo(path).absolutePath();
+  const QString keep = folder + QStringLiteral(".kept");
+  ASSERT_TRUE(QDir().rename(folder, keep));
+  writeFile(folder, "not a folder");
+  settings->setWeatherOpacity(90);
+  settings->setMapType(1);
+  settings->setForecastDuration(24, 72);
+  EXPECT_EQ(settings->weatherOpacity(), 90);
+  EXPECT_EQ(settings->mapType(), 1);
+  EXPECT_EQ(settings->forecastDuration(24), 72);
+  ASSERT_EQ(notices.count(), 1);
+  EXPECT_TRUE(notices.at(0).at(0).toString().contains(QStringLiteral("cannot be written")));
+  EXPECT_EQ(settings->storageNotice(), notices.at(0).at(0).toString());
+  QFile::remove(folder);
+  ASSERT_TRUE(QDir().rename(keep, folder));
 }
 
 TEST_F(AppSettingsTest, CredentialsGoToTheStoreNeverToTheFile) {

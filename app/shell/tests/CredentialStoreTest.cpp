@@ -175,5 +175,39 @@ TEST(CredentialKeyTest, SettingsWithTheRealStoreKeepThePasswordOutOfTheIni) {
   QFile::remove(CredentialFile::defaultPath());
 }
 
+// A skelvane.conf the program cannot write, not even as root: /proc/version
+// reads as a file without keys and refuses every write; a file whose folder is
+// a file cannot be made. The key then lives beside the stored account, and the
+// account stored at one start reads back at the next.
+TEST(CredentialKeyTest, AnAccountStoredUnderAConfigurationThatCannotBeWrittenReadsBackAtTheNextStart) {
+  const QByteArray configuration = qgetenv("SKELVANE_CONFIG");
+  const QString notAFolder = test::testHome() + QStringLiteral("/not-a-folder");
+  test::writeFile(notAFolder, "a file");
+  for (const QString& unwritable : {QStringLiteral("/proc/version"), notAFolder + QStringLiteral("/skelvane.conf")}) {
+    qputenv("SKELVANE_CONFIG", QFile::encodeName(unwritable));
+    QFile::remove(credentialKeyFilePath());
+    QFile::remove(CredentialFile::defaultPath());
+    {
+      const auto settings = AppSettingsFactory().create();
+      settings->setLogin(QStringLiteral("skipper"));
+      settings->setPassword(QStringLiteral("s3cret-Passw0rd"));
+    }
+    const auto again = AppSettingsFactory().create();
+    EXPECT_EQ(again->login(), QStringLiteral("skipper")) << unwritable.toStdString();
+    EXPECT_EQ(again->password(), QStringLiteral("s3cret-Passw0rd")) << unwritable.toStdString();
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(credentialKeyFilePath()).constData(), &info), 0) << unwritable.toStdString();
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  // A key the configuration names wins over the kept one.
+  qputenv("SKELVANE_CONFIG", configuration);
+  test::writeFile(AppConfig::path(), "credentialCipherKey=0x1122334455667788\n");
+  EXPECT_EQ(credentialCipherKey(), 0x1122334455667788ULL);
+  QFile::remove(AppConfig::path());
+  QFile::remove(credentialKeyFilePath());
+  QFile::remove(CredentialFile::defaultPath());
+  QFile::remove(notAFolder);
+}
+
 }  // namespace
 }  // namespace skelvane

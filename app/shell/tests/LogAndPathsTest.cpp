@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "ShellTestEnvironment.h"
 #include "shell/DataPaths.h"
+#include "shell/IAppSettings.h"
 #include "shell/MessageHandler.h"
+#include "shell/ServiceRegistry.h"
+#include "shell/Startup.h"
 
 namespace skelvane {
 namespace {
@@ -105,6 +109,30 @@ TEST(LogFileTest, LinesOfManyThreadsNeverInterleave) {
     ++matched;
   }
   EXPECT_EQ(matched, kThreads * kLines);
+}
+
+// The clean-up at start as the program runs it, with a retention of 0 days:
+// every file made before it started goes, the hidden temporary file of an
+// interrupted download as well; folders and what lies in them stay.
+TEST(DownloadsCleanupTest, RemovesOldDownloadsAndTheTemporaryFilesOfInterruptedOnes) {
+  const auto settings = ServiceRegistry::instance().appSettings();
+  ASSERT_TRUE(settings);
+  const int kept = settings->gribFilesDuration();
+  settings->setGribFilesDuration(0);
+  const QString folder = downloadsPath(QString());
+  const QStringList old = {QStringLiteral("gfs.grb2"), QStringLiteral("gfs.grb2property"),
+                           QStringLiteral(".gfs2.grb2.a1B2c3")};
+  for (const QString& name : old) test::writeFile(folder + name, "old");
+  test::writeFile(folder + QStringLiteral("kept/inner.grb2"), "in a folder");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto holder = std::make_shared<std::thread>();
+  startDownloadsCleanup(holder);
+  ASSERT_TRUE(holder && holder->joinable());
+  holder->join();
+  settings->setGribFilesDuration(kept);
+  for (const QString& name : old) EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("kept/inner.grb2")));
+  QDir(folder).removeRecursively();
 }
 
 }  // namespace

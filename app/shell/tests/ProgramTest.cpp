@@ -233,6 +233,32 @@ TEST_F(ProgramTest, WithoutAFileNothingIsOpened) {
   EXPECT_FALSE(output.contains(QStringLiteral("Weather file from the command line")));
 }
 
+// A start with a forecast and a close log no warning, and Qt's own settings
+// (the stock file dialog keeps its folder there) land beside the program's,
+// never in a folder of an unknown organisation nor in skelvane.conf.
+TEST_F(ProgramTest, AStartLogsNoWarningAndQtsSettingsStayInTheProgramsFolder) {
+  ASSERT_TRUE(QFileInfo::exists(kSample)) << "python-grib-doc is not installed";
+  writeFile(config(), "defaultAccountLogin=builtin\n");
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
+  ASSERT_TRUE(waitForOutput(program, QStringLiteral("Weather ready: 1 "))) << output.toStdString();
+  const QString window = skelvane::test::visibleWindowOf(program.processId());
+  ASSERT_FALSE(window.isEmpty()) << failure(program);
+  waitForOutput(program, QStringLiteral("no such line"), 3000);
+  closeWithKeyboard(program, window);
+  EXPECT_EQ(program.exitCode(), 0);
+  QStringList warnings;
+  for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (line.startsWith(QStringLiteral("Warning[")) || line.startsWith(QStringLiteral("Critical["))) warnings << line;
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(QDir(home.path() + QStringLiteral("/config")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Skelvane")});
+  // The program adds its cipher key to its configuration, Qt nothing.
+  const QByteArray configuration = readFile(config());
+  EXPECT_TRUE(configuration.startsWith("defaultAccountLogin=builtin\n")) << configuration.constData();
+  EXPECT_FALSE(configuration.contains('[')) << configuration.constData();
+}
+
 TEST_F(ProgramTest, ABrokenMainDocumentExitsWithMinusOne) {
   QProcess program;
   start(program, QStringLiteral(SKELVANE_TESTBUILD), {kSample},

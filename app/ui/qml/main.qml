@@ -94,9 +94,14 @@ ApplicationWindow {
     Component.onCompleted: {
         console.info("ApplicationWindow", Screen.width, Screen.height, Screen.devicePixelRatio, Screen.pixelDensity)
         console.info("ApplicationWindow", Qt.platform.os)
+        if (windowSettings.storageNotice.length > 0)
+            settingsNoticeDialog.show(windowSettings.storageNotice)
     }
 
-    WindowSettings { id: windowSettings }
+    WindowSettings {
+        id: windowSettings
+        onStorageNoticeChanged: settingsNoticeDialog.show(storageNotice)
+    }
     MapSettings { id: mapSettings }
 
     // The program's own keys: open a file, quit. They work wherever the
@@ -497,6 +502,13 @@ ApplicationWindow {
         readonly property string defaultText: "Error occuried while file was downloaded"
         title: "Error"
         text: defaultText
+    }
+
+    // The settings file was damaged, or cannot be written: the user is told once.
+    MessageBox {
+        id: settingsNoticeDialog
+        objectName: "settingsNoticeDialog"
+        title: "Settings"
     }
 
     // 17. The offer of another resource for a download.

@@ -62,9 +62,11 @@ class SettingsProgramTest : public ::testing::Test {
   QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
 
   // The program's main window with the forecast of the command line, once the
-  // account is known, the forecast drawn and the window at rest.
-  void start() {
+  // account is known, the forecast drawn and the window at rest; `extra`
+  // overrides variables of its environment.
+  void start(const QMap<QString, QString>& extra = {}) {
     QProcessEnvironment env = skelvane::test::isolatedProgramEnvironment(home.path());
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
     env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
     env.remove(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"));
@@ -222,8 +224,13 @@ class SettingsProgramTest : public ::testing::Test {
     return false;
   }
 
+  QString settingsFile() const { return home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini"); }
+
+  // The text of the message box the window shows, once it shows one.
+  QString messageShown(int timeoutMs = 15000) const { return item(QStringLiteral("messageText"), timeoutMs).text; }
+
   QVariant stored(const QString& key) const {
-    QSettings file(home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini"), QSettings::IniFormat);
+    QSettings file(settingsFile(), QSettings::IniFormat);
     // Each value lies in a section of its own name, the hours of a resource in
     // the section of the setting.
     return file.value(key.contains(QLatin1Char('/')) ? key : key + QLatin1Char('/') + key);
@@ -420,6 +427,67 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_TRUE(stored(QStringLiteral("SettingsBuoyShow")).toBool());
   EXPECT_EQ(stored(QStringLiteral("WeatherOpacity")).toInt(), 100);
   EXPECT_FALSE(stored(QStringLiteral("ShowMapLabels")).toBool());
+}
+
+// A settings file whose first bytes were lost (zeros over the layout marker):
+// the user is told that it was damaged and where it is kept, and the choices
+// it still holds stand (the wind in km/h).
+TEST_F(SettingsProgramTest, ADamagedSettingsFileIsKeptAsideItsChoicesHoldAndTheUserIsTold) {
+  QByteArray damaged =
+      "[2.0]\n2.0=true\n\n[SettingsLegendShown]\nSettingsLegendShown=true\n\n[SettingsUnitWind]\nSettingsUnitWind=3\n";
+  damaged.replace(0, 16, QByteArray(16, '\0'));
+  skelvane::test::writeFile(settingsFile(), damaged);
+  start();
+  const QString message = messageShown();
+  EXPECT_TRUE(message.contains(QStringLiteral("was damaged")) && message.contains(QStringLiteral(".damaged")))
+      << message.toStdString() << "\n" << output.toStdString();
+  ASSERT_TRUE(settles(QStringLiteral("settings-damaged-file.png")));
+  EXPECT_EQ(skelvane::test::readFile(settingsFile() + QStringLiteral(".damaged")), damaged);
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+  EXPECT_TRUE(gone(QStringLiteral("messageText")));
+  const QString kmh = pickerValueIn(QStringLiteral(" km/h"));
+  EXPECT_TRUE(kmh.endsWith(QStringLiteral(" km/h"))) << kmh.toStdString();
+  EXPECT_EQ(stored(QStringLiteral("SettingsUnitWind")).toInt(), 3);
+  EXPECT_TRUE(stored(QStringLiteral("2.0")).toBool());
+}
+
+// Settings that cannot be written (their folder is a file, which no user, not
+// even root, can write into): the user is told once, and a choice made later
+// still takes effect for the session without a second message.
+TEST_F(SettingsProgramTest, SettingsThatCannotBeWrittenAreToldOnceAndTheChoicesStillTakeEffect) {
+  const QString blocked = home.path() + QStringLiteral("/blocked");
+  skelvane::test::writeFile(blocked + QStringLiteral("/Skelvane"), "not a folder");
+  start({{QStringLiteral("XDG_CONFIG_HOME"), blocked}});
+  const QString message = messageShown();
+  EXPECT_TRUE(message.contains(QStringLiteral("cannot be saved"))) << message.toStdString() << "\n"
+                                                                   << output.toStdString();
+  ASSERT_TRUE(settles(QStringLiteral("settings-cannot-be-written.png")));
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+  EXPECT_TRUE(gone(QStringLiteral("messageText")));
+
+  ASSERT_FALSE(find(QStringLiteral("legend")).isEmpty());
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row13")));
+  ASSERT_TRUE(click(QStringLiteral("weatherTab")));
+  ASSERT_TRUE(settles(QStringLiteral("settings-cannot-be-written-weather.png")));
+  ASSERT_TRUE(toggle(QStringLiteral("scalesSwitch")));
+  EXPECT_TRUE(gone(QStringLiteral("legend")));
+  EXPECT_TRUE(messageShown(3000).isEmpty());
+  waitUntil([] { return false; }, 1000);
+  EXPECT_EQ(output.count(QStringLiteral("cannot be written")), 1) << output.toStdString();
+}
+
+// The Terms page shows its document, read without QML's XMLHttpRequest and
+// its warning about local files.
+TEST_F(SettingsProgramTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
+  start();
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row11")));
+  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
+  ASSERT_TRUE(settles(QStringLiteral("settings-terms-document.png")));
+  EXPECT_TRUE(item(QStringLiteral("termsText")).text.contains(QStringLiteral("Terms and Conditions")));
+  waitUntil([] { return false; }, 1000);
+  EXPECT_FALSE(output.contains(QStringLiteral("XMLHttpRequest"))) << output.toStdString();
 }
 
 }  // namespace

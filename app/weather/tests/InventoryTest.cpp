@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -151,6 +152,18 @@ TEST_F(InventoryTest, ACorruptSidecarIsRebuiltFromItsFile) {
   const QString orphan = folder.filePath(QStringLiteral("vanished.grb2property"));
   writeFile(orphan, "not json");
   EXPECT_EQ(failureOf<InventoryBuildException>([&] { assistant.load(orphan); }), "Corresponding weather file not found");
+}
+
+TEST_F(InventoryTest, ACorruptSidecarThatCannotBeRewrittenStaysInPlace) {
+  const QString path = download("wind_only.grb2");
+  const QString sidecar = WeatherFileInventory::sidecarPathOf(path);
+  // A link into /proc reads as text that is not JSON, and nothing written in
+  // its place can land there, not even for root (as on a full disk).
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), sidecar));
+  EXPECT_EQ(assistant.load(sidecar).meteoEntities(), std::vector<int>({1}));
+  // The old sidecar is still there, so the file stays in the saved files.
+  EXPECT_TRUE(QFileInfo(sidecar).isSymLink());
+  EXPECT_EQ(assistant.load(sidecar).weatherFilePath(), path);
 }
 
 }  // namespace

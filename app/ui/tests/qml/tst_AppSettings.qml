@@ -200,8 +200,8 @@ Item {
 
         function test_termsDocument() {
             var page = select(11)
+            // A new document URL is read at once.
             page.documentUrl = Qt.resolvedUrl("../../assets/terms.html")
-            page.load()
             tryVerify(function() { return page.documentText.indexOf("Terms and Conditions") >= 0 })
         }
     }

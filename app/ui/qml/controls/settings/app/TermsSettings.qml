@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import com.zarvo.skelvane.qmlmodels 1.0
 import "../../../config"
 
 // The terms and conditions, read from the program's resources.
@@ -11,17 +12,10 @@ Item {
 
     height: loaderHeight
 
-    function load() {
-        var request = new XMLHttpRequest()
-        request.onreadystatechange = function() {
-            if (request.readyState === XMLHttpRequest.DONE)
-                document.text = request.responseText
-        }
-        request.open("GET", documentUrl)
-        request.send()
+    DocumentText {
+        id: terms
+        source: root.documentUrl
     }
-
-    Component.onCompleted: load()
 
     Flickable {
         id: view
@@ -36,6 +30,7 @@ Item {
             id: document
             objectName: "termsText"
             width: view.width
+            text: terms.text
             textFormat: Text.RichText
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             color: Constants.itemsAppSettingsTextColor

@@ -16,9 +16,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kRequestWait{1000};
 
+// Colour only: the engine draws without depth or stencil tests.
 QOpenGLFramebufferObjectFormat framebufferFormat() {
   QOpenGLFramebufferObjectFormat format;
-  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
   return format;
 }
 
@@ -98,6 +99,11 @@ int RenderThread::framesDrawn() const {
   return framesDrawn_;
 }
 
+int RenderThread::framesPainted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return framesPainted_;
+}
+
 QSize RenderThread::renderSize() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return renderSize_.expandedTo(QSize(1, 1));
@@ -105,16 +111,95 @@ QSize RenderThread::renderSize() const {
 
 bool RenderThread::waitForRequest(bool& requested) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!frameRequested_ && !stop_) condition_.wait_for(lock, kRequestWait);
+  if (!frameRequested_ && !stop_ && !aheadPending_) condition_.wait_for(lock, kRequestWait);
   requested = frameRequested_;
   frameRequested_ = false;
   return !stop_;
 }
 
-bool RenderThread::renderTexture(GeoTextureAttributes& attributes) {
-  const std::shared_ptr<IGeoTexturePainter> painter = painter_.lock();
-  if (!painter) return false;
-  return painter->paintWithAttributes(renderFbo_->handle(), renderFbo_->texture(), attributes);
+int RenderThread::cachedFrame(quint64 key, QSize size) const {
+  if (key == 0) return -1;
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const Frame& frame = frames_[i];
+    if (frame.fbo && frame.attributes.key == key && frame.fbo->size() == size) return int(i);
+  }
+  return -1;
+}
+
+int RenderThread::frameToDrawInto(QSize size) {
+  if (frames_.size() < size_t(kFrames)) frames_.emplace_back();
+  int chosen = -1;
+  for (int i = 0; i < int(frames_.size()); ++i) {
+    if (i == shown_ || i == shownBefore_) continue;
+    if (chosen < 0 || frames_[i].used < frames_[chosen].used) chosen = i;
+  }
+  Frame& frame = frames_[chosen];
+  frame.attributes = GeoTextureAttributes{};
+  if (frame.fbo && frame.fbo->size() != size) {
+    delete frame.fbo;
+    frame.fbo = nullptr;
+  }
+  if (!frame.fbo) frame.fbo = new QOpenGLFramebufferObject(size, framebufferFormat());
+  return chosen;
+}
+
+template <typename Paint>
+bool RenderThread::draw(int index, Paint paint) {
+  QOpenGLFramebufferObject* fbo = frames_[index].fbo;
+  fbo->bind();
+  context_->functions()->glViewport(0, 0, fbo->width(), fbo->height());
+  const bool ok = paint(fbo->handle(), fbo->texture());
+  if (ok) premultiplyAlpha();
+  context_->functions()->glFinish();
+  QOpenGLFramebufferObject::bindDefault();
+  if (ok) {
+    frames_[index].used = ++clock_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++framesPainted_;
+  }
+  return ok;
+}
+
+void RenderThread::handOver(int index) {
+  if (index != shown_) {
+    shownBefore_ = shown_;
+    shown_ = index;
+  }
+  Frame& frame = frames_[index];
+  frame.used = ++clock_;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++framesDrawn_;
+  }
+  Q_EMIT textureReady(frame.fbo->texture(), frame.attributes);
+}
+
+void RenderThread::showRequested(IGeoTexturePainter& painter, QSize size) {
+  GeoTextureAttributes attributes{size.width(), size.height(), 0.0, 0.0, 0};
+  const quint64 key = painter.requestedFrame(attributes);
+  int index = cachedFrame(key, size);
+  if (index >= 0) {
+    // A picture drawn before answers this request as it is.
+    frames_[index].attributes.request = attributes.request;
+  } else {
+    index = frameToDrawInto(size);
+    attributes = GeoTextureAttributes{size.width(), size.height(), 0.0, 0.0, 0};
+    if (!draw(index, [&](unsigned fbo, unsigned texture) {
+          return painter.paintWithAttributes(fbo, texture, attributes);
+        }))
+      return;
+    frames_[index].attributes = attributes;
+  }
+  handOver(index);
+}
+
+void RenderThread::drawAhead(IGeoTexturePainter& painter, QSize size) {
+  GeoTextureAttributes attributes{size.width(), size.height(), 0.0, 0.0, 0};
+  const quint64 key = painter.frameAhead(attributes);
+  if (key == 0 || cachedFrame(key, size) >= 0) return;
+  const int index = frameToDrawInto(size);
+  if (draw(index, [&](unsigned fbo, unsigned texture) { return painter.paintAhead(fbo, texture, attributes); }))
+    frames_[index].attributes = attributes;
 }
 
 void RenderThread::run() {
@@ -127,33 +212,18 @@ void RenderThread::run() {
     return;
   }
   zarvoInitDisplayMode(false);
-  QSize size = renderSize();
-  const QOpenGLFramebufferObjectFormat format = framebufferFormat();
-  renderFbo_ = new QOpenGLFramebufferObject(size, format);
-  displayFbo_ = new QOpenGLFramebufferObject(size, format);
 
   bool requested = false;
   while (waitForRequest(requested)) {
-    if (!requested || painter_.expired()) continue;
-    size = renderSize();
-    if (renderFbo_->size() != size) {
-      delete renderFbo_;
-      renderFbo_ = new QOpenGLFramebufferObject(size, format);
+    const std::shared_ptr<IGeoTexturePainter> painter = painter_.lock();
+    if (!painter) continue;
+    if (requested) {
+      showRequested(*painter, renderSize());
+      aheadPending_ = true;
+    } else if (aheadPending_) {
+      aheadPending_ = false;
+      drawAhead(*painter, renderSize());
     }
-    renderFbo_->bind();
-    context_->functions()->glViewport(0, 0, size.width(), size.height());
-    GeoTextureAttributes attributes{size.width(), size.height(), 0.0, 0.0, 0};
-    const bool ok = renderTexture(attributes);
-    if (ok) premultiplyAlpha();
-    context_->functions()->glFinish();
-    QOpenGLFramebufferObject::bindDefault();
-    if (!ok) continue;
-    std::swap(renderFbo_, displayFbo_);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++framesDrawn_;
-    }
-    Q_EMIT textureReady(displayFbo_->texture(), attributes);
   }
   releaseOpenGl();
   // Our lock, taken once more after the last writes: see stopAndWait.
@@ -188,9 +258,8 @@ void RenderThread::premultiplyAlpha() {
 void RenderThread::releaseOpenGl() {
   premultiplier_.reset();
   fullFrame_.reset();
-  delete renderFbo_;
-  delete displayFbo_;
-  renderFbo_ = displayFbo_ = nullptr;
+  for (Frame& frame : frames_) delete frame.fbo;
+  frames_.clear();
   context_->doneCurrent();
   delete context_;
   context_ = nullptr;

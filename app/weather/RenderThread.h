@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "weather/GeoTextureAttributes.h"
 #include "weather/IGeoTexturePainter.h"
@@ -18,10 +19,16 @@ class QOpenGLVertexArrayObject;
 namespace skelvane {
 
 // Draws weather frames off the GUI and scene-graph threads, in an OpenGL
-// context of its own shared with the window's, into two framebuffer objects
-// that take turns: the finished one is handed over while the next frame is
-// drawn into the other. The painter is held weakly: the thread never keeps
-// its surface alive.
+// context of its own shared with the window's, into a few framebuffer objects:
+// the one handed over last and the one before it are never drawn into (the
+// scene graph may still show them); the others keep frames drawn before, and
+// the frame of the next step, drawn ahead while nothing is asked for, so that
+// a frame asked for again is handed over at once. The painter is held weakly:
+// the thread never keeps its surface alive.
+//
+// Memory: at most kFrames frames of the render size, colour only, 4 bytes a
+// pixel (the map is drawn at twice its size each way: 16 bytes a pixel of the
+// map a frame).
 class RenderThread : public QThread {
   Q_OBJECT
  public:
@@ -39,6 +46,10 @@ class RenderThread : public QThread {
   void stopAndWait();
   // Frames handed over so far (tests).
   int framesDrawn() const;
+  // Frames painted so far, handed over or drawn ahead (tests).
+  int framesPainted() const;
+
+  static constexpr int kFrames = 4;
 
  Q_SIGNALS:
   // Render thread; the framebuffer object stays valid until the next frame
@@ -47,11 +58,28 @@ class RenderThread : public QThread {
 
  protected:
   void run() override;
-  virtual bool renderTexture(GeoTextureAttributes& attributes);
 
  private:
-  // Waits up to a second for a request; false when stopped.
+  struct Frame {
+    QOpenGLFramebufferObject* fbo = nullptr;
+    GeoTextureAttributes attributes;
+    // When it was last handed over or drawn: the oldest goes first.
+    quint64 used = 0;
+  };
+  // Waits up to a second for a request, or not at all when a frame is to be
+  // drawn ahead; false when stopped.
   bool waitForRequest(bool& requested);
+  void showRequested(IGeoTexturePainter& painter, QSize size);
+  void drawAhead(IGeoTexturePainter& painter, QSize size);
+  // The frame holding the picture of `key` at `size`, -1 when none.
+  int cachedFrame(quint64 key, QSize size) const;
+  // A frame to draw into: one that is neither shown nor was shown just
+  // before, the oldest first; its picture is forgotten.
+  int frameToDrawInto(QSize size);
+  // Draws into frame `index` with `paint`; false when nothing was drawn.
+  template <typename Paint>
+  bool draw(int index, Paint paint);
+  void handOver(int index);
   // The size the GUI thread asked for last, at least one pixel.
   QSize renderSize() const;
   void releaseOpenGl();
@@ -59,8 +87,12 @@ class RenderThread : public QThread {
   // premultiplied colours: each colour is multiplied by its alpha in place.
   void premultiplyAlpha();
 
-  QOpenGLFramebufferObject* renderFbo_ = nullptr;
-  QOpenGLFramebufferObject* displayFbo_ = nullptr;
+  std::vector<Frame> frames_;
+  int shown_ = -1;
+  int shownBefore_ = -1;
+  quint64 clock_ = 0;
+  // Render thread only: a frame may be drawn ahead before waiting again.
+  bool aheadPending_ = false;
   QOffscreenSurface* surface_ = nullptr;
   QOpenGLContext* context_ = nullptr;
   std::unique_ptr<QOpenGLShaderProgram> premultiplier_;
@@ -74,6 +106,7 @@ class RenderThread : public QThread {
   bool stop_ = false;
   bool frameRequested_ = false;
   int framesDrawn_ = 0;
+  int framesPainted_ = 0;
 };
 
 }  // namespace skelvane

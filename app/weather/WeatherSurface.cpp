@@ -99,7 +99,7 @@ WeatherSurface::View WeatherSurface::view() const {
 
 WeatherSurface::Scene WeatherSurface::scene() const {
   std::lock_guard<std::mutex> lock(sceneMutex_);
-  return Scene{renderFile_, renderFile_ ? requestedStep_ : -1, entity_, request_};
+  return Scene{renderFile_, renderFile_ ? requestedStep_ : -1, entity_, request_, generation_};
 }
 
 int WeatherSurface::requestedStep() const {
@@ -107,11 +107,14 @@ int WeatherSurface::requestedStep() const {
   return renderFile_ ? requestedStep_ : -1;
 }
 
-quint64 WeatherSurface::requestRender() {
+quint64 WeatherSurface::requestRender() { return askForFrame(true); }
+
+quint64 WeatherSurface::askForFrame(bool sceneChanged) {
   quint64 request = 0;
   {
     std::lock_guard<std::mutex> lock(sceneMutex_);
     request = ++request_;
+    if (sceneChanged) ++generation_;
   }
   if (renderThread_) {
     const View v = view();
@@ -126,6 +129,7 @@ void WeatherSurface::setWeatherFile(std::shared_ptr<IWeatherFile> file) { showWe
 void WeatherSurface::setMeteoEntity(int entity) {
   std::lock_guard<std::mutex> lock(sceneMutex_);
   entity_ = entity;
+  ++generation_;
 }
 
 quint64 WeatherSurface::showWeather(std::shared_ptr<IWeatherFile> file, int entity) {
@@ -179,7 +183,7 @@ void WeatherSurface::moveStep(Choose choose) {
     if (step < 0 || step >= stepCount_) return;
     requestedStep_ = step;
   }
-  requestRender();
+  askForFrame(false);
 }
 
 void WeatherSurface::first() {
@@ -234,18 +238,67 @@ void WeatherSurface::ready() {
   renderThread_->start();
 }
 
+quint64 WeatherSurface::describeFrame(const Scene& scene, int step, GeoTextureAttributes& attributes) const {
+  const View v = view();
+  attributes = GeoTextureAttributes{attributes.width, attributes.height, v.longitude, v.latitude,
+                                    zoomToRadius(v.zoom), scene.file ? step : -1, scene.request};
+  if (!scene.file) return 0;
+  // Everything the picture depends on: the scene's generation stands for the
+  // file, the entity and the settings.
+  quint64 key = 1469598103934665603ULL;
+  const auto mix = [&key](quint64 value) { key = (key ^ value) * 1099511628211ULL; };
+  mix(scene.generation);
+  mix(quint64(step));
+  mix(quint64(attributes.width));
+  mix(quint64(attributes.height));
+  mix(quint64(attributes.radius));
+  mix(qHash(attributes.longitude));
+  mix(qHash(attributes.latitude));
+  mix(slideShowStopped_ ? 1 : 2);
+  return key == 0 ? 1 : key;
+}
+
+quint64 WeatherSurface::requestedFrame(GeoTextureAttributes& attributes) {
+  const Scene asked = scene();
+  return describeFrame(asked, asked.step, attributes);
+}
+
 bool WeatherSurface::paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) {
+  const Scene asked = scene();
+  attributes.key = describeFrame(asked, asked.step, attributes);
+  paintFrame(fbo, texture, attributes, asked, asked.step);
+  return true;
+}
+
+quint64 WeatherSurface::frameAhead(GeoTextureAttributes& attributes) {
+  const Scene asked = scene();
+  int count = 0;
+  {
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    count = stepCount_;
+  }
+  if (!asked.file || count < 2) return 0;
+  attributes.key = describeFrame(asked, (asked.step + 1) % count, attributes);
+  return attributes.key;
+}
+
+bool WeatherSurface::paintAhead(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) {
+  const Scene asked = scene();
+  GeoTextureAttributes now{attributes.width, attributes.height};
+  // The sailor asked for something else meanwhile: the frame is not drawn.
+  if (!asked.file || describeFrame(asked, attributes.step, now) != attributes.key) return false;
+  paintFrame(fbo, texture, attributes, asked, attributes.step);
+  return true;
+}
+
+void WeatherSurface::paintFrame(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes, Scene scene,
+                                int step) {
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   gl->glClearColor(0, 0, 0, 0);
   gl->glClear(GL_COLOR_BUFFER_BIT);
-  const View v = view();
-  const Scene drawn = scene();
-  if (drawn.file) drawn.file->goTo(drawn.step);
-  attributes = GeoTextureAttributes{attributes.width, attributes.height, v.longitude, v.latitude,
-                                    zoomToRadius(v.zoom),  drawn.step,       drawn.request};
-  createPainter(fbo, texture, attributes, drawn);
+  if (scene.file) scene.file->goTo(step);
+  createPainter(fbo, texture, attributes, scene);
   if (const int delay = frameDelayMs_) QThread::msleep(static_cast<unsigned long>(delay));
-  return true;
 }
 
 std::shared_ptr<IDepthData> WeatherSurface::depthData() {

@@ -41,6 +41,9 @@ class WeatherSurface : public QObject,
   void initialize() override;
   bool paint(unsigned /*fbo*/, unsigned /*texture*/) override { return true; }
   bool paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) override;
+  quint64 requestedFrame(GeoTextureAttributes& attributes) override;
+  quint64 frameAhead(GeoTextureAttributes& attributes) override;
+  bool paintAhead(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) override;
 
   void setWeatherFile(std::shared_ptr<IWeatherFile> file) override;
   // Takes effect with the next frame asked for.
@@ -63,8 +66,9 @@ class WeatherSurface : public QObject,
 
   // Stops and joins the render thread; the surface draws nothing afterwards.
   void shutDown();
-  // Asks for a frame of the current state; returns the request's number,
-  // which the frame answering it carries.
+  // Asks for a frame of the current state, which may differ from every
+  // frame drawn before; returns the request's number, which the frame
+  // answering it carries.
   quint64 requestRender();
   // The step the next frame shows, -1 without a file.
   int requestedStep() const;
@@ -109,9 +113,19 @@ class WeatherSurface : public QObject,
     int step = -1;
     int entity = 0;
     quint64 request = 0;
+    // Changes with everything but the step that makes another picture.
+    quint64 generation = 0;
   };
   View view() const;
   Scene scene() const;
+  // Asks for a frame; `sceneChanged` false when only the step changed, so
+  // that a frame of the step drawn before still answers.
+  quint64 askForFrame(bool sceneChanged);
+  // The attributes of a frame of `step` of the scene in the current view,
+  // and the key of its picture (0 without a file).
+  quint64 describeFrame(const Scene& scene, int step, GeoTextureAttributes& attributes) const;
+  // Draws a frame of `step` of the scene with the view of `attributes`.
+  void paintFrame(unsigned fbo, unsigned texture, const GeoTextureAttributes& attributes, Scene scene, int step);
   // Moves the requested step to `choose(current, count)` when that is a step
   // of the file, and asks for its frame.
   template <typename Choose>
@@ -129,6 +143,7 @@ class WeatherSurface : public QObject,
   int stepCount_ = 0;
   int requestedStep_ = -1;
   quint64 request_ = 0;
+  quint64 generation_ = 0;
   std::shared_ptr<IColorScaleBuilder> builder_;
   std::atomic<int> entity_{0};
   // The view, set on the GUI thread, read by the render and scene-graph

@@ -96,8 +96,8 @@ ServiceRegistry::Factories servicesWithFileSettings() {
 // A weather surface drawing wind of a real file on a real render thread, as
 // the weather map sets it up, with the frames it hands over logged.
 struct DrawingSurface {
-  explicit DrawingSurface(const View& first) {
-    file->open(WEATHER_SAMPLE_GFS);
+  explicit DrawingSurface(const View& first, const char* path = WEATHER_SAMPLE_GFS) {
+    file->open(path);
     surface = std::make_shared<WeatherSurface>(&item, first.latitude, 2.0 * first.latitude, first.zoom, registry);
     surface->initialize();
     surface->setSize(first.width, first.height);
@@ -218,6 +218,42 @@ TEST(WeatherRenderConcurrency, TheGuiThreadNeverWaitsForAFrame) {
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames[0].step, 0) << "the first frame shows the step it was asked for";
   EXPECT_LT(frames[0].request, frames.back().request);
+}
+
+bool paintedWithin(RenderThread* thread, int frames) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (thread->framesPainted() < frames && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
+  return thread->framesPainted() >= frames;
+}
+
+// While the sailor looks at a step, the next one is drawn ahead: going to it,
+// or back to a step shown before, hands over a frame without drawing one. A
+// change of the picture (here the entity) draws anew.
+TEST(WeatherRenderConcurrency, StepsDrawnBeforeOrAheadComeBackWithoutDrawing) {
+  DrawingSurface drawing(View(0), WEATHER_TWO_STEP_FILE);
+  auto& surface = drawing.surface;
+  ASSERT_EQ(drawing.file->count(), 2);
+  drawing.file->goTo(0);
+  surface->setWeatherFile(drawing.file);
+  ASSERT_TRUE(drawing.start());
+  ASSERT_TRUE(drawing.log.waitFor(1));
+  ASSERT_TRUE(paintedWithin(drawing.thread, 2)) << "step 1 is drawn ahead";
+  surface->goTo(1);
+  ASSERT_TRUE(drawing.log.waitFor(2));
+  surface->goTo(0);
+  ASSERT_TRUE(drawing.log.waitFor(3));
+  EXPECT_EQ(drawing.thread->framesPainted(), 2);
+  surface->setMeteoEntity(3);
+  surface->requestRender();
+  ASSERT_TRUE(drawing.log.waitFor(4));
+  EXPECT_GE(drawing.thread->framesPainted(), 3);
+  surface->shutDown();
+
+  const std::vector<GeoTextureAttributes> frames = drawing.log.frames();
+  ASSERT_EQ(frames.size(), 4u);
+  const int steps[] = {0, 1, 0, 0};
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].step, steps[i]) << i;
+  EXPECT_NE(frames[3].key, frames[2].key) << "another entity is another picture";
 }
 
 }  // namespace

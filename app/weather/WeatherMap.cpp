@@ -71,7 +71,7 @@ void WeatherMap::updatePolish() {
   surface_->initialize();
   connect(surface_.get(), &WeatherSurface::ContentUpdated, this, &WeatherMap::onCachedSurfaceContentUpdated,
           Qt::QueuedConnection);
-  connect(surface_.get(), &WeatherSurface::renderRequested, this, &WeatherMap::onRenderRequested);
+  connect(surface_.get(), &WeatherSurface::newPictureRequested, this, &WeatherMap::onNewPictureRequested);
   surface_->setSlideShowStopped(!playing_);
   surface_->setMeteoEntity(entity_);
   if (weatherFile_) {
@@ -275,7 +275,7 @@ void WeatherMap::onSlideShowTimeout() {
   surface_->next();
 }
 
-void WeatherMap::onRenderRequested(quint64 request) {
+void WeatherMap::onNewPictureRequested(quint64 request) {
   lastRequest_ = request;
   if (!busy_ && !busyTimer_.isActive()) busyTimer_.start();
 }

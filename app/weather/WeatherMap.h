@@ -29,7 +29,8 @@ class WeatherMap : public QQuickItem {
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
   // The user's weather opacity in percent.
   Q_PROPERTY(int weatherOpacity READ weatherOpacity NOTIFY weatherOpacityChanged)
-  // True while a new picture has been on its way for more than half a second.
+  // True while the picture of another file, entity or setting has been on
+  // its way for more than half a second.
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
  public:
   explicit WeatherMap(QQuickItem* parent = nullptr);
@@ -87,7 +88,7 @@ class WeatherMap : public QQuickItem {
  private Q_SLOTS:
   // A frame of `step` (-1: no file) answering request `request` is ready.
   void onCachedSurfaceContentUpdated(int step, quint64 request);
-  void onRenderRequested(quint64 request);
+  void onNewPictureRequested(quint64 request);
   void onBusyTimeout();
   void onSlideShowTimeout();
   void onMeteoEntityChanged(int entity);
@@ -117,9 +118,9 @@ class WeatherMap : public QQuickItem {
   QTimer slideShowTimer_;
   QTimer busyTimer_;
   bool busy_ = false;
-  // The last frame asked of the surface, and the first that shows the open
-  // file: frames of older requests show another file, whose step numbers
-  // mean nothing for this one.
+  // The last new picture asked of the surface, and the first frame that shows
+  // the open file: frames of older requests show another file, whose step
+  // numbers mean nothing for this one.
   quint64 lastRequest_ = 0;
   quint64 fileRequest_ = 0;
   QTime stepTime_;

@@ -109,6 +109,12 @@ int WeatherSurface::requestedStep() const {
 
 quint64 WeatherSurface::requestRender() { return askForFrame(true); }
 
+quint64 WeatherSurface::requestNewPicture() {
+  const quint64 request = requestRender();
+  Q_EMIT newPictureRequested(request);
+  return request;
+}
+
 quint64 WeatherSurface::askForFrame(bool sceneChanged) {
   quint64 request = 0;
   {
@@ -120,7 +126,6 @@ quint64 WeatherSurface::askForFrame(bool sceneChanged) {
     const View v = view();
     renderThread_->resizeAndRequestFrame(doubled(v.width, v.height));
   }
-  Q_EMIT renderRequested(request);
   return request;
 }
 
@@ -145,7 +150,7 @@ quint64 WeatherSurface::showWeather(std::shared_ptr<IWeatherFile> file, int enti
     requestedStep_ = step;
     entity_ = entity;
   }
-  return requestRender();
+  return requestNewPicture();
 }
 
 void WeatherSurface::setCenter(GeoPoint center) {
@@ -326,16 +331,16 @@ void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoText
 void WeatherSurface::onUnitValueChanged(int unitType, int unitValue) {
   if (unitType != kPressureUnitType) return;
   pressureUnit_ = unitValue;
-  if (entity_ == 4 || (entity_ == 3 && isobarsShown_)) requestRender();
+  if (entity_ == 4 || (entity_ == 3 && isobarsShown_)) requestNewPicture();
 }
 
 void WeatherSurface::onColorSchemeChanged(QString /*colorScheme*/) {
-  if (entity_ != 0) requestRender();
+  if (entity_ != 0) requestNewPicture();
 }
 
 void WeatherSurface::onIsobarsVisibilityChanged(bool visible) {
   isobarsShown_ = visible;
-  if (entity_ == 3) requestRender();
+  if (entity_ == 3) requestNewPicture();
 }
 
 }  // namespace skelvane

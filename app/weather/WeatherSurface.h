@@ -87,8 +87,8 @@ class WeatherSurface : public QObject,
   // A frame is ready: the step it shows (-1 without a file) and the request
   // it answers; emitted on the render thread.
   void ContentUpdated(int step, quint64 request);
-  // A frame was asked for (GUI thread).
-  void renderRequested(quint64 request);
+  // A frame of another file, entity or setting was asked for (GUI thread).
+  void newPictureRequested(quint64 request);
   void startGeometryUpdateTimer();
 
  private Q_SLOTS:
@@ -121,6 +121,8 @@ class WeatherSurface : public QObject,
   // Asks for a frame; `sceneChanged` false when only the step changed, so
   // that a frame of the step drawn before still answers.
   quint64 askForFrame(bool sceneChanged);
+  // Asks for a frame of another file, entity or setting, and says so.
+  quint64 requestNewPicture();
   // The attributes of a frame of `step` of the scene in the current view,
   // and the key of its picture (0 without a file).
   quint64 describeFrame(const Scene& scene, int step, GeoTextureAttributes& attributes) const;

@@ -169,6 +169,10 @@ void installWeatherCommands(QQmlApplicationEngine& engine) {
   // Connected after the window's own handlers: the timeline has moved.
   QObject::connect(map, &WeatherMap::frameRendered, map,
                    [&engine, map](int step) { grabShown(engine, map, step); });
+  QObject::connect(map, &WeatherMap::busyChanged, map, [map] {
+    std::printf("weather busy %d\n", map->busy() ? 1 : 0);
+    std::fflush(stdout);
+  });
   QObject::connect(map, &WeatherMap::fileOpened, map, [](const QVector<QDateTime>& steps) {
     std::printf("weather file opened %d\n", int(steps.size()));
     std::fflush(stdout);

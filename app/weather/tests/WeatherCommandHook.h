@@ -22,6 +22,7 @@ namespace skelvane::test {
 //   grab DIR     from now on, each step the map reports shown is grabbed from
 //                the window into DIR/shown-<n>.png and reported as "weather shown
 //                <n> step <step> time <time caption> position <timeline step>"
+// The map's sign of work: "weather busy 1" when it shows, "weather busy 0" when it goes.
 // Each opened file: "weather file opened <steps>"; each frame: "weather frame <count> step <index> view <x> <y> <width>
 // <height> <latitude> <longitude> <zoom>", the map's place in the window.
 void installWeatherCommands(QQmlApplicationEngine& engine);

@@ -366,6 +366,18 @@ class DrivenProgram {
   int lastFrame_ = -1;
 };
 
+// The pressure painter's field: the file's first pressure field, in
+// hectopascals; its id is UINT64_MAX when the file has none.
+Field firstPressureField(const QString& file) {
+  GribHandle handle = zarvoOpenGribFile(file.toUtf8().constData());
+  uint64_t pressureId = UINT64_MAX;
+  zarvoGetMeteoIdByType(handle, 3, &pressureId);
+  zarvoCloseGribFile(handle);
+  return Field{pressureId, kHectopascal, [pressureId](GribHandle opened, double lat, double lon) {
+                 return zarvoGetMeteoValueAt(opened, float(lat), float(lon), pressureId) / 100.0;
+               }};
+}
+
 // Screenshots until the chart's tiles are in and the field matches (or a
 // minute has passed); returns the last share.
 double settledShare(const QString& window, const QString& shot, const MapView& view, const QString& file, int step,
@@ -425,14 +437,8 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
     EXPECT_LT(fieldMatchShare(steps[step], view, file, 1 - step, kWindSpeed, others), 0.75) << step;
   }
 
-  // The pressure painter's field: the file's first pressure field, in hectopascals.
-  GribHandle handle = zarvoOpenGribFile(file.toUtf8().constData());
-  uint64_t pressureId = UINT64_MAX;
-  ASSERT_GT(zarvoGetMeteoIdByType(handle, 3, &pressureId), 0);
-  zarvoCloseGribFile(handle);
-  const Field pressure{pressureId, kHectopascal, [pressureId](GribHandle opened, double lat, double lon) {
-                         return zarvoGetMeteoValueAt(opened, float(lat), float(lon), pressureId) / 100.0;
-                       }};
+  const Field pressure = firstPressureField(file);
+  ASSERT_NE(pressure.scaleId, UINT64_MAX);
   program.command("isobars 0");
   ASSERT_TRUE(program.showEntity(3, 0, view));
   QImage plain;
@@ -561,6 +567,37 @@ TEST_F(WeatherProgramTest, EachSlideShowPictureShowsWithTheCaptionAndTimelineOfI
     EXPECT_EQ(w[8].toInt(), step) << line.toStdString();
   }
   program.command("stop");
+}
+
+// Another entity whose picture takes its time: the old picture stays, with a
+// sign of work, until the new one is drawn.
+TEST_F(WeatherProgramTest, AnotherEntityKeepsTheOldPictureWithASignOfWorkUntilItsOwnIsDrawn) {
+  const QString file = QStringLiteral(WEATHER_TWO_STEP_FILE);
+  DrivenProgram program(env, file);
+  ASSERT_TRUE(program.started());
+  const QString window = skelvane::test::visibleWindowOf(program.pid());
+  ASSERT_FALSE(window.isEmpty());
+  MapView view;
+  ASSERT_TRUE(program.showEntity(1, 0, view));
+  program.command("isobars 0");
+  program.command("slow 5000");
+  program.command("entity 3");
+  ASSERT_FALSE(program.lineStartingWith(QStringLiteral("weather busy 1"), 30000).isEmpty());
+  const QString waiting = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-switching.png");
+  QImage image = screenshot(window, waiting);
+  int compared = 0;
+  EXPECT_GT(fieldMatchShare(image, view, file, 0, kWindSpeed, compared), 0.85) << "the wind stays; see "
+                                                                                 << waiting.toStdString();
+  EXPECT_GT(compared, 200);
+
+  ASSERT_FALSE(program.lineStartingWith(QStringLiteral("weather busy 0"), 60000).isEmpty());
+  program.command("slow 0");
+  program.command("frame 0");
+  ASSERT_TRUE(program.settleOn(0, view));
+  const Field pressure = firstPressureField(file);
+  ASSERT_NE(pressure.scaleId, UINT64_MAX);
+  const QString drawn = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-switched.png");
+  EXPECT_GT(settledShare(window, drawn, view, file, 0, pressure, image, compared), 0.9) << drawn.toStdString();
 }
 
 TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {

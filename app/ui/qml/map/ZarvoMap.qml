@@ -287,8 +287,8 @@ Item {
         onWeatherChanged: picker.weatherValue = weatherLayer.weatherValue(picker.coordinate)
     }
 
-    // A new weather picture that takes its time (another entity, colour
-    // scheme or step) is on its way: the old one stays meanwhile.
+    // The weather picture of another entity, file or colour scheme takes its
+    // time: the old one stays meanwhile, with this sign of work.
     Controls.BusyIndicator {
         objectName: "weatherBusyIndicator"
         anchors.centerIn: parent

@@ -223,6 +223,26 @@ TEST(Painters, PressureAndPrecipitationColoursAreThoseOfTheSurfaceFields) {
   }
 }
 
+// NCEP codes total cloud cover for the entire atmosphere (level type 200):
+// the field is drawn in the cloud colours of its percentages.
+TEST(Painters, CloudOfAGlobalForecastIsDrawn) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  constexpr uint64_t kEntireAtmosphereCloud = 0x601c80000ULL;
+  ASSERT_EQ(zarvoIsMeteoIdPresentInFile(file->handle(), kEntireAtmosphereCloud), 1);
+  auto painter = createMeteoPainter(19, nullptr, kView, false, 0);
+  painter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*painter));
+  int compared = 0;
+  constexpr unsigned kPlainNumber = 70;  // the percentages as they are
+  const double share = colorFieldShare(target.picture(), kEntireAtmosphereCloud, kPlainNumber, [&](double lat, double lon) {
+    return zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), kEntireAtmosphereCloud);
+  }, compared);
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(share, 0.9);
+}
+
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
   GlTarget& target = sharedTarget();

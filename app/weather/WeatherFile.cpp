@@ -156,6 +156,7 @@ WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
 }
 
 bool WeatherFile::insideGrid(double latitude, double longitude) const {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   const GribRegion bounds = zarvoGetCurrentCompoundRegion(handle_);
   const double north = std::max(bounds.north, bounds.south) / 1000.0;
   const double south = std::min(bounds.north, bounds.south) / 1000.0;

@@ -266,9 +266,11 @@ TEST(WeatherMapItem, OpensDrawsAndReadsTheValuesOfARealFile) {
   EXPECT_TRUE(view.waitForFrames(1));
   EXPECT_NE(view.map->time(), QStringLiteral("N/A"));
 
-  // Values at known places, negative longitudes of this 0-360 file included.
+  // Values at known places, negative longitudes of this 0-360 file included,
+  // also those between its last column (357.5) and the first (the Channel).
   GribHandle file = zarvoOpenGribFile(kSample.toUtf8().constData());
-  for (const auto& [lat, lon] : {std::pair{10.0, -30.0}, std::pair{-40.0, 20.0}, std::pair{45.0, -150.0}}) {
+  for (const auto& [lat, lon] : {std::pair{10.0, -30.0}, std::pair{-40.0, 20.0}, std::pair{45.0, -150.0},
+                                 std::pair{50.0, -1.0}, std::pair{49.5, -2.4}, std::pair{-60.0, -1.2}}) {
     const double speed = std::hypot(zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreU),
                                     zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreV));
     const QString value = view.map->weatherValue(QGeoCoordinate(lat, lon));

@@ -86,7 +86,8 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   EXPECT_DOUBLE_EQ(region.southWest.longitude, 0.0);
   double out = 42.0;
   for (const auto& position : std::vector<std::pair<double, double>>{{60.0, 10.0}, {30.0, 10.0}, {42.5, 30.0},
-                                                                     {42.5, -2.5}, {42.5, 200.0}}) {
+                                                                     {42.5, -2.5}, {42.5, 200.0},
+                                                                     {std::nan(""), 10.0}, {42.5, std::nan("")}}) {
     EXPECT_FALSE(file->valueAt(position.first, position.second, 3, &out)) << position.first << "," << position.second;
     EXPECT_FALSE(file->directionAt(position.first, position.second, 1, &out));
   }

@@ -243,6 +243,24 @@ TEST(Painters, CloudOfAGlobalForecastIsDrawn) {
   EXPECT_GT(share, 0.9);
 }
 
+// Calm areas of the sample (southern France and the western Mediterranean,
+// Borneo) are drawn in the colour of a calm, not left clear like missing data.
+TEST(Painters, WindHasNoHolesInCalmAreas) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  for (const PainterView& view : {PainterView{kWidth, kHeight, 43.0, 5.0, 4096}, PainterView{kWidth, kHeight, 1.0, 114.0, 4096}}) {
+    auto painter = createMeteoPainter(1, nullptr, view, false, 0);
+    painter->setWeatherFile(file);
+    ASSERT_TRUE(target.paint(*painter));
+    const QImage image = target.picture();
+    int clear = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) clear += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+    EXPECT_EQ(clear, 0) << view.latitude << "," << view.longitude;
+  }
+}
+
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
   GlTarget& target = sharedTarget();

@@ -193,7 +193,15 @@ void WavesPainter::waveIds(qint64& height, qint64& direction) const {
       return;
     }
   }
-  height = direction = firstIdOfType(kWaveType);
+  // Without a direction field the heights are drawn without arrows.
+  direction = -1;
+  for (const auto& pair : pairs) {
+    if (present(pair[0])) {
+      height = pair[0];
+      return;
+    }
+  }
+  height = firstIdOfType(kWaveType);
 }
 
 void WavesPainter::firstPassIds(qint64& id1, qint64& id2) const {

@@ -139,11 +139,7 @@ WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
   Choice choice;
   switch (entity) {
     case 1: windMeteoIds(handle_, choice.primary, choice.second); break;
-    case 7: {
-      const uint64_t direction = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL});
-      choice.primary = direction != kNone ? direction : firstOfType(kTypeWaves);
-      break;
-    }
+    case 7: choice.primary = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL}); break;
     case 9: {
       const uint64_t tidal = ifPresent(0xa0100010000ULL);
       choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);

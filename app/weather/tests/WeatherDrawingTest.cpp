@@ -10,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
@@ -259,6 +260,41 @@ TEST(Painters, WindHasNoHolesInCalmAreas) {
       for (int x = 0; x < kWidth; ++x) clear += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
     EXPECT_EQ(clear, 0) << view.latitude << "," << view.longitude;
   }
+}
+
+// A wave file without a direction field (wave height only): the heights are
+// coloured and no direction arrows are drawn (they came from the heights).
+TEST(Painters, WavesWithoutADirectionFieldHaveNoArrows) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = std::make_shared<WeatherFile>();
+  file->open(WEATHER_FIXTURES "/wind_wave.grb2");
+  ASSERT_NE(file->handle(), nullptr);
+  auto painter = createMeteoPainter(7, nullptr, PainterView{kWidth, kHeight, 42.0, 10.0, 2048}, false, 0);
+  painter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*painter));
+  const QImage image = target.picture();
+  // The colours of the wave scale, heights in metres.
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(0xa0003010000ULL);
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, 51);
+  QSet<QRgb> scaleColours;
+  for (double height = 0.0; height < 30.0; height += 0.05) scaleColours.insert(rgbOf(zarvoGetValueColor(style, height)));
+  zarvoDeleteStyle(style);
+  int coloured = 0, otherColours = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (qAlpha(image.pixel(x, y)) == 0) continue;
+      ++coloured;
+      otherColours += scaleColours.contains(image.pixel(x, y) | 0xff000000u) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(coloured, kWidth * kHeight / 4);
+  EXPECT_EQ(otherColours, 0);
+  double direction = 0.0;
+  EXPECT_FALSE(file->directionAt(42.0, 10.0, 7, &direction));
 }
 
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {

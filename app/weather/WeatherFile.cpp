@@ -168,7 +168,10 @@ bool WeatherFile::insideGrid(double latitude, double longitude) const {
 
 bool WeatherFile::read(uint64_t id, double latitude, double longitude, float* value) const {
   *value = zarvoGetMeteoValueAt(handle_, static_cast<float>(latitude), static_cast<float>(longitude), id);
-  return std::isfinite(*value) && std::fabs(*value) < kMissingThreshold;
+  // The reader answers 0 for a field this step lacks or whose values it could
+  // not decode (it then drops the field from the step): that is no value.
+  return zarvoIsMeteoIdPresentInCurrentCompound(handle_, id) > 0 && std::isfinite(*value) &&
+         std::fabs(*value) < kMissingThreshold;
 }
 
 bool WeatherFile::valueAt(double latitude, double longitude, int entity, double* out) const {

@@ -32,7 +32,62 @@ CUTS = [
     ("gfs_cloud.grb2", "shortName=tcc,typeOfLevel=atmosphereSingleLayer"),
 ]
 
+# Files whose sea-level pressure the reader must refuse, beside a 10 m wind it
+# reads: the file name, then what is done to the pressure message.
+REFUSED = [
+    # A packing the reader does not know (template 5.51, spherical harmonics).
+    ("gfs_prmsl_unknown_packing.grb2", "template 5.51"),
+    # A predefined bitmap (indicator 1), which the reader does not hold.
+    ("gfs_prmsl_predefined_bitmap.grb2", "bitmap indicator 1"),
+    # Simple packing whose 31 bits per value need more data than section 7
+    # holds: the heads read well, the values do not.
+    ("gfs_prmsl_short_data.grb2", "31 bits per value"),
+]
+
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
+__doc__ += "".join(f"    {name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
+
+
+def sections(message):
+    """(number, offset) of each section of a GRIB2 message after section 0."""
+    at = 16
+    while message[at:at + 4] != b"7777":
+        yield message[at + 4], at
+        at += int.from_bytes(message[at:at + 4], "big")
+
+
+def damaged(message, damage):
+    message = bytearray(message)
+    five = next(at for number, at in sections(message) if number == 5)
+    six = next(at for number, at in sections(message) if number == 6)
+    if damage == "template 5.51":
+        message[five + 9:five + 11] = (51).to_bytes(2, "big")
+    elif damage == "bitmap indicator 1":
+        message[six + 5] = 1
+    elif damage == "31 bits per value":
+        message[five + 19] = 31
+    else:
+        raise ValueError(damage)
+    return bytes(message)
+
+
+def cut(where, target):
+    subprocess.run(["grib_copy", "-w", where, SOURCE, target], check=True)
+    if os.path.getsize(target) == 0:
+        sys.exit(f"{os.path.basename(target)}: no message of the sample matches {where}")
+
+
+def write_refused(out, name, damage):
+    target = os.path.join(out, name)
+    cut("shortName=prmsl", target + ".prmsl")
+    subprocess.run(["grib_set", "-r", "-s", "packingType=grid_simple", target + ".prmsl", target + ".simple"],
+                   check=True)
+    cut("shortName=10u/10v", target + ".part")
+    with open(target + ".simple", "rb") as pressure, open(target + ".part", "ab") as part:
+        part.write(damaged(pressure.read(), damage))
+    os.remove(target + ".prmsl")
+    os.remove(target + ".simple")
+    os.replace(target + ".part", target)
 
 
 def main():
@@ -42,10 +97,10 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, where in CUTS:
         target = os.path.join(out, name)
-        subprocess.run(["grib_copy", "-w", where, SOURCE, target + ".part"], check=True)
-        if os.path.getsize(target + ".part") == 0:
-            sys.exit(f"{name}: no message of the sample matches {where}")
+        cut(where, target + ".part")
         os.replace(target + ".part", target)
+    for name, damage in REFUSED:
+        write_refused(out, name, damage)
 
 
 if __name__ == "__main__":

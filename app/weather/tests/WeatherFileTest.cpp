@@ -103,6 +103,22 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   EXPECT_DOUBLE_EQ(southFirst.northEast.longitude, 30.0);
 }
 
+// The heads of this sea-level pressure read well, its values do not (section
+// 7 is too short for them): the readout gives no pressure, never "0 hPa",
+// and the time step no longer holds the field.
+TEST(WeatherFileTest, AFieldWhoseValuesCannotBeDecodedReadsNoValue) {
+  const auto file = openFile(std::string(WEATHER_CUT_FORECASTS) + "/gfs_prmsl_short_data.grb2");
+  ASSERT_TRUE(file->handle());
+  constexpr uint64_t kPressureMsl = 0x301650000ULL;
+  ASSERT_TRUE(zarvoIsMeteoIdPresentInCurrentCompound(file->handle(), kPressureMsl));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    double out = 42.0;
+    EXPECT_FALSE(file->valueAt(40.0, -30.0, 3, &out)) << attempt << ": " << out;
+  }
+  EXPECT_FALSE(zarvoIsMeteoIdPresentInCurrentCompound(file->handle(), kPressureMsl));
+  EXPECT_GT(value(*file, 1, 40.0, -30.0), 0.0);  // the wind beside it reads
+}
+
 TEST(WeatherFileTest, AFileThatDoesNotOpenAnswersNothing) {
   const auto file = openFile(std::string(WEATHER_FIXTURES) + "/../MeteoEntityBoxTest.cpp");
   EXPECT_FALSE(file->handle());

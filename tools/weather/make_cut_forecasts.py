@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Writes forecasts cut from Debian's python-grib-doc global GFS sample the way
 users get them: filtered by field (grib_copy -w, as a download of chosen
-fields), one file per cut, into the folder given.
+fields) and as a regional box west of 0, one file per cut, into the folder
+given; files whose sea-level pressure the reader must refuse go to its
+sub-folder "refused". Run with Debian's /usr/bin/python3 (python3-eccodes).
 
     make_cut_forecasts.py OUT_DIR
 
@@ -11,6 +13,8 @@ The files and the fields they keep:
 import os
 import subprocess
 import sys
+
+import eccodes as ec
 
 SOURCE = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2"
 
@@ -45,7 +49,14 @@ REFUSED = [
 ]
 
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
-__doc__ += "".join(f"    {name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
+__doc__ += "".join(f"    refused/{name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
+
+# A regional box as the local service cuts it: 30 W to 10 E, 60 N to 30 N,
+# its first longitude written from 0 to 360 (330) as GRIB2 keeps them.
+BOX = ("gfs_box_30w_10e.grb2", 330.0, 10.0, 60.0, 30.0)
+BOX_FIELDS = {("prmsl", "meanSea", 0), ("10u", "heightAboveGround", 10), ("10v", "heightAboveGround", 10),
+              ("2t", "heightAboveGround", 2), ("tp", "surface", 0)}
+__doc__ += f"    {BOX[0]}: sea-level pressure, 10 m wind, 2 m temperature and total precipitation of a box\n"
 
 
 def sections(message):
@@ -69,6 +80,42 @@ def damaged(message, damage):
     else:
         raise ValueError(damage)
     return bytes(message)
+
+
+def box_of(gid, west, east, north, south):
+    """The message's values in the box, rows from the north, as a new message."""
+    ni = ec.codes_get(gid, "Ni")
+    step = ec.codes_get(gid, "iDirectionIncrementInDegrees")
+    first_latitude = ec.codes_get(gid, "latitudeOfFirstGridPointInDegrees")
+    values = ec.codes_get_values(gid)
+    columns = [round(((west + k * step) % 360) / step) for k in range(round(((east - west) % 360) / step) + 1)]
+    rows = [round((first_latitude - (north - k * step)) / step) for k in range(round((north - south) / step) + 1)]
+    box = ec.codes_clone(gid)
+    ec.codes_set(box, "Ni", len(columns))
+    ec.codes_set(box, "Nj", len(rows))
+    ec.codes_set(box, "longitudeOfFirstGridPointInDegrees", west)
+    ec.codes_set(box, "longitudeOfLastGridPointInDegrees", east)
+    ec.codes_set(box, "latitudeOfFirstGridPointInDegrees", north)
+    ec.codes_set(box, "latitudeOfLastGridPointInDegrees", south)
+    ec.codes_set_values(box, [values[row * ni + column] for row in rows for column in columns])
+    message = ec.codes_get_message(box)
+    ec.codes_release(box)
+    return message
+
+
+def write_box(out):
+    name, west, east, north, south = BOX
+    target = os.path.join(out, name)
+    # The sample keeps its 10 m wind components together in one message.
+    ec.codes_grib_multi_support_on()
+    with open(SOURCE, "rb") as source, open(target + ".part", "wb") as part:
+        while (gid := ec.codes_grib_new_from_file(source)) is not None:
+            key = (ec.codes_get(gid, "shortName"), ec.codes_get(gid, "typeOfLevel"), ec.codes_get(gid, "level"))
+            if key in BOX_FIELDS:
+                part.write(box_of(gid, west, east, north, south))
+            ec.codes_release(gid)
+    ec.codes_grib_multi_support_off()
+    os.replace(target + ".part", target)
 
 
 def cut(where, target):
@@ -99,8 +146,10 @@ def main():
         target = os.path.join(out, name)
         cut(where, target + ".part")
         os.replace(target + ".part", target)
+    os.makedirs(os.path.join(out, "refused"), exist_ok=True)
     for name, damage in REFUSED:
-        write_refused(out, name, damage)
+        write_refused(out, os.path.join("refused", name), damage)
+    write_box(out)
 
 
 if __name__ == "__main__":

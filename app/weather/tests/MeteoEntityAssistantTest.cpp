@@ -127,8 +127,8 @@ TEST(MeteoEntityAssistantTest, FilesCutByFieldOfferWhatTheyHold) {
       {"gfs_heights.grb2", {}},
       {"gfs_cloud.grb2", {19}},
       // A sea-level pressure the reader cannot unpack is no pressure field.
-      {"gfs_prmsl_unknown_packing.grb2", {1}},
-      {"gfs_prmsl_predefined_bitmap.grb2", {1}},
+      {"refused/gfs_prmsl_unknown_packing.grb2", {1}},
+      {"refused/gfs_prmsl_predefined_bitmap.grb2", {1}},
   };
   const MeteoEntityAssistant assistant;
   for (const Case& c : cases) {

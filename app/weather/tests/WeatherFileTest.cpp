@@ -107,7 +107,7 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
 // 7 is too short for them): the readout gives no pressure, never "0 hPa",
 // and the time step no longer holds the field.
 TEST(WeatherFileTest, AFieldWhoseValuesCannotBeDecodedReadsNoValue) {
-  const auto file = openFile(std::string(WEATHER_CUT_FORECASTS) + "/gfs_prmsl_short_data.grb2");
+  const auto file = openFile(std::string(WEATHER_CUT_FORECASTS) + "/refused/gfs_prmsl_short_data.grb2");
   ASSERT_TRUE(file->handle());
   constexpr uint64_t kPressureMsl = 0x301650000ULL;
   ASSERT_TRUE(zarvoIsMeteoIdPresentInCurrentCompound(file->handle(), kPressureMsl));

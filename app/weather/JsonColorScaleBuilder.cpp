@@ -16,6 +16,9 @@ constexpr float kKnotsToMetresPerSecond = 0.5144439935684204f;
 constexpr double kCelsiusToKelvin = 273.15;
 constexpr double kPerHourToPerSecond = 3600.0;
 constexpr uint64_t kLevelBitsMask = ~uint64_t{0xFFFFF};
+constexpr uint64_t kWholeLevelMask = ~uint64_t{0xFFFFFF};
+constexpr uint64_t kTotalCloudCoverAnyLevel = 0x601000000ULL;
+constexpr uint64_t kOceanSurfaceTemperature = 0xa0300010000ULL;
 
 uint8_t channel(const QJsonArray& color, int index) {
   const QJsonValue value = color.at(index);
@@ -109,10 +112,13 @@ std::string JsonColorScaleBuilder::scaleNameForMeteoId(uint64_t meteoId) {
   const uint32_t type = zarvoGetMeteoType(meteoId);
   const uint32_t levelType = (meteoId >> 16) & 0xff;
   if (type == 0 && levelType == 1 && (meteoId & 0xffff) == 0) return "sst";
+  // Ocean producers code the surface temperature in their own discipline;
+  // total cloud cover comes at any level (NCEP: the entire atmosphere).
+  if (meteoId == kOceanSurfaceTemperature) return "sst";
+  if ((meteoId & kWholeLevelMask) == kTotalCloudCoverAnyLevel) return "cloud";
   switch (meteoId & kLevelBitsMask) {
     case 0xa0102a00000ULL: case 0xa0103a00000ULL: return "currents";
     case 0x101600000ULL: return "humidity";
-    case 0x601000000ULL: return "cloud";
     case 0x1300600000ULL: return "visibility";
     case 0xa0200000000ULL: return "ice";
     case 0xa0403a00000ULL: return "salinity";

@@ -1,5 +1,6 @@
 #include "weather/MeteoEntityAssistant.h"
 
+#include "weather/WindMeteoIds.h"
 #include "zarvoParse.h"
 
 namespace skelvane {
@@ -51,9 +52,10 @@ struct PressureCandidate {
   int32_t levelValue;
 };
 
-// Most wanted first; the reader's isobars take the same order.
+// Most wanted first; the reader's isobars take the same order. A pressure
+// of another level (the tropopause, cloud tops) is not the one a sailor reads.
 constexpr PressureCandidate kPressureFields[] = {
-    {1, 101, 0}, {0, 101, 0}, {1, -1, -1}, {0, 1, 0}, {0, -1, -1},
+    {1, 101, 0}, {0, 101, 0}, {1, -1, -1}, {0, 1, 0},
 };
 
 bool matches(const PressureCandidate& candidate, uint64_t id) {
@@ -76,6 +78,17 @@ uint64_t pressureMeteoId(GribFileHandle file) {
     }
   }
   return kNone;
+}
+
+constexpr uint32_t kHeightAboveGround = 103;
+constexpr uint32_t kGroundOrWaterSurface = 1;
+
+// The reader's air temperature when it is one near the ground (2 m, another
+// height above ground, or the surface), never one of the upper air.
+uint64_t airTemperatureMeteoId(GribFileHandle file) {
+  const uint64_t id = zarvoGetAirTemperatureMeteoId(file);
+  const uint32_t levelType = static_cast<uint32_t>((id >> 16) & 0xffu);
+  return id != kNone && (levelType == kHeightAboveGround || levelType == kGroundOrWaterSurface) ? id : kNone;
 }
 
 }  // namespace
@@ -104,8 +117,8 @@ uint64_t fieldMeteoId(GribFileHandle file, int entity) {
   };
   switch (entity) {
     case 2: case 4: return exactOr(kTypeMoisture);
-    case 3: return exactOr(kTypeMass);
-    case 5: return zarvoGetAirTemperatureMeteoId(file);
+    case 3: return exactMeteoId(file, entity);
+    case 5: return airTemperatureMeteoId(file);
     case 8: case 19: return exactMeteoId(file, entity);
     case 10: return ifPresentId(file, kPrecipitationRate);
     case 12: return ifPresentId(file, kSalinity);
@@ -195,19 +208,17 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
   switch (entity) {
     case 1: {
       uint64_t u = kNone, v = kNone;
-      if (zarvoGetDualMeteoIdByType(file, kTypeMomentum, &u, &v) > 0 && u != kNone && v != kNone) return {u, v};
+      windMeteoIds(file, u, v);
+      if (u != kNone && v != kNone) return {u, v};
       return {};
     }
     case 2: {
+      if (exactMeteoId(file, 2) != kNone) return {kTotalPrecipitation};
       auto ids = firstOfType(file, kTypeMoisture);
       if (!ids.empty() && (ids.front() == kPrecipitationRate || ids.front() == kRelativeHumidity)) return {};
-      if (!ids.empty() && exactMeteoId(file, 2) != kNone) return {kTotalPrecipitation};
       return ids;
     }
-    case 3: {
-      const uint64_t id = exactMeteoId(file, 3);
-      return id != kNone ? std::vector<uint64_t>{id} : firstOfType(file, kTypeMass);
-    }
+    case 3: return ifPresent(file, exactMeteoId(file, 3));
     case 4: {
       const auto wind = meteoIdsInFile(file, 1);
       const auto pressure = meteoIdsInFile(file, 3);
@@ -216,7 +227,7 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
       return concat({wind, pressure, precipitation});
     }
     case 5: {
-      const uint64_t id = zarvoGetAirTemperatureMeteoId(file);
+      const uint64_t id = airTemperatureMeteoId(file);
       if (id == kNone || id == kDewPoint) return {};
       return {id};
     }

@@ -123,6 +123,9 @@ void DualDataPainter::drawData(SurfaceHandle surface) {
   if (file == nullptr) return;
   qint64 id1 = -1, id2 = -1;
   firstPassIds(id1, id2);
+  // Without its own field the entity draws nothing (wind waves would show
+  // the wind's barbs alone).
+  if (!present(id1)) return;
   StyleHandle style = makeStyle(id1);
   zarvoSetViewStyle(style, 1);
   zarvoSetFilter(surface, 6);
@@ -179,7 +182,8 @@ void ComboPainter::firstPassIds(qint64& id1, qint64& id2) const {
 
 void ComboPainter::drawOverlay(SurfaceHandle surface) {
   const qint64 id = fieldIdOf(3);
-  if (id != -1) drawIsobars(surface, handle(), id, pressureUnit_, 500.0);
+  // No isobars alone under the combination's name.
+  if (id != -1 && present(fieldIdOf(4))) drawIsobars(surface, handle(), id, pressureUnit_, 500.0);
 }
 
 void WavesPainter::waveIds(qint64& height, qint64& direction) const {
@@ -193,7 +197,15 @@ void WavesPainter::waveIds(qint64& height, qint64& direction) const {
       return;
     }
   }
-  height = direction = firstIdOfType(kWaveType);
+  // Without a direction field the heights are drawn without arrows.
+  direction = -1;
+  for (const auto& pair : pairs) {
+    if (present(pair[0])) {
+      height = pair[0];
+      return;
+    }
+  }
+  height = firstIdOfType(kWaveType);
 }
 
 void WavesPainter::firstPassIds(qint64& id1, qint64& id2) const {

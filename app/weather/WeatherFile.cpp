@@ -149,11 +149,7 @@ WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
   Choice choice;
   switch (entity) {
     case 1: windMeteoIds(handle_, choice.primary, choice.second); break;
-    case 7: {
-      const uint64_t direction = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL});
-      choice.primary = direction != kNone ? direction : firstOfType(kTypeWaves);
-      break;
-    }
+    case 7: choice.primary = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL}); break;
     case 9: {
       const uint64_t tidal = ifPresent(0xa0100010000ULL);
       choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);
@@ -166,6 +162,7 @@ WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
 }
 
 bool WeatherFile::insideGrid(double latitude, double longitude) const {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   const GribRegion bounds = zarvoGetCurrentCompoundRegion(handle_);
   const double north = std::max(bounds.north, bounds.south) / 1000.0;
   const double south = std::min(bounds.north, bounds.south) / 1000.0;
@@ -181,7 +178,10 @@ bool WeatherFile::insideGrid(double latitude, double longitude) const {
 
 bool WeatherFile::read(uint64_t id, double latitude, double longitude, float* value) const {
   *value = zarvoGetMeteoValueAt(handle_, static_cast<float>(latitude), static_cast<float>(longitude), id);
-  return std::isfinite(*value) && std::fabs(*value) < kMissingThreshold;
+  // The reader answers 0 for a field this step lacks or whose values it could
+  // not decode (it then drops the field from the step): that is no value.
+  return zarvoIsMeteoIdPresentInCurrentCompound(handle_, id) > 0 && std::isfinite(*value) &&
+         std::fabs(*value) < kMissingThreshold;
 }
 
 bool WeatherFile::valueAt(double latitude, double longitude, int entity, double* out) const {

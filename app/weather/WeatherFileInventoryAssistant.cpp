@@ -61,9 +61,10 @@ WeatherFileInventory WeatherFileInventoryAssistant::build(const QString& weather
   GribHandle handle = file->handle();
   if (!handle) throw InventoryBuildException("Weather file can't be read");
   zarvoFirstCompound(handle);
-  const GribRegion bounds = zarvoGetCurrentCompoundRegion(handle);
-  inventory.setTopRight(GeoPoint(bounds.north / 1000.0, bounds.east / 1000.0));
-  inventory.setBottomLeft(GeoPoint(bounds.south / 1000.0, bounds.west / 1000.0));
+  // The file's box, north first also for a grid stored south to north.
+  const GeoRegion region = file->region();
+  inventory.setTopRight(region.northEast);
+  inventory.setBottomLeft(region.southWest);
   std::vector<int> entities;
   if (assistant_ && zarvoFirstMeteoId(handle) > 0) {
     do {

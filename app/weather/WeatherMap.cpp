@@ -313,7 +313,6 @@ void WeatherMap::onCachedSurfaceContentUpdated(int step, quint64 request) {
 QString WeatherMap::weatherValue(const QGeoCoordinate& coordinate) const {
   if (!weatherFile_ || entity_ == 0) return kNotAvailable;
   const GeoPoint point = toGeoPoint(coordinate);
-  if (!weatherFile_->region().contains(point)) return kNotAvailable;
   const unsigned target = targetMeteoUnit(entity_);
   if (isMarineEntity(entity_) && depthData_ && depthData_->depthAt(point.latitude, point.longitude) < 1.0)
     return kNotAvailable;

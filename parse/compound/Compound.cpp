@@ -141,8 +141,23 @@ std::shared_ptr<IGribMessage> Compound::Decode(uint64_t meteoId) {
   if (message) {
     Lock cache(cacheLock_);
     cache_[message->MeteoId()] = message;
+  } else {
+    Forget(entry);
   }
   return message;
+}
+
+// A message whose heads were read but whose values cannot be is no field of
+// this time step: it is not offered again, nor read as a value of 0.
+void Compound::Forget(const GribIndexEntry& entry) {
+  LogDebugMessage("Compound: message at offset %lld cannot be decoded, field %llx dropped",
+                  static_cast<long long>(entry.offset), static_cast<unsigned long long>(entry.meteoId));
+  Lock entries(entryLock_);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&entry](const GribIndexEntry& e) {
+                                  return e.offset == entry.offset && e.field == entry.field;
+                                }),
+                 entries_.end());
 }
 
 std::shared_ptr<IGribMessage> Compound::GetMessageByType(int32_t meteoType) {

@@ -55,6 +55,7 @@ class Compound : public ICompound,
 
  private:
   std::shared_ptr<IGribMessage> Decode(uint64_t meteoId);
+  void Forget(const GribIndexEntry& entry);
   void SetStep(float& stored, float step, int32_t kind);
 
   GribFileLink fileLink_;

@@ -64,6 +64,29 @@ void DecodeGrib1Bytes(const uint8_t* bytes, size_t size, Grib1Decoding& out) {
   out.values.reset(decoded);
 }
 
+bool CanDecodeGrib1Data(const GRIB_HDR& header, std::string& reason) {
+  constexpr int32_t kBdsHead = 11;
+  constexpr int32_t kBmsHead = 6;
+  if (header.bds_ptr == nullptr || header.bds_len < kBdsHead) {
+    reason = "binary data section is missing";
+    return false;
+  }
+  const int packingFlags = header.bds_ptr[3] >> 4;
+  if (packingFlags != 0) {
+    reason = "packing flags " + std::to_string(packingFlags) + " are not grid-point values in simple packing";
+    return false;
+  }
+  if (header.bds_ptr[10] > 32) {
+    reason = std::to_string(header.bds_ptr[10]) + " bits per value are not supported (at most 32)";
+    return false;
+  }
+  if (header.bms_ptr != nullptr && header.bms_len <= kBmsHead) {
+    reason = "predefined bitmap not supported";
+    return false;
+  }
+  return true;
+}
+
 bool DecodeGrib1MessageAt(FILE* stream, int64_t offset, float missingValue, Grib1Message& out, std::string& error) {
   out = Grib1Message{};
   error.clear();

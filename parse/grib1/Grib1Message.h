@@ -45,6 +45,12 @@ void DecodeGrib1Bytes(const uint8_t* bytes, size_t size, Grib1Decoding& out);
 // Returns false with a text in error only on an I/O failure; GRIB2 messages and junk are skipped.
 bool FindGrib1Messages(FILE* stream, std::vector<int64_t>& offsets, std::string& error);
 
+// Whether DecodeGrib1MessageAt takes the data of a loaded message, told from
+// the heads of its bitmap and binary data sections: grid-point values in
+// simple packing of at most 32 bits, and a bitmap sent in the message rather
+// than a predefined one. False, with the reason, when it does not.
+bool CanDecodeGrib1Data(const GRIB_HDR& header, std::string& reason);
+
 // Loads the message that begins exactly at offset (grib_seek mode 1), decodes it and applies the
 // bitmap, points without a value getting missingValue. Returns false with the chained error text
 // on any failure (truncated, lying lengths, unsupported packing, ...).

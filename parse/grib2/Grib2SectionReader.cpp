@@ -209,7 +209,8 @@ bool Grib2SectionReader::ReadSections(Input& input, int64_t offset, bool withDat
     if (!TakeField(input, position, end, index == 0, isChosen && withData)) {
       return false;
     }
-    fields_.push_back({*record_, sections_.section[3], sections_.section[4]});
+    fields_.push_back({*record_, sections_.section[3], sections_.section[4], sections_.section[6][5],
+                       bitmapPosition_ >= 0});
     fields_.back().section3.resize(std::min(fields_.back().section3.size(), kSection3Head));
     fields_.back().section4.resize(std::min(fields_.back().section4.size(), kSection4Head));
     if (isChosen) {

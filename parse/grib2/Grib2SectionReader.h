@@ -14,11 +14,14 @@ namespace zarvo::parse {
 
 // What describes one field of a message: its record (grid, reference time,
 // product and packing; never values) and the heads of the sections 3 and 4
-// that apply to it.
+// that apply to it, its bitmap indicator (section 6 octet 6) and whether a
+// bitmap was sent before it in the message (for an indicator of 254).
 struct Grib2FieldHead {
   Grib2Record record;
   Grib2Bytes section3;
   Grib2Bytes section4;
+  uint8_t bitmapIndicator = 255;
+  bool earlierBitmap = false;
 };
 
 // Reads one GRIB edition 2 message at a known file offset, section by

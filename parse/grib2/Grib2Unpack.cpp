@@ -177,6 +177,30 @@ constexpr uint32_t kTemplateCcsds = 42;
 constexpr uint32_t kTemplateSimpleLogarithm = 61;
 constexpr uint32_t kTemplateRunLength = 200;
 
+bool IsKnownPacking(uint32_t packing) {
+  switch (packing) {
+    case kTemplateSimple:
+    case kTemplateComplex:
+    case kTemplateSpatialDifferencing:
+    case kTemplateIeee:
+    case kTemplateJpeg2000:
+    case kTemplateJpeg2000Old:
+    case kTemplatePng:
+    case kTemplateCcsds:
+    case kTemplateSimpleLogarithm:
+    case kTemplateRunLength: return true;
+    default: return false;
+  }
+}
+
+std::string UnknownPacking(uint32_t packing) {
+  return "data representation template 5." + std::to_string(packing) + " is not supported";
+}
+
+std::string PredefinedBitmap(int indicator) {
+  return "predefined bitmap " + std::to_string(indicator) + " is not supported";
+}
+
 // Takes a section from the table, checking that its length octets agree
 // with what was stored and that it holds at least `minimum` octets.
 bool TakeSection(const Grib2SectionTable& table, int number, size_t minimum, const uint8_t*& bytes,
@@ -220,7 +244,7 @@ bool ResolveBitmap(DataSections& data, UnpackError& error) {
       error.Fail("bitmap indicator 254 (bitmap defined earlier in the message) is not supported");
       return false;
     default:
-      error.Fail("predefined bitmap " + std::to_string(data.bitmapIndicator) + " is not supported");
+      error.Fail(PredefinedBitmap(data.bitmapIndicator));
       return false;
   }
 }
@@ -271,7 +295,7 @@ int UnpackSections(const Grib2SectionTable& table, float* values, UnpackError& e
       return UnpackCcsds(data, values, error);
     default:
       PrintDiagnostic("packing type %d not supported", static_cast<int>(packing));
-      return error.Fail("data representation template 5." + std::to_string(packing) + " is not supported");
+      return error.Fail(UnknownPacking(packing));
   }
 }
 
@@ -293,6 +317,23 @@ int unpk(const Grib2SectionTable& sections, float* values, std::string* error) {
     *error = failure.Text().empty() ? "unpacking failed" : failure.Text();
   }
   return result;
+}
+
+bool CanUnpack(uint32_t packing, uint8_t bitmapIndicator, bool earlierBitmap, std::string& reason) {
+  using namespace zarvo::parse::grib2;
+  if (!IsKnownPacking(packing)) {
+    reason = UnknownPacking(packing);
+    return false;
+  }
+  if (bitmapIndicator == 254 && !earlierBitmap) {
+    reason = "bitmap indicator 254, but no bitmap was sent earlier in the message";
+    return false;
+  }
+  if (bitmapIndicator != 0 && bitmapIndicator != 254 && bitmapIndicator != 255) {
+    reason = PredefinedBitmap(bitmapIndicator);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zarvo::parse

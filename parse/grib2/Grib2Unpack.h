@@ -51,6 +51,12 @@ struct Grib2SectionTable {
 // says why.
 int unpk(const Grib2SectionTable& sections, float* values, std::string* error = nullptr);
 
+// Whether unpk takes a field of this data representation template and
+// bitmap indicator (as sections 5 and 6 give them), told from the heads
+// alone; `earlierBitmap`: a bitmap was sent before the field in its message,
+// which an indicator of 254 takes. False, with the reason, when it does not.
+bool CanUnpack(uint32_t packing, uint8_t bitmapIndicator, bool earlierBitmap, std::string& reason);
+
 }  // namespace zarvo::parse
 
 namespace zarvo::parse::grib2 {

@@ -11,6 +11,7 @@
 #include "parse/codec/GribGrid.h"
 #include "parse/codec/GribMessageDataProvider.h"
 #include "parse/grib1/Grib1Header.h"
+#include "parse/grib1/Grib1Message.h"
 #include "parse/grib1/Grib1Sections.h"
 #include "parse/grib2/Grib2SectionReader.h"
 
@@ -132,7 +133,7 @@ class Scanner {
     }
     GribGrid grid;
     std::string reason;
-    if (!DescribeGrib1Grid(gds, grid, reason)) {
+    if (!DescribeGrib1Grid(gds, grid, reason) || !CanDecodeGrib1Data(*header, reason)) {
       Skip(marker, reason);
       return length;
     }
@@ -161,7 +162,9 @@ class Scanner {
       const Grib2FieldHead& head = fields[field];
       GribGrid grid;
       std::string reason;
-      if (!DescribeGrib2Grid(head.record, head.section3.data(), head.section3.size(), grid, reason)) {
+      if (!DescribeGrib2Grid(head.record, head.section3.data(), head.section3.size(), grid, reason) ||
+          !CanUnpack(head.record.dataRepresentationTemplateNumber, head.bitmapIndicator, head.earlierBitmap,
+                     reason)) {
         Skip(marker, reason);
         continue;
       }

@@ -154,7 +154,11 @@ TEST(ColorScaleFactory, SelectionByMeteoId) {
       {0x300010000, "pressure"},
       {0xa0003010000, "waves"},
       {0xa0201010000, nullptr},  // ice parameter 1: 2562 is no map key
-      {0x601100000, nullptr},    // cloud cover at level type 16
+      {0x601100000, "cloud cover"},  // cloud cover at level type 16
+      {0x601c80000, "cloud cover"},  // NCEP: entire atmosphere, level type 200
+      {0x601d60000, "cloud cover"},  // a cloud layer, level type 214
+      {0xa0300010000, "sea-surface temperature"},  // ocean discipline
+      {0xa0300010001, nullptr},
       {0x602000000, nullptr},    // other cloud parameter
       {0x1301600000, nullptr},   // other type-19 parameter
       {0xa0400000000, nullptr},

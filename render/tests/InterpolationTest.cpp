@@ -85,7 +85,8 @@ std::shared_ptr<PointsBuffer> Interpolate(const TestGrid& grid, const View& view
                                           uint64_t meteoId = PointsBuffer::kNoMeteoId) {
   auto converter = std::make_shared<MercatorConvertCoordinate>(view.width, view.height, view.radius, view.latitude,
                                                                view.longitude);
-  auto buffer = std::make_shared<PointsBuffer>(view.width, view.height, PointsBuffer::MeteoTypeOf(meteoId), meteoId);
+  auto buffer = std::make_shared<PointsBuffer>(view.width, view.height, PointsBuffer::MeteoTypeOf(meteoId), meteoId,
+                                               !grid.second.empty());
   VectorizedInterpolatedData data(converter, grid.field());
   data.SetThreadCount(threads);
   data.SetPointsBuffer(buffer);
@@ -164,6 +165,45 @@ TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {
   const float east[4] = {1, 1, 1, 1};
   const float south[3] = {1, 1, 1};
   EXPECT_NEAR(data.Evaluate(table.data() + (3 * 7 + 4) * 16, east, south), smooth.at(4, 5), 1e-3);
+}
+
+// Speeds around a calm: the cubic dips below the calm's zero between grid
+// points, but a speed is never negative and a calm is no missing data.
+TEST(InterpolationTest, SpeedsNextToACalmAreDrawnAndNeverNegative) {
+  TestGrid wind{10, 8, 20000, 10000, 2000, 2000, std::vector<float>(80, 12.0f), std::vector<float>(80, 5.0f)};
+  for (const auto& [r, c] : {std::pair{3, 4}, std::pair{3, 5}, std::pair{4, 4}, std::pair{4, 5}}) {
+    wind.values[static_cast<size_t>(r * 10 + c)] = 0.0f;
+    wind.second[static_cast<size_t>(r * 10 + c)] = 0.0f;
+  }
+  const View view;
+  auto buffer = Interpolate(wind, view, 2, 0x20267000aULL);
+  int drawn = 0, calm = 0;
+  float lowest = 1.0f;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      if (buffer->OpacityAt(x, y) == 0.0f) continue;
+      ++drawn;
+      lowest = std::min(lowest, buffer->ValueAt(x, y));
+      calm += buffer->ValueAt(x, y) == 0.0f ? 1 : 0;
+    }
+  }
+  EXPECT_GT(calm, 10);
+  EXPECT_EQ(lowest, 0.0f);
+  // Every pixel inside the grid's box is drawn: 16 by 12 degrees.
+  auto converter = std::make_shared<MercatorConvertCoordinate>(view.width, view.height, view.radius, view.latitude,
+                                                               view.longitude);
+  int inside = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) {
+      double latitude = 0, longitude = 0;
+      converter->Screen2Geo(x, y, latitude, longitude);
+      if (!(latitude > 6.1 && latitude < 19.9 && longitude > 10.1 && longitude < 27.9)) continue;
+      ++inside;
+      ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << latitude << "," << longitude;
+    }
+  }
+  EXPECT_GT(inside, 1000);
+  EXPECT_GE(drawn, inside);
 }
 
 TEST(InterpolationTest, MissingValuesAreNotSmeared) {

@@ -261,9 +261,16 @@ std::vector<uint8_t> GribField::cut(int32_t top, int32_t bottom, int32_t left, i
   writeUnsigned(&s3[30], static_cast<uint64_t>(columns.count), 4);
   writeUnsigned(&s3[34], static_cast<uint64_t>(rows.count), 4);
   writeSignMagnitude(&s3[46], northOut);
-  writeSignMagnitude(&s3[50], columns.firstLongitude);
+  // GRIB2 longitudes run from 0 to 360: a box across 0 ends east of 0 at a
+  // last longitude below its first, as producers write it.
+  const auto grib2Longitude = [](int64_t longitude) {
+    longitude %= kFullCircle;
+    return longitude < 0 ? longitude + kFullCircle : longitude;
+  };
+  writeSignMagnitude(&s3[50], grib2Longitude(columns.firstLongitude));
   writeSignMagnitude(&s3[55], northOut - static_cast<int64_t>(rows.count - 1) * latStep_);
-  writeSignMagnitude(&s3[59], columns.firstLongitude + static_cast<int64_t>(columns.count - 1) * lonStep_);
+  writeSignMagnitude(&s3[59],
+                     grib2Longitude(columns.firstLongitude + static_cast<int64_t>(columns.count - 1) * lonStep_));
   out.insert(out.end(), s3.begin(), s3.end());
   // Section 4: the forecast time in hours.
   const size_t s4 = out.size();

@@ -54,6 +54,12 @@ TEST_F(InventoryTest, BuildDescribesTheFile) {
   EXPECT_DOUBLE_EQ(inventory.topRight().longitude, 20.0);
   EXPECT_DOUBLE_EQ(inventory.bottomLeft().latitude, 35.0);
   EXPECT_DOUBLE_EQ(inventory.bottomLeft().longitude, 0.0);
+  // A file stored south to north has the same corners, north first.
+  const WeatherFileInventory southFirst = assistant.build(download("south_first_2t.grb2"));
+  EXPECT_DOUBLE_EQ(southFirst.topRight().latitude, 60.0);
+  EXPECT_DOUBLE_EQ(southFirst.topRight().longitude, 30.0);
+  EXPECT_DOUBLE_EQ(southFirst.bottomLeft().latitude, 0.0);
+  EXPECT_DOUBLE_EQ(southFirst.bottomLeft().longitude, 0.0);
   EXPECT_EQ(inventory.downloadDateTime().timeSpec(), Qt::UTC);
   EXPECT_LE(std::abs(inventory.downloadDateTime().secsTo(QDateTime::currentDateTimeUtc())), 120);
   EXPECT_FALSE(QFile::exists(inventory.sidecarFilePath()));

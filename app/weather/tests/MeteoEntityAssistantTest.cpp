@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "zarvoParse.h"
 #include "weather/MeteoEntityAssistant.h"
+#include "weather/WeatherFile.h"
 
 namespace skelvane {
 namespace {
@@ -30,7 +33,7 @@ TEST(MeteoEntityAssistantTest, EntitiesOfFiles) {
       {"wind_only.grb2", {1}},
       {"wind_msl_precip.grb2", {1, 2, 3, 4}},
       {"wind_wave.grb2", {1, 6, 7}},
-      {"precip_rate.grb2", {10}},
+      {"precip_rate.grb2", {2, 10}},  // the rate, then the total precipitation
       {"dewpoint_only.grb2", {18}},
       {"temperature.grb2", {5, 18}},
       {"currents.grb2", {11}},
@@ -71,13 +74,8 @@ TEST(MeteoEntityAssistantTest, ARealGlobalForecast) {
   // 2 m relative humidity in this file.
   for (int entity : {1, 3, 5, 17})
     EXPECT_NE(std::find(entities.begin(), entities.end(), entity), entities.end()) << entity;
-  // Wind is the file's first u/v pair (here at 1000 hPa, the first in the file).
-  const auto wind = assistant.meteoIdsInFile(gfs.handle(), 1);
-  ASSERT_EQ(wind.size(), 2u);
-  EXPECT_EQ(zarvoGetMeteoType(wind[0]), 2u);
-  EXPECT_EQ((wind[0] >> 24) & 0xff, 2u);
-  EXPECT_EQ((wind[1] >> 24) & 0xff, 3u);
-  EXPECT_EQ(wind[0] & 0xffffff, wind[1] & 0xffffff);
+  // Wind is the 10 m wind, although the file lists 26 pressure levels first.
+  EXPECT_EQ(assistant.meteoIdsInFile(gfs.handle(), 1), std::vector<uint64_t>({kWindU, kWindV}));
 }
 
 // Files of many fields list heights of pressure surfaces (of the same mass
@@ -109,6 +107,48 @@ TEST(MeteoEntityAssistantTest, PressureIsTheSeaLevelPressureWhereverTheFileLists
   EXPECT_EQ(fieldMeteoId(gfs.handle(), 4), kTotalPrecipitation);
   EXPECT_EQ(fieldMeteoId(gfs.handle(), 19), kTotalCloudCoverLayer);
   EXPECT_EQ(fieldMeteoId(nullptr, 3), kNone);
+}
+
+// Forecasts cut from the global sample by field, as users download them: an
+// entity is offered exactly when the file holds the field it draws, at the
+// level it means; an upper-air wind or a height is no surface field.
+TEST(MeteoEntityAssistantTest, FilesCutByFieldOfferWhatTheyHold) {
+  if (!OpenFile(WEATHER_SAMPLE_GFS).handle()) GTEST_SKIP() << "python-grib-doc is not installed";
+  struct Case {
+    const char* file;
+    std::vector<int> entities;
+  };
+  const std::vector<Case> cases = {
+      {"gfs_surface_rh_tp.grb2", {1, 2, 3, 4, 5, 17}},
+      {"gfs_prate_tp.grb2", {1, 2, 3, 4, 10}},
+      {"gfs_wind_10hpa.grb2", {}},
+      {"gfs_wind_250hpa.grb2", {}},
+      {"gfs_temperature_500hpa.grb2", {}},
+      {"gfs_heights.grb2", {}},
+      {"gfs_cloud.grb2", {19}},
+      // A sea-level pressure the reader cannot unpack is no pressure field.
+      {"refused/gfs_prmsl_unknown_packing.grb2", {1}},
+      {"refused/gfs_prmsl_predefined_bitmap.grb2", {1}},
+  };
+  const MeteoEntityAssistant assistant;
+  for (const Case& c : cases) {
+    const OpenFile file(std::string(WEATHER_CUT_FORECASTS) + "/" + c.file);
+    ASSERT_TRUE(file.handle()) << c.file;
+    EXPECT_EQ(assistant.meteoEntitiesInFile(file.handle()), c.entities) << c.file;
+    // What is not offered is not read out either (a point of the open Atlantic).
+    const auto weather = WeatherFileFactory().create();
+    weather->open(std::string(WEATHER_CUT_FORECASTS) + "/" + c.file);
+    for (int entity = 1; entity <= 20; ++entity) {
+      const bool offered = std::find(c.entities.begin(), c.entities.end(), entity) != c.entities.end();
+      double value = 0.0;
+      EXPECT_EQ(weather->valueAt(40.0, -30.0, entity, &value), offered) << c.file << " " << entity << ": " << value;
+    }
+    for (int entity : {2, 4}) {
+      if (std::find(c.entities.begin(), c.entities.end(), entity) != c.entities.end()) {
+        EXPECT_EQ(fieldMeteoId(file.handle(), entity), kTotalPrecipitation) << c.file << " " << entity;
+      }
+    }
+  }
 }
 
 TEST(MeteoEntityAssistantTest, EntityOfMeteoIds) {

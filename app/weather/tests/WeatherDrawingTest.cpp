@@ -10,18 +10,24 @@
 #include <QOpenGLFunctions>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 
+#include "EccodesFields.h"
 #include "ShellTestEnvironment.h"
 #include "WeatherMapWindow.h"
 #include "shell/ServiceRegistry.h"
+#include "weather/MeteoEntityAssistant.h"
 #include "weather/Painters.h"
 #include "weather/WeatherCenter.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherMap.h"
+#include "weather/WindMeteoIds.h"
 #include "zarvoParse.h"
 #include "zarvoRender.h"
 
@@ -223,6 +229,251 @@ TEST(Painters, PressureAndPrecipitationColoursAreThoseOfTheSurfaceFields) {
   }
 }
 
+// NCEP codes total cloud cover for the entire atmosphere (level type 200):
+// the field is drawn in the cloud colours of its percentages.
+TEST(Painters, CloudOfAGlobalForecastIsDrawn) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  constexpr uint64_t kEntireAtmosphereCloud = 0x601c80000ULL;
+  ASSERT_EQ(zarvoIsMeteoIdPresentInFile(file->handle(), kEntireAtmosphereCloud), 1);
+  auto painter = createMeteoPainter(19, nullptr, kView, false, 0);
+  painter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*painter));
+  int compared = 0;
+  constexpr unsigned kPlainNumber = 70;  // the percentages as they are
+  const double share = colorFieldShare(target.picture(), kEntireAtmosphereCloud, kPlainNumber, [&](double lat, double lon) {
+    return zarvoGetMeteoValueAt(file->handle(), float(lat), float(lon), kEntireAtmosphereCloud);
+  }, compared);
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(share, 0.9);
+}
+
+// Calm areas of the sample (southern France and the western Mediterranean,
+// Borneo) are drawn in the colour of a calm, not left clear like missing data.
+TEST(Painters, WindHasNoHolesInCalmAreas) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  for (const PainterView& view : {PainterView{kWidth, kHeight, 43.0, 5.0, 4096}, PainterView{kWidth, kHeight, 1.0, 114.0, 4096}}) {
+    auto painter = createMeteoPainter(1, nullptr, view, false, 0);
+    painter->setWeatherFile(file);
+    ASSERT_TRUE(target.paint(*painter));
+    const QImage image = target.picture();
+    int clear = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) clear += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+    EXPECT_EQ(clear, 0) << view.latitude << "," << view.longitude;
+  }
+}
+
+// A wave file without a direction field (wave height only): the heights are
+// coloured and no direction arrows are drawn (they came from the heights).
+TEST(Painters, WavesWithoutADirectionFieldHaveNoArrows) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = std::make_shared<WeatherFile>();
+  file->open(WEATHER_FIXTURES "/wind_wave.grb2");
+  ASSERT_NE(file->handle(), nullptr);
+  auto painter = createMeteoPainter(7, nullptr, PainterView{kWidth, kHeight, 42.0, 10.0, 2048}, false, 0);
+  painter->setWeatherFile(file);
+  ASSERT_TRUE(target.paint(*painter));
+  const QImage image = target.picture();
+  // The colours of the wave scale, heights in metres.
+  StyleHandle style = zarvoCreateStyle();
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(0xa0003010000ULL);
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  zarvoSetMeteoUnit(style, 51);
+  QSet<QRgb> scaleColours;
+  for (double height = 0.0; height < 30.0; height += 0.05) scaleColours.insert(rgbOf(zarvoGetValueColor(style, height)));
+  zarvoDeleteStyle(style);
+  int coloured = 0, otherColours = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (qAlpha(image.pixel(x, y)) == 0) continue;
+      ++coloured;
+      otherColours += scaleColours.contains(image.pixel(x, y) | 0xff000000u) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(coloured, kWidth * kHeight / 4);
+  EXPECT_EQ(otherColours, 0);
+  double direction = 0.0;
+  EXPECT_FALSE(file->directionAt(42.0, 10.0, 7, &direction));
+}
+
+// The legend's colours over a range of values, sampled finely once; a colour
+// the engine makes clear is kept as clear.
+class LegendTable {
+ public:
+  LegendTable(StyleHandle style, double lowest, double highest) : from_(lowest), step_((highest - lowest) / kSamples) {
+    for (int i = 0; i <= kSamples; ++i) {
+      const int color = zarvoGetValueColor(style, from_ + step_ * i);
+      colours_.push_back((color >> 24) == 0 ? QRgb(0) : rgbOf(color));
+    }
+  }
+  // The colours of the values within `spread` of `value`: one colour step
+  // either side where the scale is banded, the nearby shades where it is graded.
+  QSet<QRgb> around(double value, double spread) const {
+    QSet<QRgb> colours;
+    const int first = std::max(0, int(std::floor((value - spread - from_) / step_)));
+    const int last = std::min(kSamples, int(std::ceil((value + spread - from_) / step_)));
+    for (int i = first; i <= last; ++i) colours.insert(colours_[size_t(i)]);
+    return colours;
+  }
+
+ private:
+  static constexpr int kSamples = 4000;
+  double from_;
+  double step_;
+  std::vector<QRgb> colours_;
+};
+
+// Whether the picture shows one of the colours within two pixels of (x, y):
+// grid points carry the wind barbs, and a point lies up to half a pixel off.
+bool showsNear(const QImage& image, int x, int y, const QSet<QRgb>& colours) {
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QRgb pixel = image.pixel(x + dx, y + dy);
+      if (colours.contains(qAlpha(pixel) == 0 ? QRgb(0) : (pixel | 0xff000000u))) return true;
+    }
+  }
+  return false;
+}
+
+int drawnPixels(const QImage& image) {
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+  return drawn;
+}
+
+// The legend's unit for an entity's field values (in the reader's units) and
+// how a value turns into it.
+struct LegendUnit {
+  unsigned unit;
+  double factor;
+  double offset;
+};
+LegendUnit legendUnit(int entity) {
+  switch (entity) {
+    case 1: return {2, 1.0, 0.0};                  // m/s
+    case 2: case 4: return {49, 1.0, 0.0};         // mm
+    case 3: return {17, 0.01, 0.0};                // hPa
+    case 5: case 8: case 18: return {33, 1.0, -273.15};  // degrees Celsius
+    case 10: return {65, 1.0, 0.0};                // mm/h
+    case 20: return {51, 1.0, 0.0};                // m
+    default: return {70, 1.0, 0.0};                // the number as it is
+  }
+}
+
+// The share of the entity's grid points in view whose colour is the legend's
+// colour of ecCodes' value there; `compared` counts them.
+double legendShare(const QImage& image, const PainterView& view, GribHandle file, int entity,
+                   const test::EntityMeaning& meaning, const std::vector<const test::EccodesField*>& fields,
+                   int& compared) {
+  const test::EccodesField& first = *fields.front();
+  double lowest = HUGE_VAL, highest = -HUGE_VAL, packing = 0;
+  for (size_t point = 0; point < first.values.size(); ++point) {
+    double value = 0, tolerance = 0;
+    if (!test::fieldValue(meaning, fields, point, &value, &tolerance)) continue;
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+    packing = std::max(packing, tolerance);
+  }
+  StyleHandle style = zarvoCreateStyle();
+  uint64_t scaleId = meteo_ids::fieldMeteoId(file, entity);
+  if (entity == 1) {
+    uint64_t v = 0;
+    windMeteoIds(file, scaleId, v);  // the wind is coloured by the scale of its u component
+  }
+  ColorScaleHandle scale = zarvoCreateDefaultColorScale(scaleId);
+  zarvoAssignColorScale(style, scale);
+  zarvoDeleteColorScale(scale);
+  const LegendUnit legend = legendUnit(entity);
+  zarvoSetMeteoUnit(style, legend.unit);
+  GeoConverterHandle converter = zarvoCreateGeoConverter(view.width, view.height, view.radius, view.latitude,
+                                                         view.longitude);
+  const double spread = (0.02 * (highest - lowest) + packing) * legend.factor;
+  const LegendTable table(style, lowest * legend.factor + legend.offset - spread - 1e-9,
+                          highest * legend.factor + legend.offset + spread + 1e-9);
+  int matching = 0;
+  compared = 0;
+  for (size_t point = 0; point < first.values.size(); ++point) {
+    double value = 0, tolerance = 0;
+    int x = -1, y = -1;
+    if (!test::fieldValue(meaning, fields, point, &value, &tolerance) ||
+        !zarvoGeo2Screen(converter, first.latitudes[point], first.longitudes[point], &x, &y) || x < 2 || y < 2 ||
+        x >= view.width - 2 || y >= view.height - 2)
+      continue;
+    ++compared;
+    matching += showsNear(image, x, y, table.around(value * legend.factor + legend.offset, spread)) ? 1 : 0;
+  }
+  zarvoDeleteGeoConverter(converter);
+  zarvoDeleteStyle(style);
+  return compared > 0 ? double(matching) / compared : 0.0;
+}
+
+// The proof over real files: every entity the toolbar offers for a file is
+// drawn and no other; at the file's grid points in view each offered colour
+// field shows the legend's colour of the value ecCodes reads there. Global
+// files are looked at across 0 degrees, regional ones at their middle.
+TEST(Painters, EveryOfferedEntityIsDrawnInTheLegendColourOfEccodesValues) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  if (!QDir(QStringLiteral(WEATHER_EXAMPLES)).exists()) GTEST_SKIP() << "python-grib-doc is not installed";
+  const MeteoEntityAssistant assistant;
+  int coloursChecked = 0;
+  for (const std::string& path : test::proofFiles()) {
+    const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    auto file = std::make_shared<WeatherFile>();
+    file->open(path);
+    if (!file->handle()) continue;
+    const auto fields = test::readWithEccodes(path);
+    const std::vector<int> offered = assistant.meteoEntitiesInFile(file->handle());
+    const GeoRegion region = file->region();
+    double span = region.northEast.longitude - region.southWest.longitude;
+    if (span < 0) span += 360.0;
+    const double middle = span > 350.0 ? 0.0 : region.southWest.longitude + span / 2;
+    const PainterView view{kWidth, kHeight, (region.northEast.latitude + region.southWest.latitude) / 2, middle, 512};
+    // The whole file in view: a field of calm, dry or ice-free places only
+    // is drawn somewhere all the same.
+    const PainterView whole{kWidth, kHeight, view.latitude, view.longitude, span > 350.0 ? 90 : 200};
+    for (int entity = 1; entity <= 20; ++entity) {
+      const bool isOffered = std::find(offered.begin(), offered.end(), entity) != offered.end();
+      const std::string row = name + " entity " + std::to_string(entity);
+      // What is not offered draws nothing anywhere; what is, is drawn.
+      auto painter = createMeteoPainter(entity, nullptr, isOffered ? view : whole, false, 0);
+      if (!painter) continue;
+      painter->setWeatherFile(file);
+      ASSERT_TRUE(target.paint(*painter));
+      const QImage image = target.picture();
+      bool drawn = drawnPixels(image) > 0;
+      if (!drawn && isOffered) {
+        auto overview = createMeteoPainter(entity, nullptr, whole, false, 0);
+        overview->setWeatherFile(file);
+        ASSERT_TRUE(target.paint(*overview));
+        drawn = drawnPixels(target.picture()) > 0;
+      }
+      EXPECT_EQ(drawn, isOffered) << row;
+      const auto meaning = test::meanings().find(entity);
+      if (!isOffered || meaning == test::meanings().end()) continue;
+      const auto components = test::entityFields(fields, meaning->second, toDateTime(file->currentTime()));
+      ASSERT_FALSE(components.empty()) << row;
+      int compared = 0;
+      const double share =
+          legendShare(image, view, file->handle(), entity, meaning->second, components, compared);
+      EXPECT_GT(compared, 0) << row;
+      EXPECT_GE(share, 0.95) << row << " (" << compared << " grid points)";
+      coloursChecked += compared;
+      if (qEnvironmentVariableIsSet("SKELVANE_PROOF_PICTURES"))
+        image.save(QStringLiteral("%1/%2_%3.png").arg(qEnvironmentVariable("SKELVANE_PROOF_PICTURES"),
+                                                      QString::fromStdString(name)).arg(entity));
+    }
+  }
+  EXPECT_GT(coloursChecked, 1000);
+}
+
 TEST(Painters, EntitiesWithoutPainterAndPaintersWithoutFileDrawNothing) {
   for (const int entity : {0, 13, 14, 15, 21}) EXPECT_FALSE(createMeteoPainter(entity, nullptr, kView, false, 0)) << entity;
   GlTarget& target = sharedTarget();
@@ -246,9 +497,11 @@ TEST(WeatherMapItem, OpensDrawsAndReadsTheValuesOfARealFile) {
   EXPECT_TRUE(view.waitForFrames(1));
   EXPECT_NE(view.map->time(), QStringLiteral("N/A"));
 
-  // Values at known places, negative longitudes of this 0-360 file included.
+  // Values at known places, negative longitudes of this 0-360 file included,
+  // also those between its last column (357.5) and the first (the Channel).
   GribHandle file = zarvoOpenGribFile(kSample.toUtf8().constData());
-  for (const auto& [lat, lon] : {std::pair{10.0, -30.0}, std::pair{-40.0, 20.0}, std::pair{45.0, -150.0}}) {
+  for (const auto& [lat, lon] : {std::pair{10.0, -30.0}, std::pair{-40.0, 20.0}, std::pair{45.0, -150.0},
+                                 std::pair{50.0, -1.0}, std::pair{49.5, -2.4}, std::pair{-60.0, -1.2}}) {
     const double speed = std::hypot(zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreU),
                                     zarvoGetMeteoValueAt(file, float(lat), float(lon), kTenMetreV));
     const QString value = view.map->weatherValue(QGeoCoordinate(lat, lon));

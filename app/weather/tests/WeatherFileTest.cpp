@@ -86,7 +86,8 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   EXPECT_DOUBLE_EQ(region.southWest.longitude, 0.0);
   double out = 42.0;
   for (const auto& position : std::vector<std::pair<double, double>>{{60.0, 10.0}, {30.0, 10.0}, {42.5, 30.0},
-                                                                     {42.5, -2.5}, {42.5, 200.0}}) {
+                                                                     {42.5, -2.5}, {42.5, 200.0},
+                                                                     {std::nan(""), 10.0}, {42.5, std::nan("")}}) {
     EXPECT_FALSE(file->valueAt(position.first, position.second, 3, &out)) << position.first << "," << position.second;
     EXPECT_FALSE(file->directionAt(position.first, position.second, 1, &out));
   }
@@ -100,6 +101,22 @@ TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   EXPECT_DOUBLE_EQ(southFirst.southWest.latitude, 0.0);
   EXPECT_DOUBLE_EQ(southFirst.southWest.longitude, 0.0);
   EXPECT_DOUBLE_EQ(southFirst.northEast.longitude, 30.0);
+}
+
+// The heads of this sea-level pressure read well, its values do not (section
+// 7 is too short for them): the readout gives no pressure, never "0 hPa",
+// and the time step no longer holds the field.
+TEST(WeatherFileTest, AFieldWhoseValuesCannotBeDecodedReadsNoValue) {
+  const auto file = openFile(std::string(WEATHER_CUT_FORECASTS) + "/refused/gfs_prmsl_short_data.grb2");
+  ASSERT_TRUE(file->handle());
+  constexpr uint64_t kPressureMsl = 0x301650000ULL;
+  ASSERT_TRUE(zarvoIsMeteoIdPresentInCurrentCompound(file->handle(), kPressureMsl));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    double out = 42.0;
+    EXPECT_FALSE(file->valueAt(40.0, -30.0, 3, &out)) << attempt << ": " << out;
+  }
+  EXPECT_FALSE(zarvoIsMeteoIdPresentInCurrentCompound(file->handle(), kPressureMsl));
+  EXPECT_GT(value(*file, 1, 40.0, -30.0), 0.0);  // the wind beside it reads
 }
 
 TEST(WeatherFileTest, AFileThatDoesNotOpenAnswersNothing) {

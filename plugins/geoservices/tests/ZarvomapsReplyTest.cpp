@@ -175,7 +175,9 @@ TEST(ZarvomapsParameters, FolderKeysAndDefaults) {
   EXPECT_EQ(ZarvomapsTilesFolder({{"zarvomaps.tiles", "/a/"}}), QStringLiteral("/a/"));
   EXPECT_EQ(ZarvomapsTilesFolder({{"zarvomaps.tiles", "/a/"}, {"zarvomaps.tiles.folder", "/b/"}}),
             QStringLiteral("/b/"));
-  EXPECT_EQ(ZarvomapsTilesFolder({{"zarvomaps.tiles", "/a/"}, {"zarvomaps.tiles.folder", ""}}), QString());
+  // An empty key is not set: it neither wins nor makes the working folder the store.
+  EXPECT_EQ(ZarvomapsTilesFolder({{"zarvomaps.tiles", "/a/"}, {"zarvomaps.tiles.folder", ""}}), QStringLiteral("/a/"));
+  EXPECT_EQ(ZarvomapsTilesFolder({{"zarvomaps.tiles", ""}, {"zarvomaps.tiles.folder", ""}}), QString());
 
   const auto defaults = ZarvomapsProfile({});
   EXPECT_EQ(defaults.minimumZoom, 3.0);

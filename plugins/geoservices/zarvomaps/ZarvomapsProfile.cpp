@@ -18,7 +18,11 @@ EngineProfile ZarvomapsProfile(const QVariantMap& parameters) {
 }
 
 QString ZarvomapsTilesFolder(const QVariantMap& parameters) {
-  return TextParameter(parameters, {QStringLiteral("zarvomaps.tiles.folder"), QStringLiteral("zarvomaps.tiles")});
+  for (const QString& key : {QStringLiteral("zarvomaps.tiles.folder"), QStringLiteral("zarvomaps.tiles")}) {
+    const QString folder = TextParameter(parameters, {key});
+    if (!folder.isEmpty()) return folder;
+  }
+  return {};
 }
 
 }  // namespace zarvo::geoservices

@@ -10,8 +10,8 @@ namespace zarvo::geoservices {
 // memory cache only; map 1 the base map, map 2 the outlines.
 EngineProfile ZarvomapsProfile(const QVariantMap& parameters);
 
-// The tiles folder: "zarvomaps.tiles.folder" when present, even empty, else
-// "zarvomaps.tiles", else empty. A plain prefix: it ends with a separator.
+// The tiles folder: "zarvomaps.tiles.folder", else "zarvomaps.tiles", else
+// empty; an empty value is no value. A plain prefix: it ends with a separator.
 QString ZarvomapsTilesFolder(const QVariantMap& parameters);
 
 }  // namespace zarvo::geoservices

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <zarvoCore.h>
 
@@ -70,6 +76,38 @@ TEST_F(RealMaskTest, CoastalCellsOnBothSidesOfKnownCoasts) {
       {"Gibraltar Strait, south of Tarifa", 35.95, -5.6, kWater}, {"Tarifa hills", 36.1, -5.6, kLand},
   };
   Check(places, std::size(places));
+}
+
+// The mask's first and last columns (0 and 359.98 degrees) and those around
+// 180 degrees, node by node from 75 N to 75 S, against the shorelines of a
+// strip two degrees wide made apart from the mask (one byte per node, rows
+// from the north). The mask once read land at 0 degrees in the Gulf of
+// Guinea and on other water beside Greenwich.
+TEST_F(RealMaskTest, SeamColumnsFollowTheShorelines) {
+  constexpr int kRows = 7501;
+  constexpr int kStripColumns = 101;  // 1 degree either side of the centre
+  constexpr int kChecked = 5;         // columns either side of the centre
+  for (const int centre : {0, 180}) {
+    const std::string path = std::string(ZARVO_SHORELINE_STRIPS) + "/shoreline_strip_" + std::to_string(centre) +
+                             ".bytes";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> strip{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(strip.size(), std::size_t{kRows} * kStripColumns) << path;
+    int wrong = 0;
+    std::ostringstream where;
+    for (int row = 0; row < kRows; ++row) {
+      const double latitude = 75.0 - row * 0.02;
+      for (int offset = -kChecked; offset <= kChecked; ++offset) {
+        const double longitude = centre + offset * 0.02;
+        const double expected = strip[std::size_t(row) * kStripColumns + kStripColumns / 2 + offset] != 0 ? kWater
+                                                                                                          : kLand;
+        if (zarvoGetDepth(mask_, latitude, longitude) != expected && ++wrong <= 10) {
+          where << " " << latitude << "/" << longitude << (expected == kWater ? " (water)" : " (land)");
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "nodes the mask reads wrong around " << centre << " degrees:" << where.str();
+  }
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ TEST(GribSubAreaTest, RefusesMessagesItCannotCut) {
   }
 }
 
+// A longitude of section 3 (sign and magnitude, millionths of a degree).
+int64_t section3Longitude(const std::vector<uint8_t>& message, size_t offsetInSection) {
+  size_t at = 16;
+  while (at + 5 <= message.size() && message[at + 4] != 3) at += octets(message, at, 4);
+  const uint32_t raw = octets(message, at + offsetInSection, 4);
+  const int64_t magnitude = raw & 0x7fffffffu;
+  return (raw & 0x80000000u) != 0 ? -magnitude : magnitude;
+}
+
 TEST(GribSubAreaTest, CutsAreBoundedByTheGrid) {
   const GribField field = globalField();
   struct Case {
@@ -94,6 +103,7 @@ TEST(GribSubAreaTest, CutsAreBoundedByTheGrid) {
       {"box named a turn west", 1000, -1000, -362000, -358000, 5, 3},
       {"south of the grid", -80000, -85000, 0, 10000, 0, 0},
   };
+  EXPECT_EQ(section3Longitude(field.cut(1000, -1000, -362000, -358000, kRun, 6), 50), 358000000);
   for (const auto& c : cases) {
     const auto cut = field.cut(c.top, c.bottom, c.left, c.right, kRun, 6);
     if (c.columns == 0) {
@@ -107,6 +117,11 @@ TEST(GribSubAreaTest, CutsAreBoundedByTheGrid) {
     EXPECT_EQ(static_cast<uint32_t>(reread.columns()), c.columns) << c.name;
     EXPECT_EQ(static_cast<uint32_t>(reread.rows()), c.rows) << c.name;
     EXPECT_EQ(reread.forecastHours(), 6) << c.name;
+    // GRIB2 longitudes run from 0 to 360, as producers write them.
+    for (const size_t longitude : {size_t{50}, size_t{59}}) {
+      const int64_t written = section3Longitude(cut, longitude);
+      EXPECT_TRUE(written >= 0 && written < 360000000) << c.name << ": " << written;
+    }
     EXPECT_EQ(octets(cut, 8, 4), 0u);
     EXPECT_EQ(octets(cut, 12, 4), cut.size()) << "section 0 holds the new length";
     EXPECT_EQ(std::string(cut.end() - 4, cut.end()), "7777");

@@ -299,7 +299,9 @@ void expectCutOf(const std::string& downloaded, const std::string& source, size_
     const long north = message.Key("latitudeOfFirstGridPoint");
     const long west = message.Key("longitudeOfFirstGridPoint");
     EXPECT_EQ(message.Key("latitudeOfLastGridPoint"), north - (message.nj - 1) * step);
-    EXPECT_EQ(message.Key("longitudeOfLastGridPoint"), west + (message.ni - 1) * step);
+    // Longitudes from 0 to 360: a box across 0 ends at a last longitude below its first.
+    EXPECT_TRUE(west >= 0 && west < 360000000L) << west;
+    EXPECT_EQ(message.Key("longitudeOfLastGridPoint"), (west + (message.ni - 1) * step) % 360000000L);
     size_t missing = 0;
     for (long row = 0; row < message.nj; ++row) {
       const long sourceRow = (original->Key("latitudeOfFirstGridPoint") - (north - row * step)) / step;

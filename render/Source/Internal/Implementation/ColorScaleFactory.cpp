@@ -152,12 +152,19 @@ constexpr uint64_t kLevelBitsMask = ~uint64_t{0xFFFFF};
 constexpr uint64_t kCurrentUMasked = 0xa0102a00000ULL;
 constexpr uint64_t kCurrentVMasked = 0xa0103a00000ULL;
 constexpr uint64_t kRelativeHumidityMasked = 0x101600000ULL;
-constexpr uint64_t kTotalCloudCoverMasked = 0x601000000ULL;
 constexpr uint64_t kVisibilityMasked = 0x1300600000ULL;
 constexpr uint64_t kIceCoverMasked = 0xa0200000000ULL;
 constexpr uint64_t kSalinityMasked = 0xa0403a00000ULL;
 
+// Ocean producers code the sea-surface temperature in their own discipline.
+constexpr uint64_t kOceanSurfaceTemperature = 0xa0300010000ULL;
+// Total cloud cover is coded at the surface, for the entire atmosphere
+// (NCEP, level type 200) or for a cloud layer: every level takes its scale.
+constexpr uint64_t kWholeLevelMask = ~uint64_t{0xFFFFFF};
+constexpr uint64_t kTotalCloudCoverAnyLevel = 0x601000000ULL;
+
 bool IsSurfaceTemperature(uint64_t meteoId) {
+  if (meteoId == kOceanSurfaceTemperature) return true;
   return MeteoTypeOf(meteoId) == meteo_type::kTemperature && LevelTypeOf(meteoId) == 1 && LevelValueOf(meteoId) == 0;
 }
 
@@ -188,6 +195,9 @@ std::shared_ptr<IColorScale> ColorScaleFactory::createDefault(uint64_t meteoId) 
   if (IsSurfaceTemperature(meteoId)) {
     return seaSurfaceTemperature_;
   }
+  if ((meteoId & kWholeLevelMask) == kTotalCloudCoverAnyLevel) {
+    return cloudCover_;
+  }
   if (auto scale = scaleForMaskedId(meteoId & kLevelBitsMask)) {
     return scale;
   }
@@ -202,8 +212,6 @@ std::shared_ptr<IColorScale> ColorScaleFactory::scaleForMaskedId(uint64_t masked
       return currentComponent_;
     case kRelativeHumidityMasked:
       return relativeHumidity_;
-    case kTotalCloudCoverMasked:
-      return cloudCover_;
     case kVisibilityMasked:
       return visibility_;
     case kIceCoverMasked:

@@ -269,7 +269,9 @@ void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first,
       if (!context.cellDrawable[cell]) continue;
       const float columnPowers[4] = {1.0f, fc, fc * fc, fc * fc * fc};
       const float rowPowers[3] = {fr, fr * fr, fr * fr * fr};
-      buffer.SetPoint(x, y, Evaluate(context.coefficients + cell * 16, columnPowers, rowPowers));
+      const float value = Evaluate(context.coefficients + cell * 16, columnPowers, rowPowers);
+      // The cubic overshoots next to a calm: a speed is never below 0.
+      buffer.SetPoint(x, y, grid_.secondValues != nullptr ? std::max(value, 0.0f) : value);
     }
   }
   LogDebugMessage("<-----BaseInterpolatedData::CalcMapRows('%d', '%d') pid = '%s' core = '%d'", first, last,

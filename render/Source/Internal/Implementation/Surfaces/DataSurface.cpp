@@ -98,7 +98,7 @@ bool DataSurface::RenderColorField() {
   PrintTrace("DataSurface::render draw begin %d \n", Now());
   const uint64_t meteoId = message_->MeteoId();
   auto buffer = std::make_shared<PointsBuffer>(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()),
-                                               PointsBuffer::MeteoTypeOf(meteoId), meteoId);
+                                               PointsBuffer::MeteoTypeOf(meteoId), meteoId, secondMessage_ != nullptr);
   VectorizedInterpolatedData data(converter_, GridOf(message_, secondMessage_));
   data.SetMask(mask_);
   data.SetPointsBuffer(buffer);

@@ -16,12 +16,13 @@ constexpr double kLowestMoisture = static_cast<double>(0.1f);
 constexpr double kHighestMoisture = 192.0;
 }  // namespace
 
-PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId)
+PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes)
     : points_(new float[static_cast<size_t>(width) * height * 2]()),
       width_(width),
       height_(height),
       meteoId_(meteoId),
-      meteoType_(meteoType) {}
+      meteoType_(meteoType),
+      magnitudes_(magnitudes) {}
 
 size_t PointsBuffer::Index(int32_t x, int32_t y) const {
   return (static_cast<size_t>(x) + static_cast<size_t>(height_ - static_cast<uint32_t>(y) - 1) * width_) * 2;
@@ -35,7 +36,7 @@ void PointsBuffer::ResetPoint(int32_t x, int32_t y) {
 }
 
 bool PointsBuffer::IsTransparent(double value) const {
-  if (value <= 0.0 && meteoId_ != kVisibilityAt10m && meteoType_ != kWaves) return true;
+  if (value <= 0.0 && !magnitudes_ && meteoId_ != kVisibilityAt10m && meteoType_ != kWaves) return true;
   if (meteoType_ == kMoisture) {
     if (meteoId_ == kSurfacePrecipitationRate) return value <= kLowestRain;
     return value <= kLowestMoisture || value > kHighestMoisture;

@@ -8,14 +8,16 @@
 namespace zarvo::render {
 
 // Values and opacities of every pixel of a colour field, with the field's own
-// transparency rules: nothing at or below 0 (except visibility and waves),
-// drizzle and implausible moisture values hidden, pressure in hectopascal.
+// transparency rules: nothing at or below 0 (except visibility, waves and the
+// magnitudes of vector fields, where 0 is a calm), drizzle and implausible
+// moisture values hidden, pressure in hectopascal.
 class PointsBuffer final : public IPointsBuffer {
  public:
   static constexpr uint64_t kNoMeteoId = ~uint64_t{0};
   static constexpr int32_t kNoMeteoType = 0xFFFF;
 
-  PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId);
+  // magnitudes: the values are speeds of a vector field.
+  PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes = false);
 
   void ResetPoint(int32_t x, int32_t y) override;
   void SetPoint(int32_t x, int32_t y, double value) override;
@@ -40,6 +42,7 @@ class PointsBuffer final : public IPointsBuffer {
   uint32_t height_;
   uint64_t meteoId_;
   int32_t meteoType_;
+  bool magnitudes_;
 };
 
 }  // namespace zarvo::render

@@ -124,6 +124,10 @@ void WeatherMap::play() {
     stop();
     return;
   }
+  // A show already playing goes on at its pace: the window answers the show
+  // that a new forecast starts by asking to play, which would otherwise skip
+  // the first step before it is drawn.
+  if (playing_ && surface_) return;
   playing_ = true;
   if (!surface_) return;
   surface_->setSlideShowStopped(false);

@@ -538,6 +538,10 @@ TEST_F(WeatherProgramTest, EachSlideShowPictureShowsWithTheCaptionAndTimelineOfI
   DrivenProgram program(env, file);
   ASSERT_TRUE(program.started());
   ASSERT_FALSE(skelvane::test::visibleWindowOf(program.pid()).isEmpty());
+  // The file opens playing from its first step: the first picture shows it.
+  const QString first = program.lineStartingWith(QStringLiteral("weather frame"), 60000);
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(first.split(QLatin1Char(' ')).value(4), QStringLiteral("0")) << first.toStdString();
   MapView view;
   ASSERT_TRUE(program.showEntity(1, 0, view));
   QTemporaryDir grabs;
@@ -590,9 +594,10 @@ TEST_F(WeatherProgramTest, AnotherEntityKeepsTheOldPictureWithASignOfWorkUntilIt
                                                                                  << waiting.toStdString();
   EXPECT_GT(compared, 200);
 
+  // The slide show that the switch starts stays on the first step.
+  program.command("stop");
   ASSERT_FALSE(program.lineStartingWith(QStringLiteral("weather busy 0"), 60000).isEmpty());
   program.command("slow 0");
-  program.command("frame 0");
   ASSERT_TRUE(program.settleOn(0, view));
   const Field pressure = firstPressureField(file);
   ASSERT_NE(pressure.scaleId, UINT64_MAX);

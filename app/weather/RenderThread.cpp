@@ -111,7 +111,7 @@ QSize RenderThread::renderSize() const {
 
 bool RenderThread::waitForRequest(bool& requested) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!frameRequested_ && !stop_ && !aheadPending_) condition_.wait_for(lock, kRequestWait);
+  if (!frameRequested_ && !stop_ && !aheadPending_ && !wholePending_) condition_.wait_for(lock, kRequestWait);
   requested = frameRequested_;
   frameRequested_ = false;
   return !stop_;
@@ -126,12 +126,22 @@ int RenderThread::cachedFrame(quint64 key, QSize size) const {
   return -1;
 }
 
+bool RenderThread::mayBeShown(int index) const {
+  if (!texturesInUse_) return index == shown_ || index == shownBefore_;
+  const QOpenGLFramebufferObject* fbo = frames_[index].fbo;
+  return fbo != nullptr && texturesInUse_(fbo->texture());
+}
+
 int RenderThread::frameToDrawInto(QSize size) {
   if (frames_.size() < size_t(kFrames)) frames_.emplace_back();
   int chosen = -1;
   for (int i = 0; i < int(frames_.size()); ++i) {
-    if (i == shown_ || i == shownBefore_) continue;
+    if (mayBeShown(i)) continue;
     if (chosen < 0 || frames_[i].used < frames_[chosen].used) chosen = i;
+  }
+  if (chosen < 0) {
+    frames_.emplace_back();
+    chosen = int(frames_.size()) - 1;
   }
   Frame& frame = frames_[chosen];
   frame.attributes = GeoTextureAttributes{};
@@ -181,15 +191,31 @@ void RenderThread::showRequested(IGeoTexturePainter& painter, QSize size) {
   if (index >= 0) {
     // A picture drawn before answers this request as it is.
     frames_[index].attributes.request = attributes.request;
-  } else {
-    index = frameToDrawInto(size);
-    attributes = GeoTextureAttributes{size.width(), size.height(), 0.0, 0.0, 0};
-    if (!draw(index, [&](unsigned fbo, unsigned texture) {
-          return painter.paintWithAttributes(fbo, texture, attributes);
-        }))
-      return;
-    frames_[index].attributes = attributes;
+    handOver(index);
+    wholePending_ = false;
+    return;
   }
+  const QSize half = size / 2;
+  const QSize first = half.isEmpty() ? size : half;
+  index = frameToDrawInto(first);
+  attributes = GeoTextureAttributes{first.width(), first.height(), 0.0, 0.0, 0};
+  if (!draw(index, [&](unsigned fbo, unsigned texture) { return painter.paintWithAttributes(fbo, texture, attributes); }))
+    return;
+  frames_[index].attributes = attributes;
+  handOver(index);
+  wholePending_ = first != size;
+}
+
+void RenderThread::drawWhole(IGeoTexturePainter& painter, QSize size) {
+  if (shown_ < 0 || frames_[shown_].fbo->size() == size) return;
+  const GeoTextureAttributes shown = frames_[shown_].attributes;
+  GeoTextureAttributes attributes{size.width(), size.height(), 0.0, 0.0, 0};
+  const quint64 key = painter.requestedFrame(attributes);
+  if (key == 0 || key != shown.key || attributes.request != shown.request) return;
+  const int index = frameToDrawInto(size);
+  if (!draw(index, [&](unsigned fbo, unsigned texture) { return painter.paintWithAttributes(fbo, texture, attributes); }))
+    return;
+  frames_[index].attributes = attributes;
   handOver(index);
 }
 
@@ -220,6 +246,9 @@ void RenderThread::run() {
     if (requested) {
       showRequested(*painter, renderSize());
       aheadPending_ = true;
+    } else if (wholePending_) {
+      wholePending_ = false;
+      drawWhole(*painter, renderSize());
     } else if (aheadPending_) {
       aheadPending_ = false;
       drawAhead(*painter, renderSize());

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QThread>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,16 +20,19 @@ class QOpenGLVertexArrayObject;
 namespace skelvane {
 
 // Draws weather frames off the GUI and scene-graph threads, in an OpenGL
-// context of its own shared with the window's, into a few framebuffer objects:
-// the one handed over last and the one before it are never drawn into (the
-// scene graph may still show them); the others keep frames drawn before, and
+// context of its own shared with the window's. A frame of a picture not drawn
+// before comes first at half the render size (the map's own size, a quarter
+// of the work), then whole: the whole frame only adds the margins that keep
+// the map covered while it pans. Frames go into a few framebuffer objects:
+// one handed over and not yet replaced on screen is never drawn into (see
+// setTexturesInUse); the others keep frames drawn before, and
 // the frame of the next step, drawn ahead while nothing is asked for, so that
 // a frame asked for again is handed over at once. The painter is held weakly:
 // the thread never keeps its surface alive.
 //
-// Memory: at most kFrames frames of the render size, colour only, 4 bytes a
-// pixel (the map is drawn at twice its size each way: 16 bytes a pixel of the
-// map a frame).
+// Memory: kFrames frames of the render size, colour only, 4 bytes a pixel
+// (the map is drawn at twice its size each way: 16 bytes a pixel of the map a
+// frame); one more for a moment when all are on their way to the screen.
 class RenderThread : public QThread {
   Q_OBJECT
  public:
@@ -36,6 +40,9 @@ class RenderThread : public QThread {
   // Stops and joins the thread first.
   ~RenderThread() override;
 
+  // Whether a texture handed over may still be shown; without it, the last
+  // two handed over are kept. Before the thread starts.
+  void setTexturesInUse(std::function<bool(unsigned)> inUse) { texturesInUse_ = std::move(inUse); }
   // Scene-graph thread, with the window's context released.
   void createContext(QOpenGLContext* windowContext);
   // GUI thread, after createContext.
@@ -70,12 +77,16 @@ class RenderThread : public QThread {
   // drawn ahead; false when stopped.
   bool waitForRequest(bool& requested);
   void showRequested(IGeoTexturePainter& painter, QSize size);
+  // The whole frame of the picture shown at half size, unless another was
+  // asked for meanwhile.
+  void drawWhole(IGeoTexturePainter& painter, QSize size);
   void drawAhead(IGeoTexturePainter& painter, QSize size);
   // The frame holding the picture of `key` at `size`, -1 when none.
   int cachedFrame(quint64 key, QSize size) const;
-  // A frame to draw into: one that is neither shown nor was shown just
-  // before, the oldest first; its picture is forgotten.
+  // A frame to draw into: one that may not be on screen, the oldest first;
+  // its picture is forgotten.
   int frameToDrawInto(QSize size);
+  bool mayBeShown(int index) const;
   // Draws into frame `index` with `paint`; false when nothing was drawn.
   template <typename Paint>
   bool draw(int index, Paint paint);
@@ -88,10 +99,12 @@ class RenderThread : public QThread {
   void premultiplyAlpha();
 
   std::vector<Frame> frames_;
+  std::function<bool(unsigned)> texturesInUse_;
   int shown_ = -1;
   int shownBefore_ = -1;
   quint64 clock_ = 0;
-  // Render thread only: a frame may be drawn ahead before waiting again.
+  // Render thread only: frames to draw before waiting again.
+  bool wholePending_ = false;
   bool aheadPending_ = false;
   QOffscreenSurface* surface_ = nullptr;
   QOpenGLContext* context_ = nullptr;

@@ -14,20 +14,37 @@ QSGTexture* textureOf(QQuickWindow* window, unsigned textureId, QSize size) {
 
 }  // namespace
 
-void TextureExchange::offer(unsigned textureId, const GeoTextureAttributes& attributes) {
+void TextureExchange::deliver(unsigned textureId, const GeoTextureAttributes& attributes) {
   std::lock_guard<std::mutex> lock(mutex_);
+  delivered_.push_back(Delivered{textureId, attributes});
+}
+
+bool TextureExchange::presentNext(GeoTextureAttributes& attributes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (delivered_.empty()) return false;
   pending_ = true;
-  textureId_ = textureId;
-  attributes_ = attributes;
+  textureId_ = delivered_.front().textureId;
+  attributes_ = delivered_.front().attributes;
+  delivered_.pop_front();
+  attributes = attributes_;
+  return true;
 }
 
 bool TextureExchange::take(unsigned& textureId, GeoTextureAttributes& attributes) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!pending_) return false;
   pending_ = false;
-  textureId = textureId_;
+  textureId = shownId_ = textureId_;
   attributes = attributes_;
   return true;
+}
+
+bool TextureExchange::inUse(unsigned textureId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (textureId == shownId_ || (pending_ && textureId == textureId_)) return true;
+  for (const Delivered& frame : delivered_)
+    if (frame.textureId == textureId) return true;
+  return false;
 }
 
 TextureNode::TextureNode(QQuickWindow* window, std::shared_ptr<TextureExchange> exchange)

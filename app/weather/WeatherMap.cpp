@@ -293,6 +293,8 @@ void WeatherMap::setBusy(bool busy) {
 }
 
 void WeatherMap::onCachedSurfaceContentUpdated(int step, quint64 request) {
+  // The frame goes to the screen together with the captions of its step.
+  if (!surface_ || !surface_->presentNextFrame(step, request)) return;
   update();
   if (request >= lastRequest_) {
     busyTimer_.stop();

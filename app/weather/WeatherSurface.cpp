@@ -76,14 +76,24 @@ void WeatherSurface::initialize() {
                                                  std::weak_ptr<IGeoTexturePainter>(shared_from_this()));
   connect(renderThread_.get(), &RenderThread::textureReady, this,
           [this](unsigned textureId, GeoTextureAttributes attributes) {
-            exchange_->offer(textureId, attributes);
+            exchange_->deliver(textureId, attributes);
             Q_EMIT ContentUpdated(attributes.step, attributes.request);
           },
           Qt::DirectConnection);
+  renderThread_->setTexturesInUse(
+      [exchange = exchange_](unsigned textureId) { return exchange->inUse(textureId); });
   geometryTimer_.setInterval(kGeometryQuietMs);
   geometryTimer_.setSingleShot(true);
   connect(&geometryTimer_, &QTimer::timeout, this, &WeatherSurface::onGeometryUpdateTimeout, Qt::QueuedConnection);
   connect(this, &WeatherSurface::startGeometryUpdateTimer, this, &WeatherSurface::onStartGeometryTimer);
+}
+
+bool WeatherSurface::presentNextFrame(int& step, quint64& request) {
+  GeoTextureAttributes attributes;
+  if (!exchange_->presentNext(attributes)) return false;
+  step = attributes.step;
+  request = attributes.request;
+  return true;
 }
 
 int WeatherSurface::framesDrawn() const { return renderThread_ ? renderThread_->framesDrawn() : 0; }
@@ -248,14 +258,12 @@ quint64 WeatherSurface::describeFrame(const Scene& scene, int step, GeoTextureAt
   attributes = GeoTextureAttributes{attributes.width, attributes.height, v.longitude, v.latitude,
                                     zoomToRadius(v.zoom), scene.file ? step : -1, scene.request};
   if (!scene.file) return 0;
-  // Everything the picture depends on: the scene's generation stands for the
-  // file, the entity and the settings.
+  // Everything the picture depends on but the size of the frame: the scene's
+  // generation stands for the file, the entity, the settings and the map's size.
   quint64 key = 1469598103934665603ULL;
   const auto mix = [&key](quint64 value) { key = (key ^ value) * 1099511628211ULL; };
   mix(scene.generation);
   mix(quint64(step));
-  mix(quint64(attributes.width));
-  mix(quint64(attributes.height));
   mix(quint64(attributes.radius));
   mix(qHash(attributes.longitude));
   mix(qHash(attributes.latitude));

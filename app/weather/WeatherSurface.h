@@ -72,6 +72,10 @@ class WeatherSurface : public QObject,
   quint64 requestRender();
   // The step the next frame shows, -1 without a file.
   int requestedStep() const;
+  // GUI thread, once for each ContentUpdated, in turn: the next frame ready
+  // goes to the screen with the next scene-graph update; its step and
+  // request. False when none is ready.
+  bool presentNextFrame(int& step, quint64& request);
   // Frames handed to the scene graph so far (tests and benchmarks).
   int framesDrawn() const;
   // The render thread, for tests that drive it without a window.
@@ -84,8 +88,8 @@ class WeatherSurface : public QObject,
   static int zoomToRadius(double zoom);
 
  Q_SIGNALS:
-  // A frame is ready: the step it shows (-1 without a file) and the request
-  // it answers; emitted on the render thread.
+  // A frame is ready to be presented: the step it shows (-1 without a file)
+  // and the request it answers; emitted on the render thread.
   void ContentUpdated(int step, quint64 request);
   // A frame of another file, entity or setting was asked for (GUI thread).
   void newPictureRequested(quint64 request);

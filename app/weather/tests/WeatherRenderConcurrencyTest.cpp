@@ -21,6 +21,7 @@
 #include "shell/AppSettings.h"
 #include "shell/ServiceRegistry.h"
 #include "weather/RenderThread.h"
+#include "weather/TextureNode.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherSurface.h"
 
@@ -41,6 +42,7 @@ class FrameLog {
     // accesses to the surface, or it would hide a missing lock there.
     count_.fetch_add(1, std::memory_order_relaxed);
   }
+  int count() const { return count_.load(std::memory_order_relaxed); }
   bool waitFor(int frames) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (count_.load(std::memory_order_relaxed) < frames && std::chrono::steady_clock::now() < deadline)
@@ -152,6 +154,7 @@ TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
         [&] { surface->setSize(view.width, view.height); },
     };
     // One frame asked for each round.
+    const int framesBefore = log.count();
     const int firstWrite = round % 4;
     if (firstWrite == 3) {
       // The size the surface hands over once the view is quiet; the frame is
@@ -167,17 +170,18 @@ TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
       surface->next();  // steps the file and asks for a frame
     else if (firstWrite != 3)
       surface->requestRender();
-    ASSERT_TRUE(log.waitFor(1 + round)) << round;
+    ASSERT_TRUE(log.waitFor(framesBefore + 1)) << round;
   }
   surface->shutDown();
 
   const std::vector<GeoTextureAttributes> frames = log.frames();
-  EXPECT_EQ(int(frames.size()), 1 + kRounds);
-  // Each frame shows one whole view.
+  EXPECT_GE(int(frames.size()), 1 + kRounds);
+  // Each frame shows one whole view, first at the map's size, then at the
+  // render size.
   for (const GeoTextureAttributes& frame : frames) {
     EXPECT_TRUE(radii.contains(frame.radius)) << frame.radius;
-    EXPECT_TRUE(widths.contains(frame.width)) << frame.width;
-    EXPECT_TRUE(heights.contains(frame.height)) << frame.height;
+    EXPECT_TRUE(widths.contains(frame.width) || widths.contains(2 * frame.width)) << frame.width;
+    EXPECT_TRUE(heights.contains(frame.height) || heights.contains(2 * frame.height)) << frame.height;
     EXPECT_DOUBLE_EQ(frame.longitude, 2.0 * frame.latitude);
   }
 }
@@ -220,40 +224,72 @@ TEST(WeatherRenderConcurrency, TheGuiThreadNeverWaitsForAFrame) {
   EXPECT_LT(frames[0].request, frames.back().request);
 }
 
+// Frames delivered back to back reach the node one at a time, as the GUI
+// thread presents them, and stay in use until another one is on screen.
+TEST(TextureExchange, TheNodeTakesTheFramesTheGuiThreadPresentsInTurn) {
+  TextureExchange exchange;
+  unsigned taken = 0;
+  GeoTextureAttributes attributes;
+  EXPECT_FALSE(exchange.presentNext(attributes));
+  exchange.deliver(7, GeoTextureAttributes{1, 1, 0.0, 0.0, 1, 0});
+  exchange.deliver(9, GeoTextureAttributes{1, 1, 0.0, 0.0, 1, 1});
+  EXPECT_FALSE(exchange.take(taken, attributes)) << "nothing is presented yet";
+  ASSERT_TRUE(exchange.presentNext(attributes));
+  EXPECT_EQ(attributes.step, 0);
+  ASSERT_TRUE(exchange.take(taken, attributes));
+  EXPECT_EQ(taken, 7u);
+  EXPECT_FALSE(exchange.take(taken, attributes));
+  EXPECT_TRUE(exchange.inUse(7)) << "on screen";
+  EXPECT_TRUE(exchange.inUse(9)) << "delivered";
+  ASSERT_TRUE(exchange.presentNext(attributes));
+  EXPECT_EQ(attributes.step, 1);
+  ASSERT_TRUE(exchange.take(taken, attributes));
+  EXPECT_EQ(taken, 9u);
+  EXPECT_FALSE(exchange.inUse(7));
+  EXPECT_FALSE(exchange.presentNext(attributes));
+}
+
 bool paintedWithin(RenderThread* thread, int frames) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (thread->framesPainted() < frames && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
   return thread->framesPainted() >= frames;
 }
 
-// While the sailor looks at a step, the next one is drawn ahead: going to it,
-// or back to a step shown before, hands over a frame without drawing one. A
+// A picture not drawn before comes first at the map's size, then whole. While
+// the sailor looks at a step, the next one is drawn ahead: going to it, or
+// back to a step shown before, hands over a frame without drawing one. A
 // change of the picture (here the entity) draws anew.
 TEST(WeatherRenderConcurrency, StepsDrawnBeforeOrAheadComeBackWithoutDrawing) {
-  DrawingSurface drawing(View(0), WEATHER_TWO_STEP_FILE);
+  const View view(0);
+  DrawingSurface drawing(view, WEATHER_TWO_STEP_FILE);
   auto& surface = drawing.surface;
   ASSERT_EQ(drawing.file->count(), 2);
   drawing.file->goTo(0);
   surface->setWeatherFile(drawing.file);
   ASSERT_TRUE(drawing.start());
-  ASSERT_TRUE(drawing.log.waitFor(1));
-  ASSERT_TRUE(paintedWithin(drawing.thread, 2)) << "step 1 is drawn ahead";
+  ASSERT_TRUE(drawing.log.waitFor(2)) << "step 0 at the map's size, then whole";
+  ASSERT_TRUE(paintedWithin(drawing.thread, 3)) << "step 1 is drawn ahead";
   surface->goTo(1);
-  ASSERT_TRUE(drawing.log.waitFor(2));
-  surface->goTo(0);
   ASSERT_TRUE(drawing.log.waitFor(3));
-  EXPECT_EQ(drawing.thread->framesPainted(), 2);
+  surface->goTo(0);
+  ASSERT_TRUE(drawing.log.waitFor(4));
+  EXPECT_EQ(drawing.thread->framesPainted(), 3);
   surface->setMeteoEntity(3);
   surface->requestRender();
-  ASSERT_TRUE(drawing.log.waitFor(4));
-  EXPECT_GE(drawing.thread->framesPainted(), 3);
+  ASSERT_TRUE(drawing.log.waitFor(5));
+  EXPECT_GE(drawing.thread->framesPainted(), 4);
   surface->shutDown();
 
   const std::vector<GeoTextureAttributes> frames = drawing.log.frames();
-  ASSERT_EQ(frames.size(), 4u);
-  const int steps[] = {0, 1, 0, 0};
-  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].step, steps[i]) << i;
-  EXPECT_NE(frames[3].key, frames[2].key) << "another entity is another picture";
+  ASSERT_GE(frames.size(), 5u);
+  const int steps[] = {0, 0, 1, 0, 0};
+  const int widths[] = {view.width, 2 * view.width, 2 * view.width, 2 * view.width, view.width};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(frames[i].step, steps[i]) << i;
+    EXPECT_EQ(frames[i].width, widths[i]) << i;
+  }
+  EXPECT_EQ(frames[1].key, frames[0].key) << "the whole frame shows the same picture";
+  EXPECT_NE(frames[4].key, frames[3].key) << "another entity is another picture";
 }
 
 }  // namespace

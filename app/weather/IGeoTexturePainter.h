@@ -15,6 +15,10 @@ class IGeoTexturePainter : public ITexturePainter {
   virtual ~IGeoTexturePainter() = default;
   // Draws the frame asked for last and fills in what it shows.
   virtual bool paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) = 0;
+  // Whether frames draw the margins around the map, which a frame at the
+  // map's own size leaves out to come sooner; without margins a frame is as
+  // quick as that.
+  virtual bool framesHaveMargins() const { return true; }
   // What the frame asked for last would show, without drawing it; its key.
   virtual quint64 requestedFrame(GeoTextureAttributes& /*attributes*/) { return 0; }
   // A frame worth drawing while nothing is asked for (the step after the one

@@ -196,7 +196,7 @@ void RenderThread::showRequested(IGeoTexturePainter& painter, QSize size) {
     return;
   }
   const QSize half = size / 2;
-  const QSize first = half.isEmpty() ? size : half;
+  const QSize first = half.isEmpty() || !painter.framesHaveMargins() ? size : half;
   index = frameToDrawInto(first);
   attributes = GeoTextureAttributes{first.width(), first.height(), 0.0, 0.0, 0};
   if (!draw(index, [&](unsigned fbo, unsigned texture) { return painter.paintWithAttributes(fbo, texture, attributes); }))

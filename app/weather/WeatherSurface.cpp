@@ -228,7 +228,6 @@ QSGNode* WeatherSurface::updatePaintNode(QSGNode* oldNode, const QRectF& /*bound
     renderThread_->createContext(context);
     context->makeCurrent(window);
     QMetaObject::invokeMethod(this, "ready", Qt::QueuedConnection);
-    connect(window, &QQuickWindow::beforeRendering, node, &TextureNode::prepareNode, Qt::DirectConnection);
     renderThread_->requestFrame();
   }
   node->prepareNode();
@@ -331,7 +330,11 @@ void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoText
       createMeteoPainter(entity, builder_, painterView, isobarsShown_, pressureUnit_);
   if (!painter) return;
   if (isMarineEntity(entity)) painter->setDepthData(depthData());
-  painter->setSlideShowStopped(slideShowStopped_);
+  // The slide show's mode draws the middle of a frame alone: a frame at the
+  // map's own size is all middle.
+  const View v = view();
+  const bool mapSized = attributes.width < doubled(v.width, v.height).width();
+  painter->setSlideShowStopped(slideShowStopped_ || mapSized);
   painter->setWeatherFile(scene.file);
   painter->paint(fbo, texture);
 }

@@ -41,6 +41,8 @@ class WeatherSurface : public QObject,
   void initialize() override;
   bool paint(unsigned /*fbo*/, unsigned /*texture*/) override { return true; }
   bool paintWithAttributes(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) override;
+  // The slide show draws the map alone (its frames are not panned).
+  bool framesHaveMargins() const override { return slideShowStopped_; }
   quint64 requestedFrame(GeoTextureAttributes& attributes) override;
   quint64 frameAhead(GeoTextureAttributes& attributes) override;
   bool paintAhead(unsigned fbo, unsigned texture, GeoTextureAttributes& attributes) override;

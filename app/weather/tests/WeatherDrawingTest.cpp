@@ -612,7 +612,8 @@ TEST(WeatherMapItem, ASingleStepHasNoSlideShow) {
   QSignalSpy started(view.map, &WeatherMap::slideShowStarted);
   QSignalSpy stopped(view.map, &WeatherMap::slideShowStopped);
   center.activateWeather(1);
-  ASSERT_TRUE(view.waitForFrames(1));
+  // The picture at the map's size, then whole.
+  ASSERT_TRUE(view.waitForFrames(2));
   view.map->play();
   const int drawn = view.map->framesDrawn();
   QElapsedTimer timer;

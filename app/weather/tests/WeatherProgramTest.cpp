@@ -567,6 +567,7 @@ TEST_F(WeatherProgramTest, EachSlideShowPictureShowsWithTheCaptionAndTimelineOfI
     const int pictured = matches[1] > matches[0] ? 1 : 0;
     EXPECT_GT(matches[pictured], 0.9) << line.toStdString();
     EXPECT_EQ(pictured, step) << line.toStdString() << ": the picture shows step " << pictured;
+    if (HasFailure()) picture.save(QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-slide-show-%1.png").arg(w[2]));
     EXPECT_EQ(w[6], captions[step]) << line.toStdString();
     EXPECT_EQ(w[8].toInt(), step) << line.toStdString();
   }

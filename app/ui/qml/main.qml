@@ -584,6 +584,10 @@ ApplicationWindow {
             console.warn("The file", filePath, "cannot be opened:", reason)
             errorDialog.show(qsTr("The file \"%1\" cannot be opened. %2").arg(filePath).arg(reason))
         }
+        onWeatherFileTrouble: {
+            console.warn(message)
+            errorDialog.show(message)
+        }
     }
 
     // 19. The splash picture until the account is known.

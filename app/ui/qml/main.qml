@@ -125,6 +125,7 @@ ApplicationWindow {
         meteogramActive: meteogramPanel.isOpened
         topMargin: mainToolbar.height
         bottomMargin: timelineContainer.height
+        onBuoysFailed: errorDialog.show(message)
 
         onFileOpened: {
             timeLabelSequence.load(timelabels)

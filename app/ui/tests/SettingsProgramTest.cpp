@@ -268,6 +268,28 @@ class SettingsProgramTest : public ::testing::Test {
   QString output;
 };
 
+// Buoys switched on while the service is out of reach: the box says why, the
+// download panel goes and the layer is off again, ready for another try.
+TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
+  start();
+  service.stop();
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row13")));
+  ASSERT_TRUE(click(QStringLiteral("weatherTab")));
+  ASSERT_TRUE(toggle(QStringLiteral("buoysSwitch")));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("The buoy observations cannot be downloaded."), 60000))
+      << output.toStdString();
+  const ItemRect message = item(QStringLiteral("messageText"));
+  EXPECT_TRUE(message.text.startsWith(QStringLiteral("The buoy observations cannot be downloaded. Unknown error: the "
+                                                     "forecast-data service cannot be reached")))
+      << message.text.toStdString();
+  EXPECT_TRUE(gone(QStringLiteral("buoyPanel"))) << "the download panel stayed";
+  EXPECT_FALSE(storedSoon(QStringLiteral("SettingsBuoyShow"), false).toBool()) << "the layer stayed on";
+  screenshot(QStringLiteral("settings-buoys-out-of-reach.png"));
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+  EXPECT_TRUE(gone(QStringLiteral("messageText")));
+}
+
 TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoicesHoldAfterARestart) {
   start();
   const QImage defaultScheme = screenshot(QStringLiteral("settings-map-default-scheme.png"));

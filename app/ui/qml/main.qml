@@ -528,6 +528,7 @@ ApplicationWindow {
         onDownloadStarting: window.setDownloading(true)
         onDownloadSucceeded: weatherCenter.addWeatherFile(fileName, true)
         onDownloadFailed: {
+            console.warn("Download failed:", error)
             errorDialog.show(error)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
@@ -540,6 +541,7 @@ ApplicationWindow {
             window.setDownloading(false)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
+        onCatalogueMissing: accountCenter.refreshAccount()
         onSuggestToSwitchResource: {
             switchResourceDialog.text = "Available as " + resourceDescription + " only. Download now"
             switchResourceDialog.targetResourceId = resourceId
@@ -550,6 +552,10 @@ ApplicationWindow {
     AccountCenter {
         id: accountCenter
         Component.onCompleted: refreshAccount()
+        onCatalogueUnavailable: {
+            console.warn(message)
+            errorDialog.show(message)
+        }
         onAccountUpdated: {
             window.isCommandLineMode = false
             splash.visible = false

@@ -367,7 +367,11 @@ ApplicationWindow {
         mainPanelWidth: mainToolbar.selectionResolution.width + mainToolbar.buttonAppSettings.width
                         + Constants.lightCurveRadius
         mobile: window.isMobile
-        onMeteoDataDownloadFailed: errorDialog.show(errorDialog.defaultText)
+        onMeteoDataDownloadFailed: {
+            var text = error.length > 0 ? errorDialog.defaultText + ": " + error : errorDialog.defaultText
+            console.warn(text)
+            errorDialog.show(text)
+        }
         onIsOpenedChanged: {
             syncRequired = false
             if (isOpened) {

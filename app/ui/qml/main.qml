@@ -504,6 +504,16 @@ ApplicationWindow {
         text: defaultText
     }
 
+    // A word on the forecast-data service that does not stop the user: an
+    // offline start is common at sea, and the map and saved files still serve.
+    MessageBox {
+        id: serviceNotice
+        objectName: "serviceNotice"
+        title: "Offline"
+        modal: false
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    }
+
     // 17. The offer of another resource for a download.
     MessageBox {
         id: switchResourceDialog
@@ -558,7 +568,7 @@ ApplicationWindow {
         Component.onCompleted: refreshAccount()
         onCatalogueUnavailable: {
             console.warn(message)
-            errorDialog.show(message)
+            serviceNotice.show(message)
         }
         onAccountUpdated: {
             window.isCommandLineMode = false

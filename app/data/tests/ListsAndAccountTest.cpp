@@ -307,5 +307,22 @@ TEST_F(ModelsTest, AFailedLogInIsToldOnceAndTriedAgain) {
   real->waitForLogins();
 }
 
+// Accounts whose name or password are not Latin-1 log in: the text goes to
+// the service as UTF-8, as the service keeps it.
+TEST_F(ModelsTest, AnAccountBeyondLatinOneLogsIn) {
+  test::LocalService service;
+  ASSERT_TRUE(service.start({"--account", "navigatør:ветер-Ω-風"}));
+  auto real = std::make_shared<DataServiceSession>(assistant);
+  QSignalSpy succeeded(real.get(), &IDataServiceSession::loginSucceeded);
+  QSignalSpy failed(real.get(), &IDataServiceSession::loginFailed);
+  real->login(QStringLiteral("navigatør"), QStringLiteral("ветер-Ω-風"));
+  const bool answered = waitUntil([&] { return succeeded.count() + failed.count() > 0; });
+  real->waitForLogins();
+  service.stop();
+  test::defaultService();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(succeeded.count(), 1) << "the password was mangled on its way";
+}
+
 }  // namespace
 }  // namespace skelvane

@@ -65,6 +65,21 @@ Item {
             panel.selectedItemId = 2
         }
 
+        // Placed as the window places it, a margin from the left edge: a
+        // narrow window, or one narrowed while the panel shows, keeps the
+        // same margin at its right.
+        function test_theMarginAtTheRightOfANarrowWindow() {
+            var placed = createTemporaryObject(freshPanel, scene, { x: 4, height: 600, contentBaseWidth: 270 })
+            scene.width = 500
+            placed.selectedItemId = 3
+            compare(placed.x + placed.width, scene.width - 4)
+            scene.width = 450
+            compare(placed.x + placed.width, scene.width - 4)
+            scene.width = 1400
+            placed.selectedItemId = 2
+            compare(placed.width, 540)
+        }
+
         function test_footerTexts() {
             var footer = panel.footerItem
             compare(footer.keepText(7, 7), "Never")

@@ -80,6 +80,22 @@ Item {
             compare(placed.width, 540)
         }
 
+        // A resource switch brings its own span and duration: the caption
+        // shows the new duration even where the handle keeps its place.
+        function test_theDurationCaptionFollowsAResourceSwitch() {
+            var page = select(3)
+            var slider = page.durationSlider
+            slider.to = 240
+            slider.value = 240
+            compare(slider.captionText, "240 hours")
+            // As the page hears of a resource switch: the span first, then
+            // the duration; the handle stays at the end of the track.
+            slider.to = 60
+            slider.value = 60
+            compare(slider.captionText, "60 hours")
+            panel.selectedItemId = 2
+        }
+
         function test_footerTexts() {
             var footer = panel.footerItem
             compare(footer.keepText(7, 7), "Never")

@@ -20,6 +20,9 @@ Item {
         property var model: null
 
         function initTestCase() {
+            // Buoys another test left switched on would be downloaded at the
+            // start, fail offline and be told in a box over the window.
+            createTemporaryQmlObject("import com.zarvo.skelvane.qmlmodels 1.0; MainSettings {}", scene).buoy = false
             var component = Qt.createComponent("../../qml/main.qml")
             compare(component.status, Component.Ready, component.errorString())
             scene.window = component.createObject(null, { width: 1400, height: 800 })

@@ -195,12 +195,18 @@ Item {
             var transas = findChild(list, "mapTypeListCell5")
             verify(transas, "Transas is offered")
             mouseClick(transas, 20, transas.height / 2)
-            compare(mapMirror.provider, "transasmaps")
             verify(!labels.visible)
+            // No chart-tile proxy is configured here: the offline charts
+            // draw, and the page says why and what to set.
+            compare(mapMirror.provider, "zarvomaps")
+            var note = findChild(map, "mapNote")
+            verify(note.visible)
+            verify(note.text.indexOf("transasmapsProxyHost") >= 0, note.text)
             var zarvo = findChild(list, "mapTypeListCell0")
             mouseClick(zarvo, 20, zarvo.height / 2)
             compare(mapMirror.provider, "zarvomaps")
             verify(labels.visible)
+            verify(!note.visible)
             var schemes = findChild(page, "weatherSettings").schemes
             verify(schemes.selectedSchemeId >= 0, "a scheme is in use")
             var schemeCell = findChild(findChild(page, "schemeList"), "schemeListCell" + schemes.selectedSchemeId)

@@ -567,7 +567,8 @@ ApplicationWindow {
         id: accountCenter
         Component.onCompleted: refreshAccount()
         onCatalogueUnavailable: {
-            console.warn(message)
+            // An offline start is a state, not a fault of the program.
+            console.info(message)
             serviceNotice.show(message)
         }
         onAccountUpdated: {

@@ -504,16 +504,6 @@ ApplicationWindow {
         text: defaultText
     }
 
-    // A word on the forecast-data service that does not stop the user: an
-    // offline start is common at sea, and the map and saved files still serve.
-    MessageBox {
-        id: serviceNotice
-        objectName: "serviceNotice"
-        title: "Offline"
-        modal: false
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    }
-
     // 17. The offer of another resource for a download.
     MessageBox {
         id: switchResourceDialog
@@ -566,11 +556,14 @@ ApplicationWindow {
     AccountCenter {
         id: accountCenter
         Component.onCompleted: refreshAccount()
+        // An offline start is a state, not a fault of the program, and common
+        // at sea: the toolbar says so without covering the map; a download
+        // asked for says what it means.
         onCatalogueUnavailable: {
-            // An offline start is a state, not a fault of the program.
             console.info(message)
-            serviceNotice.show(message)
+            mainToolbar.serviceNote = qsTr("Offline: not logged in")
         }
+        onLoginSucceeded: mainToolbar.serviceNote = ""
         onAccountUpdated: {
             window.isCommandLineMode = false
             splash.visible = false

@@ -307,9 +307,8 @@ TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
   start();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Not logged in: the forecast-data service cannot be reached"), 60000))
       << output.toStdString();
-  EXPECT_TRUE(item(QStringLiteral("messageText")).text.contains(QStringLiteral("logs in again every")));
+  EXPECT_FALSE(find(QStringLiteral("text:Offline: not logged in")).isEmpty()) << "the toolbar does not say so";
   screenshot(QStringLiteral("settings-login-out-of-reach.png"));
-  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
 
   // Waves, which the file on the map lacks, are to be downloaded.
   ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
@@ -322,6 +321,7 @@ TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
 
   ASSERT_TRUE(startService(port)) << "port " << port;
   ASSERT_TRUE(waitForOutput(QStringLiteral("Logged in to the forecast-data service"), 60000)) << output.toStdString();
+  EXPECT_TRUE(gone(QStringLiteral("text:Offline: not logged in")));
   // The catalogue is back: it offers its wave resource, and the download goes out.
   ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
   const auto offered = [&] {

@@ -30,12 +30,8 @@ Item {
             waitForRendering(scene.window.contentItem)
             // The splash goes once the account is known, also when the service cannot be reached.
             tryVerify(function () { return !findChild(scene.window, "splash").visible }, 30000)
-            // The failed log-in is told, without stopping the user.
-            var box = findChild(scene.window, "serviceNotice")
-            tryVerify(function () { return box.opened }, 30000)
-            verify(box.text.indexOf("Not logged in: ") === 0, box.text)
-            verify(!box.modal)
-            box.close()
+            // The failed log-in is told on the toolbar, over nothing of the map.
+            tryCompare(findChild(scene.window, "mainToolbar"), "serviceNote", "Offline: not logged in", 30000)
             toolbar = findChild(scene.window, "mainToolbar")
             model = toolbar.meteoButtonModel
         }

@@ -9,6 +9,7 @@
 
 #include "cloud/AttachmentFile.h"
 #include "cloud/SDKEnvironment.h"
+#include "cloud/TransferFailure.h"
 #include "cloud/ZarvoStreamBuffer.h"
 #include "common/LogDebugMessage.h"
 #include "zarvoH.h"
@@ -186,7 +187,8 @@ bool SoapClient::runDownload(const IDataRequest& request, uint64_t mask, size_t 
                                              request.requestOptions(), response);
   if (error != SOAP_OK) {
     const bool stopped = stop_.exchange(false);
-    const std::string reason = context->hookFailure.empty() ? "Unknown error" : context->hookFailure;
+    const std::string reason =
+        context->hookFailure.empty() ? DescribeTransferFailure(*context, error) : context->hookFailure;
     setStatus(-1, stopped ? "Download terminated" : reason);
     LogDebugMessage("Download failed error: '%d'", error);
     return false;
@@ -265,7 +267,7 @@ std::shared_ptr<IResourceInfo> SoapClient::runCatalogueRequest() {
   const int error = soap_call_cloud__getDataResourceInfo(context, endpoint, kNoAction, &credentials, answer);
   std::shared_ptr<IResourceInfo> result;
   if (error != SOAP_OK) {
-    setStatus(-1, "Unknown error");
+    setStatus(-1, marine ? std::string("Unknown error") : DescribeTransferFailure(*context, error));
     LogDebugMessage("Catalogue request failed error: '%d'", error);
   } else {
     if (answer.statusCode != 0) setStatus(answer.statusCode, answer.statusMessage ? answer.statusMessage : "");

@@ -1,5 +1,7 @@
 #include "data/AccountCenter.h"
 
+#include <QtDebug>
+
 #include "shell/AppConfig.h"
 #include "shell/ServiceRegistry.h"
 
@@ -12,6 +14,9 @@ AccountCenter::AccountCenter(QObject* parent)
 AccountCenter::AccountCenter(std::shared_ptr<IDataServiceSession> session, std::shared_ptr<IAppSettings> settings,
                              QObject* parent)
     : QObject(parent), session_(std::move(session)), settings_(std::move(settings)) {
+  retryTimer_.setSingleShot(true);
+  retryTimer_.setInterval(kRetrySeconds * 1000);
+  connect(&retryTimer_, &QTimer::timeout, this, &AccountCenter::refreshAccount);
   if (!session_) return;
   connect(session_.get(), &IDataServiceSession::loginSucceeded, this, &AccountCenter::onLoginSucceeded);
   connect(session_.get(), &IDataServiceSession::loginFailed, this, &AccountCenter::onLoginFailed);
@@ -32,8 +37,13 @@ void AccountCenter::logout() {
 
 void AccountCenter::refreshAccount() {
   if (!session_ || !settings_) return;
-  if (settings_->isLoggedIn())
+  retryTimer_.stop();
+  // The store gives no text back for the configured default account: a user
+  // whose own account it is logs in with it.
+  if (settings_->isLoggedIn() && !settings_->login().isEmpty())
     login(settings_->login(), settings_->password());
+  else if (settings_->isLoggedIn())
+    login(AppConfig::defaultAccountLogin(), AppConfig::defaultAccountPassword());
   else
     logout();
 }
@@ -46,13 +56,26 @@ void AccountCenter::onLoginSucceeded() {
       settings_->setPassword(password_);
     }
   }
+  if (pending_ != PendingLogin::None) qInfo() << "Logged in to the forecast-data service";
   pending_ = PendingLogin::None;
+  failureTold_ = false;
+  retryTimer_.stop();
   Q_EMIT loginSucceeded();
 }
 
 void AccountCenter::onLoginFailed(LoginError::Enum, const QString&) {
+  const bool own = pending_ != PendingLogin::None;
   pending_ = PendingLogin::None;
   Q_EMIT loginFailed(QStringLiteral("Incorrect credentials"));
+  if (!own) return;
+  retryTimer_.start();
+  if (failureTold_) return;
+  failureTold_ = true;
+  Q_EMIT catalogueUnavailable(
+      tr("Not logged in: the forecast-data service cannot be reached or did not accept the account, so there is no "
+         "forecast catalogue and nothing can be downloaded. The program logs in again every %1 seconds and at your "
+         "next download; check the connection, or the account in the settings.")
+          .arg(kRetrySeconds));
 }
 
 void AccountCenter::onAccountUpdated() { Q_EMIT accountUpdated(); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "data/IDataServiceSession.h"
@@ -14,6 +15,8 @@ enum class PendingLogin { None = 0, User = 1, Default = 2 };
 
 // The account controller: logs in at start-up with the stored account or the
 // configured default one, and keeps a successful user login in the settings.
+// A log-in of its own that fails is told once and tried again every
+// kRetrySeconds, and at once when refreshAccount is called, until one succeeds.
 class AccountCenter : public QObject {
   Q_OBJECT
  public:
@@ -25,10 +28,15 @@ class AccountCenter : public QObject {
   Q_INVOKABLE void logout();
   Q_INVOKABLE void refreshAccount();
 
+  static constexpr int kRetrySeconds = 30;
+
  Q_SIGNALS:
   void accountUpdated();
   void loginSucceeded();
   void loginFailed(const QString& errorMessage);
+  // A log-in of this controller failed: there is no forecast catalogue until
+  // a retry succeeds. The text is for the user.
+  void catalogueUnavailable(const QString& message);
 
  public Q_SLOTS:
   void onLoginSucceeded();
@@ -41,6 +49,10 @@ class AccountCenter : public QObject {
   QString login_;
   QString password_;
   PendingLogin pending_ = PendingLogin::None;
+  // The failure of the last own log-in has been told; a retry that fails
+  // again is not.
+  bool failureTold_ = false;
+  QTimer retryTimer_;
 };
 
 }  // namespace skelvane

@@ -18,6 +18,8 @@ AccountSettings::AccountSettings(std::shared_ptr<IDataServiceSession> session, s
   if (settings_) {
     isLogged_ = settings_->isLoggedIn();
     login_ = settings_->login();
+    // The store gives no text back for the configured default account.
+    if (isLogged_ && login_.isEmpty()) login_ = AppConfig::defaultAccountLogin();
   }
   if (!session_) return;
   connect(session_.get(), &IDataServiceSession::loginSucceeded, this, &AccountSettings::onLoginSucceeded);

@@ -1,11 +1,17 @@
 #include "data/AdvancedDownloadModel.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include "shell/DataPaths.h"
 #include "shell/ServiceRegistry.h"
 
 namespace skelvane {
+
+namespace {
+// The longest file name the file systems take, in bytes.
+constexpr int kLongestFileName = 255;
+}  // namespace
 
 AdvancedDownloadModel::AdvancedDownloadModel(QObject* parent)
     : AdvancedDownloadModel(ServiceRegistry::instance().appSettings(), ServiceRegistry::instance().dataServiceSession(),
@@ -62,7 +68,8 @@ QString AdvancedDownloadModel::getDefaultFavouritesFileName() const {
 
 QString AdvancedDownloadModel::getAbsolutePath(const QString& fileName) const {
   if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
-      fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)))
+      fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)) ||
+      QFile::encodeName(fileName).size() > kLongestFileName)
     return {};
   return favouritesPath(fileName);
 }

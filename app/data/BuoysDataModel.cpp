@@ -128,6 +128,7 @@ void BuoysDataModel::onDataSourceLoadingFailed(const QString& reason) {
   }
   // A file that cannot be read would otherwise be reused for an hour.
   if (!file.isEmpty() && QFileInfo(file).absolutePath() == QDir(services_.folder).absolutePath()) QFile::remove(file);
+  setState(Idle);
   Q_EMIT databaseInitFailed(reason);
 }
 
@@ -237,6 +238,8 @@ void BuoysDataModel::onLoadingFailed(const std::string& text) {
     Q_EMIT downloadFinished();
     return;
   }
+  // Idle again, so that the next switch-on tries anew.
+  setState(Idle);
   Q_EMIT downloadFailed(QString::fromStdString(text));
 }
 

@@ -72,7 +72,7 @@ void DataServiceSession::waitForLogins() {
 
 void DataServiceSession::loginWorker(const QString& user, const QString& password) {
   SharedCredentials credentials =
-      shareCredentials(zarvoCreateCredentials(user.toLatin1().constData(), password.toLatin1().constData()));
+      shareCredentials(zarvoCreateCredentials(user.toUtf8().constData(), password.toUtf8().constData()));
   const QByteArray endpoint = dataServiceEndpoint().toLocal8Bit();
   std::unique_ptr<std::remove_pointer_t<ClientHandle>, ClientDeleter> client(
       zarvoCreateClient(endpoint.constData(), credentials.get()));

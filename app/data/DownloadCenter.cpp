@@ -18,6 +18,9 @@ namespace {
 constexpr int kSecondsPerHour = 3600;
 constexpr int kNexRadSpanSeconds = 4 * kSecondsPerHour;
 constexpr int kNexRadStepSeconds = 600;
+constexpr const char* kNoCatalogueText =
+    "There is no forecast catalogue: the forecast-data service has not answered the log-in. The program logs in "
+    "again now; try the download once more in a moment.";
 
 }  // namespace
 
@@ -68,6 +71,7 @@ QVector<int> DownloadCenter::entities() const {
 void DownloadCenter::loadWeather(const QGeoCoordinate& pointNorthEast, const QGeoCoordinate& pointSourthWest,
                                  int meteoEntityId) {
   Q_EMIT downloadStarting();
+  if (failWithoutCatalogue({meteoEntityId})) return;
   ensureLoader();
   const GeoRegion region = regionOf(pointNorthEast, pointSourthWest);
   const int resolution = settings_ ? settings_->resolution() : 1;
@@ -107,6 +111,7 @@ void DownloadCenter::loadCustomForecast(const QGeoCoordinate& pointNorthEast, co
                                         int dayOffset, int hourOffset, int stepSize, int stepsCount,
                                         const QVector<int>& entities) {
   Q_EMIT downloadStarting();
+  if (failWithoutCatalogue(entities)) return;
   ensureLoader();
   const GeoRegion region = regionOf(pointNorthEast, pointSourthWest);
   const int resolution = settings_ ? settings_->resolution() : 1;
@@ -116,6 +121,18 @@ void DownloadCenter::loadCustomForecast(const QGeoCoordinate& pointNorthEast, co
   const int stepSeconds = stepSize * kSecondsPerHour;
   const QDateTime end = start.addSecs(static_cast<qint64>(stepSeconds) * stepsCount);
   this->start(region, entities, start, end, stepSeconds, resolution);
+}
+
+bool DownloadCenter::failWithoutCatalogue(const QVector<int>& entities) {
+  if (!session_ || !session_->allEntries().empty()) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_) return false;
+    entities_ = entities;
+  }
+  Q_EMIT catalogueMissing();
+  onLoadingFailed(kNoCatalogueText);
+  return true;
 }
 
 void DownloadCenter::start(const GeoRegion& region, const QVector<int>& entities, const QDateTime& start,

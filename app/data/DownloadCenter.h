@@ -57,6 +57,9 @@ class DownloadCenter : public QObject, public IWeatherLoaderCallback {
   void downloadTerminated(const QVector<int>& downloadingMeteoEntities);
   void downloadCancel(const QVector<int>& downloadingMeteoEntities);
   void suggestToSwitchResource(int resourceId, const QString& resourceDescription);
+  // A download was asked for while the session has no catalogue: a log-in is
+  // due before anything can be downloaded.
+  void catalogueMissing();
 
  private:
   void ensureLoader();
@@ -67,6 +70,8 @@ class DownloadCenter : public QObject, public IWeatherLoaderCallback {
   void writeInventorySidecar(const QString& path);
   // Removes a download that cannot be listed; the failure text for the user.
   QString withdrawDownload(const QString& path, const QString& failure);
+  // Fails the download at once when there is no catalogue to download from.
+  bool failWithoutCatalogue(const QVector<int>& entities);
   QVector<int> entities() const;
 
   std::shared_ptr<IAppSettings> settings_;

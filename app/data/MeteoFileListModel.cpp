@@ -67,10 +67,9 @@ QString MeteoFileListModel::ownFile(const QString& path) const {
 
 bool MeteoFileListModel::deleteFile(const QString& fileName) {
   const QString file = ownFile(fileName);
-  if (file.isEmpty()) return false;
+  if (file.isEmpty() || !QFile::remove(file)) return false;
   for (int i = elements_.size() - 1; i >= 0; --i)
     if (elements_.at(i)->filePath() == fileName) elements_.removeAt(i);
-  QFile::remove(file);
   if (!favorite_) QFile::remove(WeatherFileInventory::sidecarPathOf(file));
   Q_EMIT dataChanged();
   return true;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "shell/DataPaths.h"
@@ -20,6 +21,20 @@ QString typeWord(QtMsgType type) {
     case QtInfoMsg: return QStringLiteral("Info");
   }
   return {};
+}
+
+// Qt ends a start whose window system cannot be reached with a fatal
+// message and an abort, which the crash kit would record as a crash: the
+// program says why instead and ends with a failure status.
+void endWithoutDisplay(QtMsgType type, const QString& message) {
+  if (type != QtFatalMsg || !message.contains(QLatin1String("no Qt platform plugin could be initialized"))) return;
+  const QByteArray display = qgetenv("DISPLAY");
+  std::fprintf(stderr,
+               "skelvane: the display \"%s\" cannot be opened, so there is no window to show. Start the program "
+               "in a desktop session, or set DISPLAY to a running X server.\n",
+               display.constData());
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
 }
 
 std::mutex& logMutex() {
@@ -66,6 +81,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     file.close();
   }
   writing = false;
+  endWithoutDisplay(type, message);
 }
 
 }  // namespace skelvane

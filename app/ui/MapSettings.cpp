@@ -68,14 +68,16 @@ void MapSettings::flushView() {
 void MapSettings::setProvider(const QString& value) {
   // A provider that cannot draw here gives way to the offline charts, with a
   // note that says so; the user's choice stays stored.
-  const bool offered = isMapProviderOffered(value);
+  const QString problem = value.isEmpty() ? QString()
+                          : !isMapProviderOffered(value)
+                              ? QStringLiteral("The map \"%1\" cannot be shown on this system (its map service is "
+                                               "not available offline here); showing the Zarvo charts instead.")
+                                    .arg(value)
+                              : mapProviderProblem(value);
+  const bool offered = !value.isEmpty() && problem.isEmpty();
   const QString effective = offered ? value : defaultMapProvider();
   if (settings_ && !value.isEmpty()) settings_->setMapProvider(value);
-  setNote(offered || value.isEmpty()
-              ? QString()
-              : QStringLiteral("The map \"%1\" cannot be shown on this system (its map service is not available "
-                               "offline here); showing the Zarvo charts instead.")
-                    .arg(value));
+  setNote(problem);
   if (!offered) setType(0);
   if (provider_ == effective) return;
   provider_ = effective;

@@ -1,5 +1,9 @@
 #include "ui/MapTypes.h"
 
+#include <QGeoServiceProvider>
+
+#include "shell/AppConfig.h"
+
 namespace skelvane {
 
 const std::vector<MapTypeRow>& mapTypeTable() {
@@ -23,8 +27,24 @@ const std::vector<MapTypeRow>& mapTypeTable() {
 QString defaultMapProvider() { return QStringLiteral("zarvomaps"); }
 
 bool isMapProviderOffered(const QString& provider) {
-  return provider == defaultMapProvider() || provider == QLatin1String("transasmaps") ||
-         provider == QLatin1String("navionicsmaps");
+  return provider == defaultMapProvider() || QGeoServiceProvider::availableServiceProviders().contains(provider);
+}
+
+QString mapProviderProblem(const QString& provider) {
+  if (provider == QLatin1String("transasmaps") || provider == QLatin1String("navionicsmaps")) {
+    const QString key = provider + QStringLiteral("ProxyHost");
+    if (AppConfig::value(key).isEmpty())
+      return QStringLiteral("The map \"%1\" comes through the chart-tile proxy, and none is configured (%2 in "
+                            "%3); showing the Zarvo charts instead.")
+          .arg(provider, key, AppConfig::path());
+  }
+  // The program passes no credentials of outside map services.
+  if (provider == QLatin1String("here") || provider == QLatin1String("googlemaps") ||
+      provider == QLatin1String("mapbox"))
+    return QStringLiteral("The map \"%1\" needs an account of its map service, which this program does not have; "
+                          "showing the Zarvo charts instead.")
+        .arg(provider);
+  return {};
 }
 
 }  // namespace skelvane

@@ -20,8 +20,12 @@ const std::vector<MapTypeRow>& mapTypeTable();
 // The provider of the program's own offline charts.
 QString defaultMapProvider();
 
-// Whether a provider can draw here: the program's own tile plug-ins can; the
-// outside ones are not packaged for this system or need the internet.
+// Whether a provider is offered: the program's own charts always, any other
+// when its Qt Location plug-in is installed.
 bool isMapProviderOffered(const QString& provider);
+
+// Why an offered provider cannot draw here (a chart-tile proxy or service
+// credentials that are not configured), with what to do; empty when it can.
+QString mapProviderProblem(const QString& provider);
 
 }  // namespace skelvane

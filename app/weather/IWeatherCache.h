@@ -26,6 +26,8 @@ class IWeatherCache : public QObject {
   // the fixed tidal (9) and radar (26) resources.
   virtual QString filePath(int meteoEntity, int resourceId) const = 0;
   virtual void remove(int meteoEntity, int resourceId) = 0;
+  // Forgets every entity of the file, under every resource.
+  virtual void removeFile(const QString& path) = 0;
   virtual void clear() = 0;
 
  Q_SIGNALS:

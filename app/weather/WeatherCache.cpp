@@ -55,6 +55,21 @@ void WeatherCache::remove(int meteoEntity, int resourceId) {
   }
 }
 
+void WeatherCache::removeFile(const QString& path) {
+  bool removed = false;
+  for (auto& resource : index_) {
+    for (auto entry = resource.begin(); entry != resource.end();) {
+      if (entry.value() == path) {
+        entry = resource.erase(entry);
+        removed = true;
+      } else {
+        ++entry;
+      }
+    }
+  }
+  if (removed) Q_EMIT updated();
+}
+
 void WeatherCache::clear() {
   index_.clear();
   Q_EMIT updated();

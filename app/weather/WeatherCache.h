@@ -17,6 +17,7 @@ class WeatherCache : public IWeatherCache {
   QStringList files(int resourceId) const override;
   QString filePath(int meteoEntity, int resourceId) const override;
   void remove(int meteoEntity, int resourceId) override;
+  void removeFile(const QString& path) override;
   void clear() override;
 
  private:

@@ -1,10 +1,13 @@
 #include "weather/WeatherCenter.h"
 
+#include <QFileInfo>
 #include <QUrl>
+#include <utility>
 #include <QtDebug>
 
 #include "shell/ServiceRegistry.h"
 #include "weather/CacheResources.h"
+#include "weather/GribFileSurvey.h"
 #include "weather/PatternExceptions.h"
 #include "weather/WeatherRequestPatternAssistant.h"
 
@@ -14,6 +17,7 @@ using namespace cache_resources;
 
 namespace {
 constexpr int kLastEntity = 20;
+constexpr int kSettleMilliseconds = 700;
 }  // namespace
 
 QString localPathOf(const QString& pathOrUrl) {
@@ -27,6 +31,10 @@ WeatherCenter::WeatherCenter()
 WeatherCenter::WeatherCenter(std::shared_ptr<IWeatherCache> cache, std::shared_ptr<IAppSettings> settings)
     : cache_(std::move(cache)), settings_(std::move(settings)) {
   if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &WeatherCenter::onWeatherCacheUpdated);
+  reviewTimer_.setSingleShot(true);
+  reviewTimer_.setInterval(kSettleMilliseconds);
+  connect(&reviewTimer_, &QTimer::timeout, this, &WeatherCenter::reviewChangedFiles);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WeatherCenter::onWatchedFileChanged);
 }
 
 QVector<int> WeatherCenter::waitList() const {
@@ -86,9 +94,12 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   const int resourceId = justDownloaded && settings_ ? settings_->resolution() : kUserFiles;
   if (!cache_->addFile(filePath, resourceId)) {
     qWarning() << "The weather file" << filePath << "cannot be opened";
-    Q_EMIT weatherFileFailed(filePath, tr("The file is missing, cannot be read or is not a GRIB forecast."));
+    Q_EMIT weatherFileFailed(filePath, whyGribFileCannotBeOpened(filePath));
     return;
   }
+  watch(filePath, resourceId);
+  const QString damage = damageOfGribFile(filePath);
+  if (!damage.isEmpty()) Q_EMIT weatherFileTrouble(filePath, damage);
   if (justDownloaded) return;
   const auto assistant = ServiceRegistry::instance().createWeatherFileInventoryAssistant();
   if (!assistant) return;
@@ -103,6 +114,66 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   } catch (const Exception& error) {
     qWarning() << "No inventory of" << filePath << ":" << error.what();
   }
+}
+
+void WeatherCenter::watch(const QString& filePath, int resourceId) {
+  watched_.insert(filePath, resourceId);
+  if (!watcher_.files().contains(filePath)) watcher_.addPath(filePath);
+}
+
+void WeatherCenter::onWatchedFileChanged(const QString& filePath) {
+  changed_.insert(filePath);
+  reviewTimer_.start();
+}
+
+void WeatherCenter::reviewChangedFiles() {
+  const QSet<QString> changed = std::exchange(changed_, {});
+  for (const QString& path : changed) {
+    if (!watched_.contains(path)) continue;
+    const int resourceId = watched_.value(path);
+    if (!QFileInfo::exists(path)) {
+      dropFile(path, tr("The file \"%1\" was deleted or moved while it was open: its forecast is no longer shown. "
+                        "Open or download it again.")
+                         .arg(path));
+      continue;
+    }
+    // A file replaced by another (renamed over it) is no longer watched.
+    if (!watcher_.files().contains(path)) watcher_.addPath(path);
+    const bool wasShown = shows(path);
+    // What the old file held goes; what the new one holds comes.
+    if (cache_) cache_->removeFile(path);
+    if (!cache_ || !cache_->addFile(path, resourceId)) {
+      dropFile(path, tr("The file \"%1\" changed on disk and cannot be opened any more. %2")
+                         .arg(path, whyGribFileCannotBeOpened(path)));
+      continue;
+    }
+    qInfo() << "The weather file" << path << "changed on disk and was read again";
+    if (wasShown && !chosenEntityHasAFile()) {
+      settings_->setMeteoEntity(0);
+      Q_EMIT weatherFileTrouble(path, tr("The file \"%1\" changed on disk and no longer holds the forecast shown.")
+                                          .arg(path));
+    }
+    const QString damage = damageOfGribFile(path);
+    if (!damage.isEmpty()) Q_EMIT weatherFileTrouble(path, damage);
+  }
+}
+
+bool WeatherCenter::shows(const QString& filePath) const {
+  return settings_ && cache_ && cache_->filePath(settings_->meteoEntity(), settings_->resolution()) == filePath;
+}
+
+bool WeatherCenter::chosenEntityHasAFile() const {
+  return settings_ && cache_ && cache_->hasData(settings_->meteoEntity(), settings_->resolution());
+}
+
+void WeatherCenter::dropFile(const QString& filePath, const QString& message) {
+  watched_.remove(filePath);
+  watcher_.removePath(filePath);
+  // The entity shown from it shows nothing now: the map lets it go.
+  const bool wasShown = shows(filePath);
+  if (cache_) cache_->removeFile(filePath);
+  if (wasShown && !chosenEntityHasAFile()) settings_->setMeteoEntity(0);
+  Q_EMIT weatherFileTrouble(filePath, message);
 }
 
 void WeatherCenter::saveCustomForecastFile(const QString& filePath, const QGeoCoordinate& pointNE,
@@ -141,6 +212,8 @@ void WeatherCenter::resetMeteoEntityCache() {
 }
 
 void WeatherCenter::resetCache() {
+  if (!watched_.isEmpty()) watcher_.removePaths(watched_.keys());
+  watched_.clear();
   if (cache_) cache_->clear();
   if (settings_) settings_->setMeteoEntity(0);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QGeoCoordinate>
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <QVector>
 #include <memory>
 #include <mutex>
@@ -14,6 +18,8 @@ namespace skelvane {
 // The QML controller of the weather model: shows an entity at once when its
 // file is cached, or keeps it waiting for a download; adds the files the user
 // opens and the files just downloaded; saves and opens custom forecasts.
+// It watches the files it added: one deleted, moved or changed on disk while
+// open is taken in again or dropped, and the user is told.
 class WeatherCenter : public QObject {
   Q_OBJECT
  public:
@@ -46,17 +52,36 @@ class WeatherCenter : public QObject {
   void weatherDataReady(int meteoEntity, QString filePath);
   // A file the user opened cannot be shown; the reason is plain text.
   void weatherFileFailed(QString filePath, QString reason);
+  // Something the user should know of an open file (cut short, deleted or
+  // changed on disk): the whole message, plain text.
+  void weatherFileTrouble(QString filePath, QString message);
 
  private:
   // The entity a file the user opened shows first: the first of its
   // inventory that the cache holds for it.
   int firstShownEntity(const QString& filePath, const std::vector<int>& inventoryEntities) const;
   bool serve(int meteoEntity);
+  void watch(const QString& filePath, int resourceId);
+  void onWatchedFileChanged(const QString& filePath);
+  // Takes in again, or drops, the files that changed on disk since the last look.
+  void reviewChangedFiles();
+  void dropFile(const QString& filePath, const QString& message);
+  // Whether the entity chosen is shown from this file.
+  bool shows(const QString& filePath) const;
+  // Whether some file holds the entity chosen.
+  bool chosenEntityHasAFile() const;
 
   std::shared_ptr<IWeatherCache> cache_;
   std::shared_ptr<IAppSettings> settings_;
   mutable std::recursive_mutex mutex_;
   QVector<int> waitList_;
+  QFileSystemWatcher watcher_;
+  // The resource each watched file was added under.
+  QHash<QString, int> watched_;
+  QSet<QString> changed_;
+  // A copy over a file changes it several times: the files are looked at
+  // once the changes have settled.
+  QTimer reviewTimer_;
 };
 
 // A local path from a path or a file URL ("file:///home/a.grb2" -> "/home/a.grb2").

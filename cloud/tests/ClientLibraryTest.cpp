@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "cloud/SDKEnvironment.h"
 #include "cloud/SoapClient.h"
 #include "cloud/SoapEnvironment.h"
+#include "cloud/TransferFailure.h"
 #include "cloud/ZarvoStreamBuffer.h"
 #include "tools/request/TestEnvironment.h"
 
@@ -90,6 +92,43 @@ TEST(DownloadFilePathTest, KeepsOnlyTheLastComponentOfTheServiceName) {
   EXPECT_EQ(path("/data/", OptionsField(std::string("ok.grb\0hidden", 13))), "/data/ok.grb");
   const std::string inTemp = path("", OptionsField("f.grb"));
   EXPECT_EQ(inTemp.substr(inTemp.size() - 6), "/f.grb");
+}
+
+// What the user reads when an exchange fails in transport: each cause its
+// own words after "Unknown error".
+TEST(TransferFailureTest, SaysWhatHappenedToTheConnection) {
+  struct Case {
+    int error;
+    int errnum;
+    uint32_t declared;  // of an attachment begun; 0: none
+    uint32_t received;
+    const char* says;
+  };
+  const Case cases[] = {
+      {SOAP_EOF, ETIMEDOUT, 0, 0, "Unknown error: the forecast-data service sent nothing for 90 seconds"},
+      {SOAP_EOF, ETIMEDOUT, 1000, 10, "sent nothing for 90 seconds"},  // a stall inside the attachment
+      {SOAP_EOF, 0, 1000, 400, "Unknown error: the connection was cut after 400 of the 1000 bytes"},
+      {SOAP_EOF, ECONNRESET, 1000, 0, "the connection was cut after 0 of the 1000 bytes"},
+      {SOAP_EOF, 0, 0, 0, "Unknown error: the forecast-data service closed the connection without an answer"},
+      {SOAP_TCP_ERROR, ECONNREFUSED, 0, 0, "Unknown error: the forecast-data service cannot be reached (Connection refused)"},
+      {SOAP_TCP_ERROR, 0, 0, 0, "Unknown error: the forecast-data service cannot be reached."},
+      {503, 0, 0, 0, "Unknown error: the forecast-data service answered with HTTP status 503"},
+      {SOAP_DIME_END, 0, 0, 0, "Unknown error: the forecast arrived damaged"},
+      {SOAP_SYNTAX_ERROR, 0, 0, 0, "Unknown error: the answer of the forecast-data service cannot be read (gSOAP error 5)"},
+  };
+  for (const Case& c : cases) {
+    SoapHandle context(nullptr);
+    context.error = c.error;
+    context.errnum = c.errnum;
+    if (c.declared > 0) {
+      auto attachment = std::make_unique<DownloadAttachment>();
+      attachment->size = c.declared;
+      attachment->received = c.received;
+      context.attachments.push_back(std::move(attachment));
+    }
+    const std::string text = DescribeTransferFailure(context, c.error);
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.error << "/" << c.errnum << ": " << text;
+  }
 }
 
 TEST(DimeOptionNameTest, EveryReadStaysInsideTheField) {

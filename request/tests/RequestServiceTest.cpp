@@ -160,6 +160,7 @@ struct FailureCase {
   Fault fault;
   int32_t options;
   const char* message;  // nullptr: any clear text other than "Success"
+  const char* says = nullptr;  // what the text tells besides, when the message is not exact
 };
 
 class ServiceFailures : public RequestServiceTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -175,6 +176,9 @@ TEST_P(ServiceFailures, FailCleanlyWithAStatusTextAndNoFile) {
   if (c.message) {
     EXPECT_EQ(outcome.message, c.message);
   }
+  if (c.says) {
+    EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
+  }
   EXPECT_FALSE(outcome.message.empty());
   EXPECT_NE(outcome.message, "Success");
   EXPECT_TRUE(folderEntries().empty());
@@ -184,9 +188,11 @@ TEST_P(ServiceFailures, FailCleanlyWithAStatusTextAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ServiceFailures,
-    ::testing::Values(FailureCase{"Cut", Fault::CutConnection, CompressedAttachment, nullptr},
-                      FailureCase{"CutRaw", Fault::CutConnection, SaveAttachment, nullptr},
-                      FailureCase{"WrongSize", Fault::WrongSize, SaveAttachment, nullptr},
+    ::testing::Values(FailureCase{"Cut", Fault::CutConnection, CompressedAttachment, nullptr,
+                                  "Unknown error: the connection was cut after "},
+                      FailureCase{"CutRaw", Fault::CutConnection, SaveAttachment, nullptr,
+                                  "Unknown error: the connection was cut after "},
+                      FailureCase{"WrongSize", Fault::WrongSize, SaveAttachment, nullptr, "Unknown error: the "},
                       FailureCase{"HugeSize", Fault::HugeSize, CompressedAttachment, "Attachment too large"},
                       FailureCase{"BadZlib", Fault::BadZlib, CompressedAttachment, "Decompression failed"},
                       FailureCase{"TruncatedZlib", Fault::TruncatedZlib, CompressedAttachment, "Decompression failed"},
@@ -194,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"EmptyRaw", Fault::EmptyAttachment, SaveAttachment, "No attachment received"},
                       FailureCase{"EmptyCompressed", Fault::EmptyAttachment, CompressedAttachment, "No attachment received"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RequestServiceTest, AServiceThatHasGoneIsOutOfReachNotAnUnknownError) {
+  service_.stop();
+  ClientHandle client = newClient();
+  DataRequestHandle request = newRequest();
+  const Outcome outcome = download(client, request);
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.message.rfind("Unknown error: the forecast-data service cannot be reached", 0), 0u)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("try again"), std::string::npos) << outcome.message;
+  EXPECT_TRUE(folderEntries().empty());
+  zarvoDestroyDataRequest(request);
+  zarvoDestroyClient(client);
+}
 
 TEST_F(RequestServiceTest, TrickledAttachmentStillArrivesWhole) {
   service_.setFault(Fault::Trickle);

@@ -19,7 +19,10 @@
 #include "data/MeteoFileListModel.h"
 #include "data/ResourceEntity.h"
 #include "data/ResourceListModel.h"
+#include "shell/AppConfig.h"
 #include "shell/AppSettings.h"
+#include "shell/CredentialFile.h"
+#include "shell/LinuxSecureDataCache.h"
 #include "shell/DataPaths.h"
 #include "shell/ISecureDataCache.h"
 #include "weather/MeteoEntityAssistant.h"
@@ -236,6 +239,89 @@ TEST_F(ModelsTest, AccountsLogInThroughTheLocalServiceAndKeepThePasswordFromQml)
   EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Incorrect credentials"));
   EXPECT_TRUE(settings->isLoggedIn());
   real->waitForLogins();
+}
+
+// The user's own account is the configured default one: the credential store
+// gives no text back for it, yet the next start logs in with it and the
+// account page names it.
+TEST_F(ModelsTest, AnOwnAccountThatIsTheDefaultOneLogsInAgainAtTheNextStart) {
+  test::defaultService();
+  ASSERT_EQ(AppConfig::defaultAccountLogin(), QString::fromLatin1(test::kLogin));
+  const auto store = [&] {
+    return std::make_shared<LinuxSecureDataCache>(
+        std::make_shared<CredentialFile>(home.filePath(QStringLiteral("credentials"))), 0x5eed,
+        AppConfig::defaultAccountLogin(), AppConfig::defaultAccountPassword());
+  };
+  auto real = std::make_shared<DataServiceSession>(assistant);
+  {
+    auto first = std::make_shared<AppSettings>(store(), home.filePath(QStringLiteral("own.ini")));
+    first->load();
+    AccountSettings page(real, first);
+    QSignalSpy changed(&page, &AccountSettings::isLoggedChanged);
+    page.setLogin(QString::fromLatin1(test::kLogin));
+    page.setPassword(QString::fromLatin1(test::kPassword));
+    page.loginClicked();
+    ASSERT_TRUE(waitUntil([&] { return page.isLogged(); }));
+    real->waitForLogins();
+  }
+  // The next start.
+  auto next = std::make_shared<AppSettings>(store(), home.filePath(QStringLiteral("own.ini")));
+  next->load();
+  ASSERT_TRUE(next->isLoggedIn());
+  EXPECT_TRUE(next->login().isEmpty()) << "the store keeps the default account's text to itself";
+  AccountSettings page(real, next);
+  EXPECT_EQ(page.login(), QString::fromLatin1(test::kLogin));
+  AccountCenter center(real, next);
+  QSignalSpy succeeded(&center, &AccountCenter::loginSucceeded);
+  QSignalSpy failed(&center, &AccountCenter::loginFailed);
+  center.refreshAccount();
+  ASSERT_TRUE(waitUntil([&] { return succeeded.count() + failed.count() > 0; }));
+  EXPECT_EQ(succeeded.count(), 1) << "logged in with an empty login";
+  EXPECT_TRUE(next->isLoggedIn());
+  real->waitForLogins();
+}
+
+// A log-in of the controller's own that fails is told once, with what to do,
+// and is tried again at the next request until the service answers.
+TEST_F(ModelsTest, AFailedLogInIsToldOnceAndTriedAgain) {
+  const QString live = test::defaultService().endpoint();
+  auto real = std::make_shared<DataServiceSession>(assistant);
+  AccountCenter center(real, settings);
+  QSignalSpy succeeded(&center, &AccountCenter::loginSucceeded);
+  QSignalSpy failed(&center, &AccountCenter::loginFailed);
+  QSignalSpy told(&center, &AccountCenter::catalogueUnavailable);
+  test::pointConfigurationAt(test::deadEndpoint());
+  center.refreshAccount();
+  ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+  ASSERT_EQ(told.count(), 1);
+  EXPECT_TRUE(told.at(0).at(0).toString().contains(QStringLiteral("cannot be reached")));
+  EXPECT_TRUE(told.at(0).at(0).toString().contains(QStringLiteral("logs in again")));
+  center.refreshAccount();
+  ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
+  EXPECT_EQ(told.count(), 1) << "a failed retry is told again";
+
+  test::pointConfigurationAt(live);
+  center.refreshAccount();
+  ASSERT_TRUE(waitUntil([&] { return succeeded.count() == 1; }));
+  EXPECT_FALSE(real->allEntries().empty());
+  real->waitForLogins();
+}
+
+// Accounts whose name or password are not Latin-1 log in: the text goes to
+// the service as UTF-8, as the service keeps it.
+TEST_F(ModelsTest, AnAccountBeyondLatinOneLogsIn) {
+  test::LocalService service;
+  ASSERT_TRUE(service.start({"--account", "navigatør:ветер-Ω-風"}));
+  auto real = std::make_shared<DataServiceSession>(assistant);
+  QSignalSpy succeeded(real.get(), &IDataServiceSession::loginSucceeded);
+  QSignalSpy failed(real.get(), &IDataServiceSession::loginFailed);
+  real->login(QStringLiteral("navigatør"), QStringLiteral("ветер-Ω-風"));
+  const bool answered = waitUntil([&] { return succeeded.count() + failed.count() > 0; });
+  real->waitForLogins();
+  service.stop();
+  test::defaultService();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(succeeded.count(), 1) << "the password was mangled on its way";
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ struct FakeCache : IWeatherCache {
   QStringList files(int) const override { return {}; }
   QString filePath(int meteoEntity, int resourceId) const override { return paths.value({meteoEntity, resourceId}); }
   void remove(int meteoEntity, int resourceId) override { paths.remove({meteoEntity, resourceId}); }
+  void removeFile(const QString& path) override {
+    for (const auto& key : paths.keys(path)) paths.remove(key);
+  }
   void clear() override { paths.clear(); }
   QMap<QPair<int, int>, QString> paths;
 };

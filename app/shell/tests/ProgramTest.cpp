@@ -270,6 +270,21 @@ TEST_F(ProgramTest, ABrokenMainDocumentExitsWithMinusOne) {
   EXPECT_TRUE(text.contains(QStringLiteral("qrc:/qml/broken.qml"))) << text.toStdString();
 }
 
+// A display that cannot be opened is no crash: the program says why and ends
+// with a failure status, and the crash kit records nothing.
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsToldAndEndsWithAFailureStatus) {
+  QProcess program;
+  start(program, QStringLiteral(SKELVANE_EXECUTABLE), {kSample}, {{QStringLiteral("DISPLAY"), QStringLiteral(":97")}});
+  ASSERT_TRUE(program.waitForFinished(30000)) << failure(program);
+  output += QString::fromUtf8(program.readAll());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(output.contains(QStringLiteral("skelvane: the display \":97\" cannot be opened")))
+      << output.toStdString();
+  EXPECT_TRUE(QDir(dataRoot() + QStringLiteral("sentry")).entryList({QStringLiteral("crash-*")}).isEmpty())
+      << "recorded as a crash";
+}
+
 TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
   // Without an endpoint the crash kit keeps what it catches.
   for (const QString& how : {QStringLiteral("abort"), QStringLiteral("segv")}) {

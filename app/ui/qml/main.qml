@@ -130,6 +130,7 @@ ApplicationWindow {
         meteogramActive: meteogramPanel.isOpened
         topMargin: mainToolbar.height
         bottomMargin: timelineContainer.height
+        onBuoysFailed: errorDialog.show(message)
 
         onFileOpened: {
             timeLabelSequence.load(timelabels)
@@ -371,7 +372,11 @@ ApplicationWindow {
         mainPanelWidth: mainToolbar.selectionResolution.width + mainToolbar.buttonAppSettings.width
                         + Constants.lightCurveRadius
         mobile: window.isMobile
-        onMeteoDataDownloadFailed: errorDialog.show(errorDialog.defaultText)
+        onMeteoDataDownloadFailed: {
+            var text = error.length > 0 ? errorDialog.defaultText + ": " + error : errorDialog.defaultText
+            console.warn(text)
+            errorDialog.show(text)
+        }
         onIsOpenedChanged: {
             syncRequired = false
             if (isOpened) {
@@ -539,6 +544,7 @@ ApplicationWindow {
         onDownloadStarting: window.setDownloading(true)
         onDownloadSucceeded: weatherCenter.addWeatherFile(fileName, true)
         onDownloadFailed: {
+            console.warn("Download failed:", error)
             errorDialog.show(error)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
@@ -551,6 +557,7 @@ ApplicationWindow {
             window.setDownloading(false)
             mainToolbar.rollbackDownloadingState(downloadingMeteoEntities)
         }
+        onCatalogueMissing: accountCenter.refreshAccount()
         onSuggestToSwitchResource: {
             switchResourceDialog.text = "Available as " + resourceDescription + " only. Download now"
             switchResourceDialog.targetResourceId = resourceId
@@ -561,6 +568,14 @@ ApplicationWindow {
     AccountCenter {
         id: accountCenter
         Component.onCompleted: refreshAccount()
+        // An offline start is a state, not a fault of the program, and common
+        // at sea: the toolbar says so without covering the map; a download
+        // asked for says what it means.
+        onCatalogueUnavailable: {
+            console.info(message)
+            mainToolbar.serviceNote = qsTr("Offline: not logged in")
+        }
+        onLoginSucceeded: mainToolbar.serviceNote = ""
         onAccountUpdated: {
             window.isCommandLineMode = false
             splash.visible = false
@@ -595,6 +610,10 @@ ApplicationWindow {
         onWeatherFileFailed: {
             console.warn("The file", filePath, "cannot be opened:", reason)
             errorDialog.show(qsTr("The file \"%1\" cannot be opened. %2").arg(filePath).arg(reason))
+        }
+        onWeatherFileTrouble: {
+            console.warn(message)
+            errorDialog.show(message)
         }
     }
 

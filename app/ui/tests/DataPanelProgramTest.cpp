@@ -320,6 +320,21 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   p.screenshot(QStringLiteral("data-panel-bad-favourite-name.png"));
   ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
 
+  // A name longer than a file name may be: refused with a word, nothing written.
+  p.clickAt(input.center());
+  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+  p.keys({QStringLiteral("type"), QString(260, QLatin1Char('w'))});
+  ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
+  ASSERT_TRUE(p.waitFor([&] {
+    for (const ItemRect& item : readItemMap(p.itemMap()))
+      if (item.name == QLatin1String("messageText") && item.text.contains(QStringLiteral("at most 255 bytes")))
+        return true;
+    return false;
+  })) << "no word of the long name";
+  EXPECT_TRUE(QDir(p.dataRoot() + QStringLiteral("favourites")).entryList(QDir::Files).isEmpty());
+  p.screenshot(QStringLiteral("data-panel-long-favourite-name.png"));
+  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
+
   p.clickAt(input.center());
   p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
   p.keys({QStringLiteral("type"), QStringLiteral("Biscay crossing")});
@@ -365,6 +380,15 @@ TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOu
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
   QThread::msleep(500);
   EXPECT_TRUE(QFileInfo::exists(outside)) << "a file outside the data root was deleted";
+  // The refusal is told.
+  const QString refused = p.find(QStringLiteral("messageText")).isEmpty() ? QString() : [&] {
+    for (const ItemRect& item : readItemMap(p.itemMap()))
+      if (item.name == QLatin1String("messageText") && item.rect.width() > 0) return item.text;
+    return QString();
+  }();
+  EXPECT_TRUE(refused.contains(QStringLiteral("outside.grb2\" was not deleted"))) << refused.toStdString();
+  p.screenshot(QStringLiteral("data-panel-delete-refused.png"));
+  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
 
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
   ASSERT_TRUE(p.click(QStringLiteral("text:") + QFileInfo(weatherFile).fileName()));

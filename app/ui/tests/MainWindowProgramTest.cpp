@@ -198,6 +198,14 @@ class MainWindowProgramTest : public ::testing::Test {
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
   }
 
+  // A click on the box's Ok button; the pointer then leaves it, so that the
+  // next box's button is not seen hovered.
+  void dismissBox(const QPoint& ok) {
+    click(ok.x(), ok.y());
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(ok.x() + 300), QString::number(ok.y() + 200)});
+  }
+
   void keys(const QString& sequence) {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), sequence});
   }
@@ -274,6 +282,34 @@ class MainWindowProgramTest : public ::testing::Test {
   QString window;
   QString output;
 };
+
+// The centre of the message box's Ok button (its patch of the selection
+// colour) near the middle of the window; null when there is none.
+QPoint okButtonOf(const QImage& image) {
+  QPoint sum;
+  int found = 0;
+  const QRect area(image.width() / 2 - 300, image.height() / 2 - 200, 600, 400);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (near(image.pixel(x, y), qRgb(0x14, 0x8a, 0xc7), 4)) {
+        sum += QPoint(x, y);
+        ++found;
+      }
+  return found > 100 ? sum / found : QPoint();
+}
+
+// Whether the message box's background holds its text: the box's left
+// margin, beside the text, is of the background colour all the way from the
+// Ok button's row up past `textHeight` pixels of text.
+bool boxHoldsItsText(const QImage& image, const QPoint& ok, int textHeight) {
+  int left = -1;
+  for (int x = image.width() / 2 - 300; x < ok.x() && left < 0; ++x)
+    if (near(image.pixel(x, ok.y()), kMessageBackground)) left = x;
+  if (left < 0) return false;
+  for (int y = ok.y(); y >= ok.y() - textHeight; --y)
+    if (!near(image.pixel(left + 4, y), kMessageBackground)) return false;
+  return true;
+}
 
 // Where the window's parts lie in a screenshot of the window.
 struct Layout {
@@ -394,18 +430,9 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   });
   EXPECT_GT(shareOf(error, middle, [](QRgb pixel) { return near(pixel, kMessageBackground); }), 0.5)
       << "no error dialog";
-  // The Ok button: the dialog's patch of the selection colour.
-  QPoint ok;
-  int found = 0;
-  const QRect dialogArea(layout.size.width() / 2 - 300, layout.size.height() / 2 - 150, 600, 300);
-  for (int y = dialogArea.top(); y <= dialogArea.bottom(); ++y)
-    for (int x = dialogArea.left(); x <= dialogArea.right(); ++x)
-      if (near(error.pixel(x, y), qRgb(0x14, 0x8a, 0xc7), 4)) {
-        ok += QPoint(x, y);
-        ++found;
-      }
-  ASSERT_GT(found, 100) << "no Ok button";
-  click(ok.x() / found, ok.y() / found);
+  const QPoint ok = okButtonOf(error);
+  ASSERT_FALSE(ok.isNull()) << "no Ok button";
+  click(ok.x(), ok.y());
   const QImage after = shootWhen(QStringLiteral("main-window-after-error"), [&](const QImage& image) {
     return changedShare(image, grib1, layout.map) < 0.02;
   });
@@ -413,6 +440,63 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   EXPECT_EQ(program.state(), QProcess::Running);
 
   // 7. Ctrl+Q closes the window; the program ends with 0.
+  quit();
+}
+
+// A file cut short opens with a warning, one deleted while shown is let go
+// with a word, and one on a grid the program cannot show says so; each
+// message stands whole inside its box.
+TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatHoldsTheText) {
+  const QString cut = home.path() + QStringLiteral("/gfs-cut-short.grb2");
+  {
+    QFile real(kGfs);
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(real.read(real.size() * 7 / 10));
+  }
+  const QString lambert = home.path() + QStringLiteral("/eta-lambert.grb");
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/doc/python-grib-doc/examples/eta.grb"), lambert));
+
+  // 1. The cut file opens, with a warning over its wind.
+  start({cut});
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + cut)) << diagnostics();
+  const Layout layout(placementOf(window).size);
+  const auto boxShown = [](const QImage& image) { return !okButtonOf(image).isNull(); };
+  const QImage warned = shootWhen(QStringLiteral("main-window-cut-short"), boxShown);
+  const QPoint ok = okButtonOf(warned);
+  ASSERT_FALSE(ok.isNull()) << "no warning of the damage\n" << diagnostics();
+  EXPECT_TRUE(boxHoldsItsText(warned, ok, 150)) << "the text runs outside its box";
+  dismissBox(ok);
+  const QImage shown = shootWhen(QStringLiteral("main-window-cut-short-shown"), [&](const QImage& image) {
+    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) < 0.1;
+  });
+  EXPECT_LT(shareOf(shown, layout.map, chartColour), 0.1) << "the wind of the cut file is not shown";
+
+  // 2. Deleted while shown: the wind goes, the chart shows, and the box says why.
+  int mark = output.size();
+  ASSERT_TRUE(QFile::remove(cut));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("was deleted or moved while it was open"), mark)) << diagnostics();
+  const QImage deleted = shootWhen(QStringLiteral("main-window-shown-file-deleted"), boxShown);
+  const QPoint deletedOk = okButtonOf(deleted);
+  ASSERT_FALSE(deletedOk.isNull()) << "no word of the deleted file";
+  EXPECT_TRUE(boxHoldsItsText(deleted, deletedOk, 100));
+  dismissBox(deletedOk);
+  const QImage chart = shootWhen(QStringLiteral("main-window-shown-file-gone"), [&](const QImage& image) {
+    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) > 0.5;
+  });
+  EXPECT_GT(shareOf(chart, layout.map, chartColour), 0.5) << "the wind of the deleted file stayed";
+
+  // 3. A Lambert forecast: the box names the grid.
+  mark = output.size();
+  openWithFileDialog(lambert);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("(Lambert conformal): only regular latitude/longitude grids"), mark))
+      << output.mid(mark).toStdString();
+  const QImage refused = shootWhen(QStringLiteral("main-window-lambert"), boxShown);
+  const QPoint refusedOk = okButtonOf(refused);
+  ASSERT_FALSE(refusedOk.isNull());
+  EXPECT_TRUE(boxHoldsItsText(refused, refusedOk, 150)) << "the text runs outside its box";
+  dismissBox(refusedOk);
   quit();
 }
 

@@ -109,6 +109,22 @@ class MeteogramProgramTest : public ::testing::Test {
     run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     QThread::msleep(500);
   }
+  void doubleClickAt(const QPoint& point) {
+    moveTo(point);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  }
+  // The step the meteogram starts at, from its report after `from`; -1 when none came.
+  int startStepAfter(int from) {
+    const QRegularExpression report(QStringLiteral("steps, from step ([0-9]+)"));
+    int step = -1;
+    waitFor([&] {
+      const QRegularExpressionMatch match = report.match(output, from);
+      if (match.hasMatch()) step = match.captured(1).toInt();
+      return step >= 0;
+    }, 60000);
+    return step;
+  }
   QImage screenshot(const QString& name) {
     QThread::msleep(800);
     const QString path = QStringLiteral(METEOGRAM_SCREENSHOT_DIR "/") + name;
@@ -164,6 +180,61 @@ TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
   EXPECT_GT(count(detailed, diagram, QColor(241, 140, 22), 25), 200);  // temperature curve and axis
   EXPECT_GT(count(detailed, diagram, QColor(246, 74, 74), 25), 200);   // pressure curve and axis
   EXPECT_GT(count(detailed, diagram, QColor(Qt::black), 2), 5000);     // grid
+}
+
+// The meteogram opened over a forecast shown at a later step starts at that
+// step, and so does it when opened again at the same place; a meteogram that
+// cannot be downloaded says why.
+TEST_F(MeteogramProgramTest, ItFollowsTheMapsStepAndSaysWhyItFails) {
+  // A forecast downloaded for the map: its steps are the meteogram's. The
+  // picker's banner is found before the weather covers the chart; the map
+  // does not move for a download.
+  const QImage start = screenshot(QStringLiteral("meteogram-sync-start.png"));
+  const QPoint banner = bannerCentre(start);
+  ASSERT_FALSE(banner.isNull());
+  clickAt(QPoint(311, 35));  // the toolbar's Wind button
+  ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show started")); }, 90000))
+      << output.toStdString();
+  // The new forecast plays: paused, then two steps on with the forward button.
+  const QPoint play(26, start.height() - 28), forward(114, start.height() - 28);
+  clickAt(play);
+  ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show stopped")); }, 10000));
+  clickAt(forward);
+  QThread::msleep(400);
+  clickAt(forward);
+  QThread::msleep(1000);
+  screenshot(QStringLiteral("meteogram-sync-stepped.png"));
+
+  int mark = output.size();
+  doubleClickAt(banner);
+  const int first = startStepAfter(mark);
+  screenshot(QStringLiteral("meteogram-sync-first.png"));
+  EXPECT_GT(first, 0) << output.mid(mark).toStdString();
+
+  // Closed and opened again at the same place: the same step.
+  doubleClickAt(banner);
+  QThread::msleep(1500);
+  mark = output.size();
+  doubleClickAt(banner);
+  const int again = startStepAfter(mark);
+  screenshot(QStringLiteral("meteogram-sync-again.png"));
+  EXPECT_EQ(again, first) << output.mid(mark).toStdString();
+  doubleClickAt(banner);
+  QThread::msleep(1500);
+
+  // The service gone, another place: the box gives the meteogram's own reason.
+  service.stop();
+  drag(banner, banner - QPoint(150, 100));
+  const QPoint moved = bannerCentre(screenshot(QStringLiteral("meteogram-moved.png")));
+  ASSERT_FALSE(moved.isNull());
+  mark = output.size();
+  doubleClickAt(moved);
+  ASSERT_TRUE(waitFor([&] {
+    return output.indexOf(QStringLiteral("Error occuried while file was downloaded: Unknown error: the forecast-data "
+                                         "service cannot be reached"),
+                          mark) >= 0;
+  }, 60000)) << output.mid(mark).toStdString();
+  screenshot(QStringLiteral("meteogram-failed.png"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ShellTestEnvironment.h"
+#include "shell/AppConfig.h"
 #include "shell/AppSettings.h"
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
@@ -140,11 +142,15 @@ TEST_F(SettingsModelsTest, MapTypeChoiceTravelsThroughTheSettings) {
   EXPECT_TRUE(model.labelOptionAvailable());
   EXPECT_EQ(map.provider(), "zarvomaps");
   EXPECT_TRUE(map.note().isEmpty());
-  // Only the types this system can draw are offered.
+  // The types whose plug-ins are installed are offered: the program's own
+  // and Qt's (Here and OpenStreetMap on Debian), not Google's.
   QStringList captions;
   for (auto* element : model.elements()) captions << element->caption();
-  EXPECT_EQ(captions, QStringList({"Zarvo", "Transas", "Navionics"}));
+  EXPECT_EQ(captions, QStringList({"Zarvo", "Transas", "Navionics", "Here Street", "Here Satillite", "Here Terrain",
+                                   "Here Hybrid", "osm"}));
 
+  // Transas through the chart-tile proxy the configuration names.
+  AppConfig::append(QStringLiteral("transasmapsProxyHost"), QStringLiteral("127.0.0.1:9"));
   model.setSelectedMapId(5);
   EXPECT_EQ(settings->mapProvider(), "transasmaps");
   EXPECT_FALSE(model.labelOptionAvailable());
@@ -162,6 +168,27 @@ TEST_F(SettingsModelsTest, MapTypeChoiceTravelsThroughTheSettings) {
   model.setSelectedMapId(12);
   model.setSelectedMapId(-1);
   EXPECT_EQ(selected.count(), 0);
+}
+
+// An offered chart that cannot draw here (no chart-tile proxy configured, no
+// account of an outside map service) gives way to the offline charts, and its
+// note says why and what to set.
+TEST_F(SettingsModelsTest, AnOfferedChartThatCannotDrawFallsBackWithANote) {
+  MapTypeModel model(settings);
+  MapSettings map(settings);
+  struct Case {
+    int row;
+    const char* says;
+  };
+  for (const Case& c : {Case{6, "navionicsmapsProxyHost"}, Case{7, "needs an account"}}) {
+    model.setSelectedMapId(c.row);
+    EXPECT_EQ(map.provider(), "zarvomaps") << c.row;
+    EXPECT_EQ(map.type(), 0);
+    EXPECT_TRUE(map.note().contains(QLatin1String(c.says))) << map.note().toStdString();
+  }
+  model.setSelectedMapId(11);  // OpenStreetMap draws
+  EXPECT_EQ(map.provider(), "osm");
+  EXPECT_TRUE(map.note().isEmpty());
 }
 
 TEST_F(SettingsModelsTest, ProviderThatCannotDrawHereFallsBackWithANote) {
@@ -207,6 +234,8 @@ TEST(AboutVariablesTest, CopyrightEndsWithTheBuildYear) {
 }  // namespace skelvane
 
 int main(int argc, char** argv) {
+  // The configuration the map tests write is a test's own.
+  skelvane::test::isolateUserFolders();
   QGuiApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -49,10 +49,16 @@ class SettingsProgramTest : public ::testing::Test {
                       ? QFile::copy(entry.absoluteFilePath(), target)
                       : QFile::link(entry.absoluteFilePath(), target));
     }
-    ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder",
-                               (home.path() + "/keys").toStdString(), "--write-client-config",
-                               config().toStdString()}));
+    ASSERT_TRUE(startService());
   }
+
+  // The service, on the port given (0: a free one).
+  bool startService(const std::string& port = "0") {
+    return service.start({"--account", "skipper:trade-winds", "--key-folder", (home.path() + "/keys").toStdString(),
+                          "--write-client-config", config().toStdString(), "--request-log",
+                          requestLog().toStdString(), "--port", port});
+  }
+  QString requestLog() const { return home.path() + QStringLiteral("/requests.log"); }
   void TearDown() override {
     stop();
     service.stop();
@@ -274,6 +280,66 @@ class SettingsProgramTest : public ::testing::Test {
   QString window;
   QString output;
 };
+
+// Buoys switched on while the service is out of reach: the box says why, the
+// download panel goes and the layer is off again, ready for another try.
+TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
+  start();
+  service.stop();
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row13")));
+  ASSERT_TRUE(click(QStringLiteral("weatherTab")));
+  ASSERT_TRUE(toggle(QStringLiteral("buoysSwitch")));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("The buoy observations cannot be downloaded."), 60000))
+      << output.toStdString();
+  const ItemRect message = item(QStringLiteral("messageText"));
+  EXPECT_TRUE(message.text.startsWith(QStringLiteral("The buoy observations cannot be downloaded. Unknown error: the "
+                                                     "forecast-data service cannot be reached")))
+      << message.text.toStdString();
+  EXPECT_TRUE(gone(QStringLiteral("buoyPanel"))) << "the download panel stayed";
+  EXPECT_FALSE(storedSoon(QStringLiteral("SettingsBuoyShow"), false).toBool()) << "the layer stayed on";
+  screenshot(QStringLiteral("settings-buoys-out-of-reach.png"));
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+  EXPECT_TRUE(gone(QStringLiteral("messageText")));
+}
+
+// The service is out of reach at start: the user is told, a download asked
+// for says plainly that there is no catalogue, and once the service is back
+// the program logs in again by itself and downloads.
+TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
+  const std::string endpoint = service.endpoint();
+  const std::string port = endpoint.substr(endpoint.rfind(':') + 1, endpoint.find('/', endpoint.rfind(':')) -
+                                                                        endpoint.rfind(':') - 1);
+  service.stop();
+  start();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Not logged in: the forecast-data service cannot be reached"), 60000))
+      << output.toStdString();
+  EXPECT_FALSE(find(QStringLiteral("text:Offline: not logged in")).isEmpty()) << "the toolbar does not say so";
+  screenshot(QStringLiteral("settings-login-out-of-reach.png"));
+
+  // Waves, which the file on the map lacks, are to be downloaded.
+  ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
+  const bool told = waitForOutput(QStringLiteral("There is no forecast catalogue"), 30000);
+  screenshot(QStringLiteral("settings-login-no-catalogue.png"));
+  ASSERT_TRUE(told) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("forecastDuration lesser zero")));
+  EXPECT_TRUE(item(QStringLiteral("messageText")).text.startsWith(QStringLiteral("There is no forecast catalogue")));
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+
+  ASSERT_TRUE(startService(port)) << "port " << port;
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Logged in to the forecast-data service"), 60000)) << output.toStdString();
+  EXPECT_TRUE(gone(QStringLiteral("text:Offline: not logged in")));
+  // The catalogue is back: it offers its wave resource, and the download goes out.
+  ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
+  const auto offered = [&] {
+    return item(QStringLiteral("messageText"), 0).text.startsWith(QStringLiteral("Available as"));
+  };
+  ASSERT_TRUE(waitUntil(offered, 30000)) << output.toStdString();
+  ASSERT_TRUE(click(QStringLiteral("messageAccept")));
+  const bool asked = waitUntil([&] { return QFileInfo(requestLog()).size() > 0; }, 30000);
+  screenshot(QStringLiteral("settings-login-again.png"));
+  ASSERT_TRUE(asked) << "no download was asked for\n" << output.toStdString();
+}
 
 TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoicesHoldAfterARestart) {
   start();

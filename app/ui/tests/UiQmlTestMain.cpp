@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -57,6 +58,19 @@ class TimeSteps : public QObject {
   }
 };
 
+// Files a test puts in place while the program runs, as a user (or another
+// program) does.
+class TestFiles : public QObject {
+  Q_OBJECT
+ public:
+  // Copies `from` to `to`, replacing it; a URL of the copy, empty on failure.
+  Q_INVOKABLE QString copy(const QString& from, const QString& to) const {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to) ? QUrl::fromLocalFile(to).toString() : QString();
+  }
+};
+
 class UiSetup : public QObject {
   Q_OBJECT
  public:
@@ -82,6 +96,8 @@ class UiSetup : public QObject {
     engine->rootContext()->setContextProperty(QStringLiteral("weatherFixtures"), QStringLiteral(WEATHER_FIXTURES));
     engine->rootContext()->setContextProperty(QStringLiteral("warningLog"), &warnings_);
     engine->rootContext()->setContextProperty(QStringLiteral("timeSteps"), &timeSteps_);
+    engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &testFiles_);
+    engine->rootContext()->setContextProperty(QStringLiteral("testHome"), QDir::homePath());
     // What the program's start-up gives the main window.
     engine->rootContext()->setContextProperty(
         QStringLiteral("skelvaneNmeaLogFile"), QUrl::fromLocalFile(QDir::home().filePath(QStringLiteral("nmealog.txt"))));
@@ -90,6 +106,7 @@ class UiSetup : public QObject {
  private:
   WarningLog warnings_;
   TimeSteps timeSteps_;
+  TestFiles testFiles_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ui_qml, UiSetup)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "../../shell/tests/FakeServices.h"
 #include "ShellTestEnvironment.h"
@@ -78,6 +80,116 @@ TEST_F(CentersTest, ADownloadedFileGoesUnderTheResolutionWithoutInventing) {
   center.addWeatherFile(fixture("wind_only.grb2"), true);
   EXPECT_EQ(invented.count(), 0);
   EXPECT_TRUE(cache->contains(1, 24));
+}
+
+// Every file the reader refuses gets the reason that fits it, with what to do.
+TEST_F(CentersTest, AFileThatCannotBeOpenedSaysWhy) {
+  const QString examples = QStringLiteral("/usr/share/doc/python-grib-doc/examples/");
+  ASSERT_TRUE(QFileInfo::exists(examples + QStringLiteral("eta.grb"))) << "python-grib-doc is not installed";
+  const QString cut = folder.filePath(QStringLiteral("cut.grb2"));
+  {
+    QByteArray whole = readFile(fixture("wind_only.grb2"));
+    // Inside the third of its four messages.
+    writeFile(cut, whole.left(whole.size() / 2 + 40));
+  }
+  writeFile(folder.filePath(QStringLiteral("empty.grb2")), QByteArray());
+  writeFile(folder.filePath(QStringLiteral("notes.grb2")), QByteArray("a sailor's notes, not a forecast\n"));
+  QDir(folder.path()).mkdir(QStringLiteral("folder.grb2"));
+  QFile::link(folder.filePath(QStringLiteral("gone.grb2")), folder.filePath(QStringLiteral("dangling.grb2")));
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {examples + QStringLiteral("eta.grb"), "(Lambert conformal): only regular latitude/longitude grids"},
+      {examples + QStringLiteral("no-radius-shapeOfEarth-7.grb2"), "(Lambert conformal)"},
+      {examples + QStringLiteral("ngm.grb"), "(polar stereographic)"},
+      {examples + QStringLiteral("ecmwf_tigge.grb"), "(reduced Gaussian)"},
+      {examples + QStringLiteral("reduced_latlon_surface.grib2"), "(reduced latitude/longitude)"},
+      {folder.filePath(QStringLiteral("empty.grb2")), "It is empty (0 bytes)"},
+      {folder.filePath(QStringLiteral("notes.grb2")), "It is not a GRIB file"},
+      {folder.filePath(QStringLiteral("folder.grb2")), "It is a folder, not a file"},
+      {folder.filePath(QStringLiteral("dangling.grb2")), "It is a link to"},
+      {folder.filePath(QStringLiteral("missing.grb2")), "It does not exist"},
+  };
+  WeatherCenter center(cache, settings);
+  QSignalSpy failed(&center, &WeatherCenter::weatherFileFailed);
+  for (const Case& c : cases) {
+    failed.clear();
+    center.addWeatherFile(c.path, false);
+    ASSERT_EQ(failed.count(), 1) << c.path.toStdString();
+    const QString reason = failed.at(0).at(1).toString();
+    EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << c.path.toStdString() << ": " << reason.toStdString();
+  }
+  // Half a message: the reader may refuse it or keep what it can read; either
+  // way the user hears that the file is cut short.
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  failed.clear();
+  center.addWeatherFile(cut, false);
+  const QString said = failed.isEmpty() ? trouble.value(0).value(1).toString() : failed.at(0).at(1).toString();
+  EXPECT_TRUE(said.contains(QStringLiteral("bytes before its last GRIB message"))) << said.toStdString();
+}
+
+// A file cut short that the reader still opens is shown, with a warning.
+TEST_F(CentersTest, AFileCutShortOpensWithAWarning) {
+  QByteArray two = readFile(fixture("wind_only.grb2")) + readFile(fixture("temperature.grb2"));
+  const QString cut = folder.filePath(QStringLiteral("cut.grb2"));
+  writeFile(cut, two.left(two.size() - 10));
+  WeatherCenter center(cache, settings);
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  QSignalSpy invented(&center, &WeatherCenter::weatherFileInvented);
+  center.addWeatherFile(cut, false);
+  EXPECT_EQ(invented.count(), 1);
+  ASSERT_EQ(trouble.count(), 1);
+  EXPECT_TRUE(trouble.at(0).at(1).toString().contains(QStringLiteral("is damaged: it ends 10 bytes before")))
+      << trouble.at(0).at(1).toString().toStdString();
+
+  // A whole file says nothing.
+  center.addWeatherFile(fixture("wind_only.grb2"), false);
+  EXPECT_EQ(trouble.count(), 1);
+}
+
+// A file open in the program that changes on disk: replaced by another
+// forecast it is read again; cut short it warns; deleted it is let go, and
+// the entity it showed with it.
+TEST_F(CentersTest, AnOpenFileChangedOrDeletedOnDiskIsReadAgainOrLetGo) {
+  const QString path = folder.filePath(QStringLiteral("shown.grb2"));
+  writeFile(path, readFile(fixture("wind_only.grb2")));
+  WeatherCenter center(cache, settings);
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  center.addWeatherFile(path, false);
+  center.activateWeather(1);
+  ASSERT_EQ(settings->meteoEntity(), 1);
+  ASSERT_EQ(cache->filePath(1, settings->resolution()), path);
+
+  // Replaced by another forecast, renamed over it as a download or copy does:
+  // its own entities are listed, and the wind shown is no longer there.
+  const QString other = folder.filePath(QStringLiteral("other.grb2"));
+  writeFile(other, readFile(fixture("temperature.grb2")));
+  ASSERT_TRUE(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+  ASSERT_TRUE(trouble.wait(5000)) << "the replaced file was not read again";
+  EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("no longer holds the forecast shown")));
+  EXPECT_FALSE(cache->contains(1, -1)) << "the wind of the old file is still listed";
+  EXPECT_TRUE(cache->contains(5, -1)) << "the temperature of the new file is not listed";
+  EXPECT_EQ(settings->meteoEntity(), 0);
+
+  // Cut short in place: read again, with a warning.
+  QByteArray whole = readFile(fixture("wind_only.grb2")) + readFile(fixture("temperature.grb2"));
+  writeFile(path, whole.left(whole.size() - 10));
+  ASSERT_TRUE(trouble.wait(5000));
+  EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("is damaged")))
+      << trouble.last().at(1).toString().toStdString();
+  EXPECT_TRUE(cache->contains(1, -1));
+  center.activateWeather(1);
+  ASSERT_EQ(settings->meteoEntity(), 1);
+
+  // Deleted: let go, the entity with it, and the user told.
+  trouble.clear();
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(trouble.wait(5000));
+  EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("was deleted or moved while it was open")));
+  EXPECT_FALSE(cache->contains(1, -1));
+  EXPECT_EQ(settings->meteoEntity(), 0);
 }
 
 TEST_F(CentersTest, ActivatingShowsCachedEntitiesOrWaitsForThem) {

@@ -61,8 +61,14 @@ Item {
         }
         var methods = source.supportedPositioningMethods
         console.info("Positioning methods:", methodsCaption(methods))
-        if (methods === PositionSource.NoPositioningMethods && source.nmeaSource.toString() !== nmeaLogFile.toString())
+        if (methods === PositionSource.NoPositioningMethods
+                && (!source.valid || source.nmeaSource.toString() !== nmeaLogFile.toString())) {
+            // Set anew, so that a log that has appeared since the last
+            // request is read: the source looks for the file only when its
+            // name changes.
+            source.nmeaSource = ""
             source.nmeaSource = nmeaLogFile
+        }
         if (!source.valid) {
             reportOnce("No position: the system has no positioning method and there is no position log at "
                        + nmeaLogFile)

@@ -41,6 +41,8 @@ Item {
     signal slideShowStopped()
     signal weatherPickerChevronClicked()
     signal baseMapClicked(var coordinate)
+    // The buoys could not be downloaded or read: the layer is off again.
+    signal buoysFailed(string message)
 
     function fitToBounds(pointNE, pointSW) {
         if (!baseMap)
@@ -160,6 +162,13 @@ Item {
             buoysModel.cancelDownloading()
             buoyPanel.visible = false
         }
+    }
+
+    function failBuoys(message) {
+        console.warn(message)
+        buoyPanel.visible = false
+        buoysSettings.active = false
+        view.buoysFailed(message)
     }
 
     // The model rebuilds its elements: the symbols on the map are kept and
@@ -357,10 +366,12 @@ Item {
         anchors.bottomMargin: Constants.settingsContentPrefferedMargin
         width: view.width / 3
         visible: false
+        // Cancelled, the layer goes off: nothing of it is loaded.
         onCancelClicked: {
             if (view.buoysModel)
                 view.buoysModel.cancelDownloading()
             visible = false
+            buoysSettings.active = false
         }
     }
 
@@ -372,6 +383,13 @@ Item {
         function onDowloadingProgress(current, total) { buoyPanel.showProgress(current, total) }
         function onDownloadTerminated() { buoysSettings.active = false }
         function onDatabaseInitTerminated() { buoysSettings.active = false }
+        function onDownloadFailed(error) {
+            view.failBuoys(qsTr("The buoy observations cannot be downloaded. %1").arg(error))
+        }
+        function onDatabaseInitFailed(reason) {
+            view.failBuoys(qsTr("The buoy observations cannot be read: %1. They are downloaded again when the "
+                                + "buoys are switched on.").arg(reason))
+        }
         function onDownloadFinished() {
             view.resetBuoyCaptions()
             buoyPanel.visible = false

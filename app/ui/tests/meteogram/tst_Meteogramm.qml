@@ -86,7 +86,9 @@ Item {
             verify(findNamed("waitingView").visible)
             downloaded.clear()
             meteogram.isOpened = true
-            compare(downloaded.count, 1)
+            // The cached values come on the next turn of the event loop,
+            // once the window has set its sync flags.
+            tryCompare(downloaded, "count", 1, 100)
             verify(!findNamed("waitingView").visible)
             verify(findNamed("valuesView").visible)
         }
@@ -100,7 +102,7 @@ Item {
             meteogram.syncTime = new Date(wanted.getTime() + 60 * 1000)
             downloaded.clear()
             meteogram.isOpened = true
-            compare(downloaded.count, 1)
+            tryCompare(downloaded, "count", 1, 100)
             compare(meteogram.timelineBar.currentFrameIndex, 5)
             compare(meteogram.meteogram.stepMeteoNumber, 5)
             compare(rowValues("windRow")[1], meteogram.meteogram.getWindInfo(5))
@@ -229,6 +231,8 @@ Item {
             meteogram.location = QtPositioning.coordinate(10, -150)
             meteogram.isOpened = true
             failed.wait(30000)
+            // The meteogram's own reason goes with the failure.
+            verify(failed.signalArguments[0][0].length > 0)
             compare(meteogram.isOpened, false)
             compare(downloaded.count, 0)
             tryCompare(findNamed("slidingPanel"), "x", -meteogram.mainPanelWidth)

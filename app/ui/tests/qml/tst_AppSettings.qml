@@ -65,6 +65,37 @@ Item {
             panel.selectedItemId = 2
         }
 
+        // Placed as the window places it, a margin from the left edge: a
+        // narrow window, or one narrowed while the panel shows, keeps the
+        // same margin at its right.
+        function test_theMarginAtTheRightOfANarrowWindow() {
+            var placed = createTemporaryObject(freshPanel, scene, { x: 4, height: 600, contentBaseWidth: 270 })
+            scene.width = 500
+            placed.selectedItemId = 3
+            compare(placed.x + placed.width, scene.width - 4)
+            scene.width = 450
+            compare(placed.x + placed.width, scene.width - 4)
+            scene.width = 1400
+            placed.selectedItemId = 2
+            compare(placed.width, 540)
+        }
+
+        // A resource switch brings its own span and duration: the caption
+        // shows the new duration even where the handle keeps its place.
+        function test_theDurationCaptionFollowsAResourceSwitch() {
+            var page = select(3)
+            var slider = page.durationSlider
+            slider.to = 240
+            slider.value = 240
+            compare(slider.captionText, "240 hours")
+            // As the page hears of a resource switch: the span first, then
+            // the duration; the handle stays at the end of the track.
+            slider.to = 60
+            slider.value = 60
+            compare(slider.captionText, "60 hours")
+            panel.selectedItemId = 2
+        }
+
         function test_footerTexts() {
             var footer = panel.footerItem
             compare(footer.keepText(7, 7), "Never")
@@ -164,12 +195,18 @@ Item {
             var transas = findChild(list, "mapTypeListCell5")
             verify(transas, "Transas is offered")
             mouseClick(transas, 20, transas.height / 2)
-            compare(mapMirror.provider, "transasmaps")
             verify(!labels.visible)
+            // No chart-tile proxy is configured here: the offline charts
+            // draw, and the page says why and what to set.
+            compare(mapMirror.provider, "zarvomaps")
+            var note = findChild(map, "mapNote")
+            verify(note.visible)
+            verify(note.text.indexOf("transasmapsProxyHost") >= 0, note.text)
             var zarvo = findChild(list, "mapTypeListCell0")
             mouseClick(zarvo, 20, zarvo.height / 2)
             compare(mapMirror.provider, "zarvomaps")
             verify(labels.visible)
+            verify(!note.visible)
             var schemes = findChild(page, "weatherSettings").schemes
             verify(schemes.selectedSchemeId >= 0, "a scheme is in use")
             var schemeCell = findChild(findChild(page, "schemeList"), "schemeListCell" + schemes.selectedSchemeId)

@@ -20,6 +20,9 @@ Item {
         property var model: null
 
         function initTestCase() {
+            // Buoys another test left switched on would be downloaded at the
+            // start, fail offline and be told in a box over the window.
+            createTemporaryQmlObject("import com.zarvo.skelvane.qmlmodels 1.0; MainSettings {}", scene).buoy = false
             var component = Qt.createComponent("../../qml/main.qml")
             compare(component.status, Component.Ready, component.errorString())
             scene.window = component.createObject(null, { width: 1400, height: 800 })
@@ -27,6 +30,8 @@ Item {
             waitForRendering(scene.window.contentItem)
             // The splash goes once the account is known, also when the service cannot be reached.
             tryVerify(function () { return !findChild(scene.window, "splash").visible }, 30000)
+            // The failed log-in is told on the toolbar, over nothing of the map.
+            tryCompare(findChild(scene.window, "mainToolbar"), "serviceNote", "Offline: not logged in", 30000)
             toolbar = findChild(scene.window, "mainToolbar")
             model = toolbar.meteoButtonModel
         }

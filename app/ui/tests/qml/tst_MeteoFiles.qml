@@ -76,6 +76,32 @@ Item {
             return repository
         }
 
+        // Every text item below `item` that shows `text`.
+        function textsShowing(item, text, found) {
+            found = found || []
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.text === text && child.contentWidth !== undefined)
+                    found.push(child)
+                textsShowing(child, text, found)
+            }
+            return found
+        }
+
+        function test_namesAreShownAsTheyAreNotAsMarkup() {
+            var name = "<i>trip"
+            var file = fileMaker.createObject(scene, { fileName: name, filePath: "/data/favourites/" + name })
+            var repository = makeRepository(listMaker.createObject(scene, { data: [file] }))
+            var shown = textsShowing(repository, name)
+            verify(shown.length >= 2, "the list's row and the details")
+            for (var i = 0; i < shown.length; ++i) {
+                var plain = createTemporaryQmlObject("import QtQuick 2.12; Text { textFormat: Text.PlainText }", scene)
+                plain.font = shown[i].font
+                plain.text = name
+                compare(shown[i].contentWidth, plain.contentWidth, "a name drawn as markup")
+            }
+        }
+
         function test_startsOnTheFirstFile() {
             var repository = makeRepository(filesModel(3))
             compare(repository.selectedIndex, 0)

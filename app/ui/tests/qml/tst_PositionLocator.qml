@@ -27,6 +27,12 @@ Item {
         }
     }
 
+    // Qt's own source as the program makes it.
+    Component {
+        id: systemSource
+        PositionSource { active: false }
+    }
+
     // Qt's own source reading a logged NMEA track: 43°17.5' N, 5°22' E.
     Component {
         id: loggedTrack
@@ -163,6 +169,30 @@ Item {
             var found = locatedSpy.signalArguments[locatedSpy.count - 1][0]
             fuzzyCompare(found.latitude, 43 + 17.5 / 60, 1e-6)
             fuzzyCompare(found.longitude, 5 + 22 / 60, 1e-6)
+        }
+
+        // A log that appears after a request that found none is read at the
+        // next request.
+        function test_aLogThatAppearsLaterIsRead() {
+            var log = testHome + "/later/nmealog.txt"
+            var before = locator.nmeaLogFile
+            locator.sourceComponent = systemSource
+            locator.nmeaLogFile = "file://" + log
+            try {
+                warningLog.start()
+                locator.locate()
+                warningLog.stop()
+                if (locator.source.supportedPositioningMethods !== PositionSource.NoPositioningMethods)
+                    skip("this system has a positioning method of its own")
+                compare(locator.status, PositionLocator.Unavailable)
+                verify(testFiles.copy(Qt.resolvedUrl("../fixtures/old-port.nmea").toString().replace("file://", ""),
+                                      log) !== "")
+                locator.locate()
+                tryCompare(locator, "status", PositionLocator.Located, 10000)
+                fuzzyCompare(locatedSpy.signalArguments[locatedSpy.count - 1][0].latitude, 43 + 17.5 / 60, 1e-6)
+            } finally {
+                locator.nmeaLogFile = before
+            }
         }
     }
 }

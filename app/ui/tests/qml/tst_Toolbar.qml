@@ -216,6 +216,7 @@ Item {
             var pill = findChild(controlOf(5), "availability")
             var cover = findChild(controlOf(5), "progressCover")
             verify(pill.visible && cover.visible)
+            verify(pill.height >= 6, "a progress bar " + pill.height + " px high")
             compare(cover.x, pill.radius + 0.25 * (pill.width - 2 * pill.radius))
             compare(cover.x + cover.width, pill.width - pill.radius)
 

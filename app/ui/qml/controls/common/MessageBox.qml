@@ -28,8 +28,12 @@ Popup {
     anchors.centerIn: Overlay.overlay
     width: Math.min(420 * Constants.scaleCoeff, (parent ? parent.width : 420) - 40)
     padding: 16 * Constants.scaleCoeff
+    // The box grows with its text: the column's implicit height leaves out
+    // the lines a long text wraps into once the box's width is known.
+    height: messageColumn.childrenRect.height + topPadding + bottomPadding
 
     background: Rectangle {
+        objectName: "messageBackground"
         radius: Constants.baseCurveRadius
         color: Constants.baseAppSettingsBackgroundColor
         border.color: Constants.baseBackgroundColor
@@ -37,6 +41,7 @@ Popup {
     }
 
     contentItem: Column {
+        id: messageColumn
         focus: true
         spacing: 12 * Constants.scaleCoeff
         Keys.onReturnPressed: { box.close(); box.accepted() }

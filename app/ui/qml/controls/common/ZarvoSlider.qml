@@ -20,6 +20,9 @@ Slider {
     // Follows the handle while it is dragged, before value settles. Rounded:
     // a position of 0.9999 of a step is that step, not the one before it.
     onPositionChanged: liveValue = Math.round(from + position * (to - from))
+    // A value set from outside (with a new range, say) is shown even when the
+    // handle keeps its place.
+    onValueChanged: liveValue = Math.round(value)
 
     readonly property real trackLength: availableWidth - handleSize
 

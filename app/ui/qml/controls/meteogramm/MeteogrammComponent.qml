@@ -31,7 +31,8 @@ Item {
     signal requestMeteoData()
     signal declineMeteoData()
     signal meteoDataDownloaded()
-    signal meteoDataDownloadFailed()
+    // The meteogram's own text of what went wrong.
+    signal meteoDataDownloadFailed(string error)
 
     // "12.346 N°": the absolute value to three decimals, trailing zeros dropped.
     function coordinateText(value, positive, negative) {
@@ -57,9 +58,17 @@ Item {
         meteoDataDownloaded()
     }
 
-    function downloadFailed() {
+    function downloadFailed(error) {
         isOpened = false
-        meteoDataDownloadFailed()
+        meteoDataDownloadFailed(error)
+    }
+
+    // The window sets the sync flags on the same opening, after this item's
+    // own handler: the data, which a reopening at the same place has at once,
+    // is asked for once they are set.
+    function requestOpenedData() {
+        if (isOpened)
+            meteogramItem.requestData()
     }
 
     function stopPlaying() {
@@ -74,7 +83,7 @@ Item {
             // Values of an earlier place never stand under this one's header.
             valuesShown = false
             requestMeteoData()
-            meteogramItem.requestData()
+            Qt.callLater(root.requestOpenedData)
         } else {
             declineMeteoData()
             // Closed before it had moved: the waiting view is ready at once.
@@ -104,10 +113,10 @@ Item {
             if (!root.isOpened)
                 return
             meteogramItem.loadTimeFrames(timeLabels)
-            console.info("Meteogram of", root.latitudeText, root.longitudeText + ":",
-                         timeLabels.timeLabels.length, "steps")
             root.dataDowloaded()
             var start = root.syncRequired ? meteogramItem.getStepByTime(root.syncTime) : 0
+            console.info("Meteogram of", root.latitudeText, root.longitudeText + ":",
+                         timeLabels.timeLabels.length, "steps, from step", start)
             meteogramItem.jumpToStep(start)
             root.updateMeteoPanel(start)
             timelineBar.jumpToFrame(start)
@@ -122,7 +131,7 @@ Item {
         }
         function onDownloadFailed(error) {
             if (root.isOpened)
-                root.downloadFailed()
+                root.downloadFailed(error)
         }
     }
 

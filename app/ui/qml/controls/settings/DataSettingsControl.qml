@@ -3,6 +3,7 @@ import com.zarvo.skelvane.qmlmodels 1.0
 import "../../config"
 import "common"
 import "data"
+import "../common" as Common
 
 // The data panel: the catalogue's resources, the favourites, the advanced
 // download page, the downloaded files and the import of a GRIB file. It only
@@ -146,7 +147,7 @@ SettingsControl {
                 emptyIconPath: Constants.picture("qrc:/assets/settings/data/no-favourites")
                 emptyCaption: "No favourite items"
                 onOpenFileClicked: root.openFavoriteFileClicked(fileName)
-                onDeleteFileClicked: favouritesModel.deleteFile(fileName)
+                onDeleteFileClicked: root.deleteFile(favouritesModel, fileName)
             }
         }
     }
@@ -195,8 +196,24 @@ SettingsControl {
                 anchors.bottomMargin: root.pageBottomInset
                 filesModel: downloadedModel
                 onOpenFileClicked: root.openDownloadedFileClicked(fileName, meteoEntities, pointNE, pointSW)
-                onDeleteFileClicked: downloadedModel.deleteFile(fileName)
+                onDeleteFileClicked: root.deleteFile(downloadedModel, fileName)
             }
         }
+    }
+
+    // A delete the model refuses is told, with why.
+    function deleteFile(model, fileName) {
+        if (model.deleteFile(fileName))
+            return
+        console.warn("Not deleted:", fileName)
+        deleteRefusedBox.show(qsTr("\"%1\" was not deleted: only files inside the program's own downloads and "
+                                   + "favourites folders are deleted, and it is not one of them, or it is already "
+                                   + "gone or cannot be removed.").arg(fileName))
+    }
+
+    Common.MessageBox {
+        id: deleteRefusedBox
+        objectName: "deleteRefusedBox"
+        title: "Error"
     }
 }

@@ -26,6 +26,9 @@ Item {
                                         + minVisibleElements * meteoButtonWidth + moreButton.width
                                         + 2 * clearButton.width + (exitButtonAvailable ? exitButton.width : 0)
     property alias selectionResolution: resourceButton
+    // A word on the forecast-data service in place of the resource's details
+    // ("Offline: not logged in"); empty when there is none.
+    property string serviceNote: ""
     property alias buttonAppSettings: menuButton
     property alias meteoButtonModel: meteoModel
     property alias another: moreButton
@@ -150,7 +153,7 @@ Item {
                 anchors.fill: parent
                 resolutionImagePath: appState.activeResourceImagePath
                 resolutionTitle: appState.activeResourceTitle
-                resolutionDetails: appState.activeResourceDetails
+                resolutionDetails: root.serviceNote.length > 0 ? root.serviceNote : appState.activeResourceDetails
                 titleColor: "white"
             }
             HighlightedRectangle {

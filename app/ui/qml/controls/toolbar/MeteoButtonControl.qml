@@ -76,10 +76,11 @@ Item {
                 objectName: "availability"
                 visible: root.available
                 width: Math.min(label.contentWidth, strip.width)
-                height: Math.max(2, strip.height / 3)
+                // A download's progress needs a bar that can be seen.
+                height: root.downloading ? Math.max(6, strip.height) : Math.max(2, strip.height / 3)
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: strip.height / 3
+                anchors.bottomMargin: root.downloading ? 0 : strip.height / 3
                 radius: height / 2
                 color: "white"
 

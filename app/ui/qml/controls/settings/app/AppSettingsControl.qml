@@ -54,8 +54,9 @@ SettingsControl {
     function widthFor(pageId) {
         var factor = pageId === forecastPage ? 3.4 : (pageId === termsPage ? 3 : 2)
         var wanted = factor * contentBaseWidth
+        // Inside the window, with the margin of its left edge at its right.
         if (parent && parent.width > 0)
-            wanted = Math.min(wanted, parent.width)
+            wanted = Math.min(wanted, parent.width - 2 * Math.max(0, x))
         return wanted
     }
 
@@ -84,6 +85,11 @@ SettingsControl {
 
     onSelectedItemIdChanged: showSelectedPage()
     onContentBaseWidthChanged: recomputeWidth()
+    // A narrower window narrows the panel.
+    Connections {
+        target: root.parent
+        function onWidthChanged() { root.recomputeWidth() }
+    }
     Component.onCompleted: showSelectedPage()
 
     Component {

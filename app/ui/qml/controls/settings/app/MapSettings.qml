@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import com.zarvo.skelvane.qmlmodels 1.0
+import com.zarvo.skelvane.qmlmodels 1.0 as Models
 import "../../../config"
 
 // The base-map type and its label overlay.
@@ -14,6 +15,10 @@ Item {
     MapTypeModel {
         id: mapTypeModel
     }
+    // What the map draws: its note says why a chosen chart cannot draw.
+    Models.MapSettings {
+        id: drawnMap
+    }
 
     TabCaption {
         id: caption
@@ -27,7 +32,8 @@ Item {
         anchors.topMargin: 14 * root.s
         anchors.horizontalCenter: parent.horizontalCenter
         height: Math.min(count * cellHeight,
-                         root.loaderHeight - caption.height - 4 * root.margin - 14 * root.s - labels.height)
+                         root.loaderHeight - caption.height - 4 * root.margin - 14 * root.s - labels.height
+                         - (note.visible ? note.height + root.margin : 0))
         elements: mapTypeModel.data
         selectedId: mapTypeModel.selectedMapId
         onPicked: mapTypeModel.selectedMapId = id
@@ -43,5 +49,20 @@ Item {
         caption: "Show Labels"
         checked: mapTypeModel.showLabels
         onCheckedChanged: mapTypeModel.showLabels = checked
+    }
+    Text {
+        id: note
+        objectName: "mapNote"
+        anchors.top: labels.visible ? labels.bottom : typeList.bottom
+        anchors.topMargin: root.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: typeList.width
+        visible: drawnMap.note.length > 0
+        text: drawnMap.note
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Constants.baseFontName
+        font.pointSize: Constants.baseTextSize
+        color: Constants.baseAppSettingsTextColor
     }
 }

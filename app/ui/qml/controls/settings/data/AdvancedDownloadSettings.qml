@@ -124,7 +124,8 @@ Item {
     function saveFavourite() {
         var path = downloadModel.getAbsolutePath(saveDialog.fileName.trim())
         if (path === "") {
-            warn("A favourite's name must be a file name: not empty, without \"/\" or \"\\\", and not \".\" or \"..\"")
+            warn("A favourite's name must be a file name: not empty, without \"/\" or \"\\\", and not \".\" or \"..\""
+                 + ". It may be at most 255 bytes long: shorten it.")
             return
         }
         var r = request()

@@ -18,6 +18,8 @@ Item {
         anchors.bottomMargin: Constants.settingsContentPrefferedMargin / 3
         verticalAlignment: Text.AlignBottom
         elide: Text.ElideRight
+        // A file's or favourite's name is shown as it is, never as markup.
+        textFormat: Text.PlainText
         text: root.meteoFileName
         color: "white"
         font.family: Constants.baseFontName

@@ -31,6 +31,8 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.verticalCenter
             elide: Text.ElideRight
+            // A file's name is shown as it is, never as markup.
+            textFormat: Text.PlainText
             text: parent.value
             color: "white"
             font.family: Constants.baseFontName

@@ -492,6 +492,7 @@ TEST_F(LocalServiceProgramTest, BuoyFileOptionServesTheGivenFile) {
 struct FaultCase {
   const char* fault;
   int32_t options;
+  // How the client's text begins: a cut connection goes on with its figures.
   const char* message;
 };
 
@@ -503,13 +504,13 @@ TEST_P(LocalServiceFaults, DownloadFailsWithTheClientsText) {
   plan.options = GetParam().options;
   const Download result = download(plan);
   EXPECT_EQ(result.result, 0);
-  EXPECT_EQ(result.message, GetParam().message);
+  EXPECT_EQ(result.message.rfind(GetParam().message, 0), 0u) << result.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LocalServiceFaults,
-    ::testing::Values(FaultCase{"cut-connection", CompressedAttachment, "Unknown error"},
-                      FaultCase{"wrong-size", SaveAttachment, "Unknown error"},
+    ::testing::Values(FaultCase{"cut-connection", CompressedAttachment, "Unknown error: the connection was cut after"},
+                      FaultCase{"wrong-size", SaveAttachment, "Unknown error: the connection was cut after"},
                       FaultCase{"service-error", CompressedAttachment, "Maintenance until 12:00 UTC"},
                       FaultCase{"bad-zlib", CompressedAttachment, "Decompression failed"},
                       FaultCase{"truncated-zlib", CompressedAttachment, "Decompression failed"},

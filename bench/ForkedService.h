@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "tools/request/TestEnvironment.h"
 #include "tools/request/TestService.h"
 
@@ -70,14 +71,6 @@ inline void StopServer(const ServerProcess& server) {
 }
 
 inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-inline double PeakMemoryMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
 
 }  // namespace zarvo::bench
 

@@ -1,9 +1,12 @@
 // The program's overhead over its engine when drawing a forecast: the time
 // from the start of the program to its first drawn weather frame, the time
 // of a frame when stepping and while the timeline is dragged with the mouse,
-// each against the engine alone drawing the
-// same field (the 10 m wind as colours and barbs) at the same size and view,
-// on a global 0.25-degree file of several steps. Needs a display (Xvfb).
+// when jumping to a step not drawn yet and back to one shown before, and of
+// the first frame of another entity, each against the engine alone drawing
+// the same field (the 10 m wind as colours and barbs) at the same size and
+// view, on a global 0.25-degree file of several steps. Beside them, the
+// program's share of a processor at rest and its peak resident memory (as
+// counters). Needs a display (Xvfb).
 //
 // The engine-alone start-up runs this program again as
 //   weather_drawing_bench --engine-first-frame FILE WIDTH HEIGHT RADIUS
@@ -23,8 +26,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
+#include "bench/ProcessMemory.h"
 #include "bench/RatioReporter.h"
 #include "zarvoParse.h"
 #include "zarvoRender.h"
@@ -37,6 +46,11 @@ constexpr uint64_t kTenMetreV = 0x20367000aULL;
 constexpr int kSteps = 4;
 constexpr int kRepetitions = 3;
 constexpr int kStepFrames = 8;
+constexpr int kQuietMs = 500;
+constexpr int kSettleLimitMs = 30000;
+constexpr int kRestMs = 10000;
+constexpr int kWind = 1;
+constexpr int kPressure = 3;
 
 // The view of the program's weather map, as its frames report it; its
 // frames are drawn at twice the map's size.
@@ -152,20 +166,167 @@ bool startProgram(benchmark::State& state, QProcess& program, const QTemporaryDi
   return false;
 }
 
+// Reads and drops the program's lines for `milliseconds`.
+void dropLinesFor(QProcess& program, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds && program.state() != QProcess::NotRunning) {
+    program.waitForReadyRead(20);
+    program.readAll();
+  }
+}
+
+// The processor time the process has used so far (user and system, all threads).
+double processorSeconds(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which may hold spaces, in brackets.
+  const size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 > text.size()) return 0.0;
+  std::istringstream fields(text.substr(nameEnd + 2));
+  std::string field;
+  // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+  for (int i = 0; i < 11; ++i) fields >> field;
+  double user = 0.0;
+  double system = 0.0;
+  fields >> user >> system;
+  return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the program has done what it does by itself (the whole frame
+// after the one at the map's size, the next step drawn ahead): the first
+// half second in which it used under a twentieth of a processor, at most
+// kSettleLimitMs. A fixed wait is too short on a loaded machine.
+void settle(QProcess& program) {
+  QElapsedTimer total;
+  total.start();
+  while (total.elapsed() < kSettleLimitMs && program.state() != QProcess::NotRunning) {
+    const double before = processorSeconds(program.processId());
+    dropLinesFor(program, kQuietMs);
+    if (processorSeconds(program.processId()) - before < 0.05 * kQuietMs * 1e-3) return;
+  }
+}
+
+// The slide show stopped on step `step`, once the program has drawn all it
+// draws by itself there; false when the step is not shown.
+bool showStoppedAt(QProcess& program, int step) {
+  program.write("frame " + QByteArray::number(step) + '\n');
+  if (!waitForStepFrame(program, step)) return false;
+  settle(program);
+  return true;
+}
+
+void reportPeakMemory(benchmark::State& state, const QProcess& program) {
+  state.counters["peak_MB"] = zarvo::bench::PeakMemoryMB(std::to_string(program.processId()));
+}
+
+// A command to the program timed to its first frame of step `step`.
+bool timeToStepFrame(benchmark::State& state, QProcess& program, const QByteArray& command, int step) {
+  QElapsedTimer timer;
+  timer.start();
+  program.write(command + '\n');
+  if (!waitForStepFrame(program, step)) {
+    state.SkipWithError("no frame of the step");
+    return false;
+  }
+  state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+  return true;
+}
+
+// A jump from the shown step 0 to step 3, which is neither drawn before nor
+// the next one drawn ahead; with `back`, the time of the jump back to step 0
+// afterwards, whose frame was shown two steps earlier. Each iteration in a
+// program of its own, so that no frame is left from the one before.
+void timeStepChange(benchmark::State& state, bool back) {
+  constexpr int kShown = 0;
+  constexpr int kFar = 3;
+  for (auto _ : state) {
+    QTemporaryDir home;
+    QProcess program;
+    if (!startProgram(state, program, home)) return;
+    program.write("stop\n");
+    if (!showStoppedAt(program, kShown)) {
+      state.SkipWithError("no frame of the first step");
+      stop(program);
+      return;
+    }
+    bool timed = false;
+    if (!back) {
+      timed = timeToStepFrame(state, program, "frame " + QByteArray::number(kFar), kFar);
+    } else if (showStoppedAt(program, kFar)) {
+      timed = timeToStepFrame(state, program, "frame " + QByteArray::number(kShown), kShown);
+    } else {
+      state.SkipWithError("no frame of the step jumped to");
+    }
+    if (timed) reportPeakMemory(state, program);
+    stop(program);
+    if (!timed) return;
+  }
+}
+
+void ProgramUnvisitedStepFrame(benchmark::State& state) { timeStepChange(state, false); }
+
+void ProgramVisitedStepFrame(benchmark::State& state) { timeStepChange(state, true); }
+
+// The pressure activated while the wind is shown on a later step, timed to
+// the first frame of the pressure (on the first step, where a new entity starts).
+void ProgramEntityFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    QTemporaryDir home;
+    QProcess program;
+    if (!startProgram(state, program, home)) return;
+    program.write("entity " + QByteArray::number(kWind) + '\n');
+    const bool wind = !waitForLine(program, "weather entity").isEmpty();
+    program.write("stop\n");
+    if (!wind || !showStoppedAt(program, 2)) {
+      state.SkipWithError("no wind on the third step");
+      stop(program);
+      return;
+    }
+    const bool timed = timeToStepFrame(state, program, "entity " + QByteArray::number(kPressure), 0);
+    if (timed) {
+      program.write("stop\n");
+      settle(program);
+      reportPeakMemory(state, program);
+    }
+    stop(program);
+    if (!timed) return;
+  }
+}
+
+// The program left alone with the file shown and the slide show stopped:
+// its share of one processor over the time at rest.
+void ProgramAtRest(benchmark::State& state) {
+  for (auto _ : state) {
+    QTemporaryDir home;
+    QProcess program;
+    if (!startProgram(state, program, home)) return;
+    program.write("stop\n");
+    settle(program);
+    const double before = processorSeconds(program.processId());
+    QElapsedTimer timer;
+    timer.start();
+    dropLinesFor(program, kRestMs);
+    const double wall = timer.nsecsElapsed() * 1e-9;
+    const double used = processorSeconds(program.processId()) - before;
+    if (program.state() == QProcess::NotRunning) {
+      state.SkipWithError("the program ended at rest");
+      return;
+    }
+    state.SetIterationTime(wall);
+    state.counters["cpu_percent"] = 100.0 * used / wall;
+    reportPeakMemory(state, program);
+    stop(program);
+  }
+}
+
 // One step further per iteration by `command` followed by the step, each
 // timed to the frame of that step.
 int timeStepFrames(benchmark::State& state, QProcess& program, const QByteArray& command) {
   int step = 0;
   for (auto _ : state) {
     step = (step + 1) % kSteps;
-    QElapsedTimer timer;
-    timer.start();
-    program.write(command + QByteArray::number(step) + '\n');
-    if (!waitForStepFrame(program, step)) {
-      state.SkipWithError("no frame of the step");
-      break;
-    }
-    state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+    if (!timeToStepFrame(state, program, command + QByteArray::number(step), step)) break;
   }
   return step;
 }
@@ -300,6 +461,15 @@ int main(int argc, char** argv) {
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ProgramDragFrame", ProgramDragFrame)
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramUnvisitedStepFrame", ProgramUnvisitedStepFrame)
+      ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramVisitedStepFrame", ProgramVisitedStepFrame)
+      ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramEntityFrame", ProgramEntityFrame)
+      ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  // Ten seconds are a mean already: once.
+  benchmark::RegisterBenchmark("ProgramAtRest", ProgramAtRest)
+      ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("EngineStepFrame", EngineStepFrame)
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   zarvo::bench::RatioReporter reporter;
@@ -307,5 +477,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("start to first frame", "ProgramFirstFrame", "EngineFirstFrame", "engine");
   reporter.PrintRatio("frame when stepping", "ProgramStepFrame", "EngineStepFrame", "engine");
   reporter.PrintRatio("frame while dragging the timeline", "ProgramDragFrame", "EngineStepFrame", "engine");
+  reporter.PrintRatio("jump to a step not drawn yet", "ProgramUnvisitedStepFrame", "EngineStepFrame", "engine");
+  reporter.PrintRatio("jump back to a step shown before", "ProgramVisitedStepFrame", "EngineStepFrame", "engine");
+  reporter.PrintRatio("first frame of another entity", "ProgramEntityFrame", "EngineStepFrame", "engine wind");
   return 0;
 }

@@ -13,7 +13,10 @@ bash scripts/install-deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" ${CMAKE_ARGS:-}
 cmake --build "$BUILD_DIR" -j "$JOBS"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: an X server resets when its last client leaves, and refuses the
+# connections that come meanwhile: a program a test starts just after another
+# ended could not open the display (the program tests start many).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
 # The suites that read outside text once more under a comma-decimal locale,
 # which their programs take from the environment as the desktop program does.

@@ -613,7 +613,8 @@ TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
   program.start(QStringLiteral(SKELVANE_EXECUTABLE), {kSample});
   ASSERT_TRUE(program.waitForStarted(10000));
   const QString window = skelvane::test::visibleWindowOf(program.processId());
-  ASSERT_FALSE(window.isEmpty());
+  ASSERT_FALSE(window.isEmpty()) << skelvane::test::programReport(program, QString::fromUtf8(program.readAll()),
+                                                                  home.path());
 
   const QString shot = QStringLiteral(WEATHER_SCREENSHOT_DIR "/skelvane-weather-wind.png");
   QImage image;

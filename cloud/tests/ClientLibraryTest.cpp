@@ -110,7 +110,8 @@ TEST(TransferFailureTest, SaysWhatHappenedToTheConnection) {
       {SOAP_EOF, 0, 1000, 400, "Unknown error: the connection was cut after 400 of the 1000 bytes"},
       {SOAP_EOF, ECONNRESET, 1000, 0, "the connection was cut after 0 of the 1000 bytes"},
       {SOAP_EOF, 0, 0, 0, "Unknown error: the forecast-data service closed the connection without an answer"},
-      {SOAP_TCP_ERROR, ECONNREFUSED, 0, 0, "Unknown error: the forecast-data service cannot be reached (Connection refused)"},
+      // The system's own words follow, in the user's language.
+      {SOAP_TCP_ERROR, ECONNREFUSED, 0, 0, "Unknown error: the forecast-data service cannot be reached ("},
       {SOAP_TCP_ERROR, 0, 0, 0, "Unknown error: the forecast-data service cannot be reached."},
       {503, 0, 0, 0, "Unknown error: the forecast-data service answered with HTTP status 503"},
       {SOAP_DIME_END, 0, 0, 0, "Unknown error: the forecast arrived damaged"},

@@ -38,8 +38,9 @@ void main() { color = vec4(1.0); }
 
 }  // namespace
 
-RenderThread::RenderThread(QSize renderSize, std::weak_ptr<IGeoTexturePainter> painter)
-    : painter_(std::move(painter)), renderSize_(renderSize) {}
+RenderThread::RenderThread(QSize renderSize, std::weak_ptr<IGeoTexturePainter> painter,
+                           std::function<bool(unsigned)> texturesInUse)
+    : texturesInUse_(std::move(texturesInUse)), painter_(std::move(painter)), renderSize_(renderSize) {}
 
 RenderThread::~RenderThread() {
   stopAndWait();
@@ -127,7 +128,6 @@ int RenderThread::cachedFrame(quint64 key, QSize size) const {
 }
 
 bool RenderThread::mayBeShown(int index) const {
-  if (!texturesInUse_) return index == shown_ || index == shownBefore_;
   const QOpenGLFramebufferObject* fbo = frames_[index].fbo;
   return fbo != nullptr && texturesInUse_(fbo->texture());
 }
@@ -171,10 +171,7 @@ bool RenderThread::draw(int index, Paint paint) {
 }
 
 void RenderThread::handOver(int index) {
-  if (index != shown_) {
-    shownBefore_ = shown_;
-    shown_ = index;
-  }
+  shown_ = index;
   Frame& frame = frames_[index];
   frame.used = ++clock_;
   {

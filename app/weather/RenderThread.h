@@ -25,7 +25,7 @@ namespace skelvane {
 // of the work), then whole: the whole frame only adds the margins that keep
 // the map covered while it pans. Frames go into a few framebuffer objects:
 // one handed over and not yet replaced on screen is never drawn into (see
-// setTexturesInUse); the others keep frames drawn before, and
+// the texturesInUse function); the others keep frames drawn before, and
 // the frame of the next step, drawn ahead while nothing is asked for, so that
 // a frame asked for again is handed over at once. The painter is held weakly:
 // the thread never keeps its surface alive.
@@ -36,13 +36,13 @@ namespace skelvane {
 class RenderThread : public QThread {
   Q_OBJECT
  public:
-  RenderThread(QSize renderSize, std::weak_ptr<IGeoTexturePainter> painter);
+  // `texturesInUse` says whether a texture handed over may still be shown;
+  // any thread may call it.
+  RenderThread(QSize renderSize, std::weak_ptr<IGeoTexturePainter> painter,
+               std::function<bool(unsigned)> texturesInUse);
   // Stops and joins the thread first.
   ~RenderThread() override;
 
-  // Whether a texture handed over may still be shown; without it, the last
-  // two handed over are kept. Before the thread starts.
-  void setTexturesInUse(std::function<bool(unsigned)> inUse) { texturesInUse_ = std::move(inUse); }
   // Scene-graph thread, with the window's context released.
   void createContext(QOpenGLContext* windowContext);
   // GUI thread, after createContext.
@@ -101,7 +101,6 @@ class RenderThread : public QThread {
   std::vector<Frame> frames_;
   std::function<bool(unsigned)> texturesInUse_;
   int shown_ = -1;
-  int shownBefore_ = -1;
   quint64 clock_ = 0;
   // Render thread only: frames to draw before waiting again.
   bool wholePending_ = false;

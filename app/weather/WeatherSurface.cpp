@@ -73,15 +73,16 @@ void WeatherSurface::shutDown() {
 void WeatherSurface::initialize() {
   const View v = view();
   renderThread_ = std::make_unique<RenderThread>(doubled(v.width, v.height),
-                                                 std::weak_ptr<IGeoTexturePainter>(shared_from_this()));
+                                                 std::weak_ptr<IGeoTexturePainter>(shared_from_this()),
+                                                 [exchange = exchange_](unsigned textureId) {
+                                                   return exchange->inUse(textureId);
+                                                 });
   connect(renderThread_.get(), &RenderThread::textureReady, this,
           [this](unsigned textureId, GeoTextureAttributes attributes) {
             exchange_->deliver(textureId, attributes);
             Q_EMIT ContentUpdated(attributes.step, attributes.request);
           },
           Qt::DirectConnection);
-  renderThread_->setTexturesInUse(
-      [exchange = exchange_](unsigned textureId) { return exchange->inUse(textureId); });
   geometryTimer_.setInterval(kGeometryQuietMs);
   geometryTimer_.setSingleShot(true);
   connect(&geometryTimer_, &QTimer::timeout, this, &WeatherSurface::onGeometryUpdateTimeout, Qt::QueuedConnection);
@@ -109,7 +110,7 @@ WeatherSurface::View WeatherSurface::view() const {
 
 WeatherSurface::Scene WeatherSurface::scene() const {
   std::lock_guard<std::mutex> lock(sceneMutex_);
-  return Scene{renderFile_, renderFile_ ? requestedStep_ : -1, entity_, request_, generation_};
+  return Scene{renderFile_, renderFile_ ? requestedStep_ : -1, stepCount_, entity_, request_, generation_};
 }
 
 int WeatherSurface::requestedStep() const {
@@ -284,13 +285,8 @@ bool WeatherSurface::paintWithAttributes(unsigned fbo, unsigned texture, GeoText
 
 quint64 WeatherSurface::frameAhead(GeoTextureAttributes& attributes) {
   const Scene asked = scene();
-  int count = 0;
-  {
-    std::lock_guard<std::mutex> lock(sceneMutex_);
-    count = stepCount_;
-  }
-  if (!asked.file || count < 2) return 0;
-  attributes.key = describeFrame(asked, (asked.step + 1) % count, attributes);
+  if (!asked.file || asked.steps < 2) return 0;
+  attributes.key = describeFrame(asked, (asked.step + 1) % asked.steps, attributes);
   return attributes.key;
 }
 

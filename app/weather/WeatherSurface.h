@@ -117,6 +117,7 @@ class WeatherSurface : public QObject,
   struct Scene {
     std::shared_ptr<IWeatherFile> file;
     int step = -1;
+    int steps = 0;
     int entity = 0;
     quint64 request = 0;
     // Changes with everything but the step that makes another picture.

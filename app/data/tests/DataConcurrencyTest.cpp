@@ -82,10 +82,12 @@ TEST(DataConcurrencyTest, AnInventoryIsBuiltOnTheDownloadThreadWhileTheGuiUsesLo
   EXPECT_TRUE(sameInventory(assistant.load(WeatherFileInventory::sidecarPathOf(grib)), expected));
 }
 
+// Buoy i of the file reports a wind of i knots.
 QByteArray kmlOf(int buoys) {
   QByteArray kml = "<?xml version=\"1.0\"?><kml><Document>";
   for (int i = 0; i < buoys; ++i)
-    kml += QStringLiteral("<Placemark><name>B%1</name><description><![CDATA[<b>Last Updated:</b> 06/07/2019 1950 UTC<br />\n<b>Winds:</b> SW (225&#176;) %1 kts<br />\n]]>"
+    kml += QStringLiteral("<Placemark><name>B%1</name><description><![CDATA["
+                          "<b>Last Updated:</b> 06/07/2019 1950 UTC<br />\n<b>Winds:</b> SW (225&#176;) %1 kts<br />\n]]>"
                           "</description><LookAt><longitude>%2</longitude><latitude>%3</latitude></LookAt></Placemark>")
                .arg(i)
                .arg(-179.0 + (i % 358))
@@ -119,7 +121,6 @@ TEST(DataConcurrencyTest, TheGuiAsksForBuoysWhileTheFileIsReadAndAborted) {
   const auto isBuoy = [](const BuoyRecord& record, int index) {
     return record.index() == -1 || (record.index() == index && record.name() == QStringLiteral("B%1").arg(index));
   };
-  // Buoy i reports a wind of i knots.
   const auto observedWhole = [](const BuoyRecord& record) {
     const auto& observations = record.observations();
     return observations.size() == 1 && observations[0].name() == QStringLiteral("Winds") &&

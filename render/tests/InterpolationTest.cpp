@@ -131,9 +131,11 @@ TEST(InterpolationTest, BitIdenticalWithOneAndEightThreads) {
   auto one = Interpolate(grid, view, 1);
   auto eight = Interpolate(grid, view, 8);
   auto many = Interpolate(grid, view, 400);  // more threads than rows
+  auto hardware = Interpolate(grid, view, 0);  // as the program draws
   const size_t bytes = one->GetCount() * 2 * sizeof(float);
   EXPECT_EQ(std::memcmp(one->GetData(), eight->GetData(), bytes), 0);
   EXPECT_EQ(std::memcmp(one->GetData(), many->GetData(), bytes), 0);
+  EXPECT_EQ(std::memcmp(one->GetData(), hardware->GetData(), bytes), 0);
 }
 
 TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {

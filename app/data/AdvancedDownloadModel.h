@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
+#include "base/IDataServiceSession.h"
+#include "base/IAppSettings.h"
 
 namespace skelvane {
 

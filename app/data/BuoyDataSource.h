@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "buoy/zarvoBuoy.h"
-#include "data/IBuoyDataSource.h"
+#include "base/IBuoyDataSource.h"
 
 namespace skelvane {
 

@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "data/BuoyElement.h"
-#include "data/IBuoyDataSource.h"
-#include "data/IWeatherLoader.h"
-#include "shell/QmlObjectList.h"
+#include "base/IBuoyDataSource.h"
+#include "base/IWeatherLoader.h"
+#include "base/QmlObjectList.h"
 
 namespace skelvane {
 

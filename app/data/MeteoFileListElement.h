@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "data/MeteoFileRecord.h"
-#include "weather/IMeteoEntityAssistant.h"
+#include "base/IMeteoEntityAssistant.h"
 
 namespace skelvane {
 

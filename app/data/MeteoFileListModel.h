@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/MeteoFileListElement.h"
-#include "weather/IWeatherFileInventoryAssistant.h"
-#include "weather/IWeatherRequestPatternAssistant.h"
+#include "base/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherRequestPatternAssistant.h"
 
 namespace skelvane {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "data/ResourceEntity.h"
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/CacheResources.h"
 
 namespace skelvane {

@@ -14,7 +14,7 @@
 #include "data/BuoysDataModel.h"
 #include "data/DataServiceSession.h"
 #include "data/WeatherLoader.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane {

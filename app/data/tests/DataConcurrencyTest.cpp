@@ -18,7 +18,7 @@
 #include "data/BuoyDataSource.h"
 #include "data/BuoysDataModel.h"
 #include "data/WeatherLoader.h"
-#include "shell/MeteoEntityId.h"
+#include "base/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherFileInventoryAssistant.h"

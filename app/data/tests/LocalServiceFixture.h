@@ -15,7 +15,7 @@
 
 #include "tools/request/LocalServiceProcess.h"
 #include "data/DataServiceSession.h"
-#include "data/IWeatherLoader.h"
+#include "base/IWeatherLoader.h"
 
 namespace skelvane::test {
 

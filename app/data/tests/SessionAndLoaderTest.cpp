@@ -13,7 +13,7 @@
 #include "data/DataServiceSession.h"
 #include "data/ResourceEntity.h"
 #include "data/WeatherLoader.h"
-#include "shell/MeteoEntityId.h"
+#include "base/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherCache.h"
 

@@ -13,7 +13,7 @@
 
 #include "FakeServices.h"
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 
 namespace skelvane {
 namespace {

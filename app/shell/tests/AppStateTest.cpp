@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FakeServices.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 #include "shell/AppState.h"
 
 namespace skelvane {

@@ -10,7 +10,7 @@
 #include "ShellTestEnvironment.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 #include "shell/MessageHandler.h"
 
 namespace skelvane {

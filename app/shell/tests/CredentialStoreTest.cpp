@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppConfig.h"
-#include "shell/AppSettings.h"
-#include "shell/CredentialFile.h"
-#include "shell/LinuxSecureDataCache.h"
-#include "shell/SettingsCipher.h"
+#include "base/AppConfig.h"
+#include "base/AppSettings.h"
+#include "base/CredentialFile.h"
+#include "base/LinuxSecureDataCache.h"
+#include "base/SettingsCipher.h"
 
 namespace skelvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 
 namespace skelvane {
 namespace {

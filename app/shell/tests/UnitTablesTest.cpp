@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/ServiceRegistry.h"
-#include "shell/UnitListModel.h"
-#include "shell/UnitTables.h"
+#include "base/ServiceRegistry.h"
+#include "base/UnitListModel.h"
+#include "base/UnitTables.h"
 
 namespace skelvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "ShellTestEnvironment.h"
 #include "data/DataServiceSession.h"
 #include "shell/QmlRegistration.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 // What the tests change outside QML: the resolution in use and the service.
 class MeteogramTestSupport : public QObject {

@@ -14,7 +14,7 @@
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
 #include "shell/QmlRegistration.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppConfig.h"
-#include "shell/AppSettings.h"
+#include "base/AppConfig.h"
+#include "base/AppSettings.h"
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
 #include "ui/MainSettings.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 #include "weather/ColorSchemesRepository.h"
 #include "weather/JsonColorScaleBuilder.h"
 #include "zarvoRender.h"

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 
 #include "ShellTestEnvironment.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/ActiveTimeMarker.h"
 #include "weather/ForecastBoundaries.h"
 #include "weather/KeyScale.h"

@@ -1,19 +1,5 @@
 #include "base/ServiceRegistry.h"
 
-#include "data/BuoyDataSource.h"
-#include "data/DataServiceSession.h"
-#include "data/WeatherLoader.h"
-#include "base/AppSettings.h"
-#include "weather/BaseMeteoEntityBox.h"
-#include "weather/ColorSchemesRepository.h"
-#include "weather/JsonColorScaleBuilder.h"
-#include "weather/DepthData.h"
-#include "weather/MeteoEntityAssistant.h"
-#include "weather/WeatherCache.h"
-#include "weather/WeatherFile.h"
-#include "weather/WeatherFileInventoryAssistant.h"
-#include "weather/WeatherRequestPatternAssistant.h"
-
 namespace skelvane {
 
 namespace {
@@ -22,24 +8,6 @@ std::recursive_mutex registrationMutex;
 std::atomic<bool> registered{false};
 
 }  // namespace
-
-ServiceRegistry::Factories ServiceRegistry::registeredFactories() {
-  Factories factories;
-  factories.meteoEntityBox = std::make_shared<MeteoEntityBoxFactory>();
-  factories.meteoEntityAssistant = std::make_shared<MeteoEntityAssistantFactory>();
-  factories.appSettings = std::make_shared<AppSettingsFactory>();
-  factories.weatherCache = std::make_shared<WeatherCacheFactory>();
-  factories.weatherFile = std::make_shared<WeatherFileFactory>();
-  factories.inventoryAssistant = std::make_shared<WeatherFileInventoryAssistantFactory>();
-  factories.requestPatternAssistant = std::make_shared<WeatherRequestPatternAssistantFactory>();
-  factories.depthData = std::make_shared<DepthDataFactory>();
-  factories.colorSchemesRepository = std::make_shared<ColorSchemesRepositoryFactory>();
-  factories.colorScaleBuilder = std::make_shared<ColorScaleBuilderFactory>();
-  factories.dataServiceSession = std::make_shared<DataServiceSessionFactory>();
-  factories.dataLoader = std::make_shared<DataLoaderFactory>();
-  factories.buoyDataSource = std::make_shared<BuoyDataSourceFactory>();
-  return factories;
-}
 
 ServiceRegistry& ServiceRegistry::instance() {
   static ServiceRegistry registry;

@@ -44,7 +44,8 @@ class ServiceRegistry {
 
   // The process-wide registry; its factories are registered on first use.
   static ServiceRegistry& instance();
-  // The program's factories.
+  // The program's factories; defined by the composition root
+  // (shell/ServiceRegistration.cpp), which knows the implementations.
   static Factories registeredFactories();
 
   // A registry over the given factories (tests).

@@ -61,7 +61,4 @@ class AppState : public QObject {
   QString activeResourceDetails_;
 };
 
-// The picture shown for a catalogue resource; empty for unknown ids.
-QString resourceImagePath(int resourceId);
-
 }  // namespace skelvane

@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "base/AppSettings.h"
+#include "data/ResourceImages.h"
 #include "shell/AppState.h"
 
 namespace skelvane {

@@ -1,9 +1,9 @@
 #include "base/BuoyObservation.h"
 
-#include "buoy/zarvoBuoy.h"
-#include "zarvoRender.h"
 #include "base/MeteoEntityId.h"
 #include "base/UnitTables.h"
+#include "buoy/zarvoBuoy.h"
+#include "zarvoRender.h"
 
 namespace skelvane {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/IMeteoEntityAssistant.h"
 #include "base/IResourceEntity.h"
 #include "base/LoginError.h"
 #include "base/ServiceHandles.h"
-#include "base/IMeteoEntityAssistant.h"
 
 namespace skelvane {
 

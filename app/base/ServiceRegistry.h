@@ -4,18 +4,18 @@
 #include <memory>
 #include <mutex>
 
-#include "base/IBuoyDataSource.h"
-#include "base/IDataServiceSession.h"
-#include "base/IWeatherLoader.h"
 #include "base/IAppSettings.h"
+#include "base/IBuoyDataSource.h"
 #include "base/IColorScaleBuilder.h"
 #include "base/IColorSchemesRepository.h"
+#include "base/IDataServiceSession.h"
 #include "base/IDepthData.h"
 #include "base/IMeteoEntityAssistant.h"
 #include "base/IMeteoEntityBox.h"
 #include "base/IWeatherCache.h"
 #include "base/IWeatherFile.h"
 #include "base/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherLoader.h"
 #include "base/IWeatherRequestPatternAssistant.h"
 
 namespace skelvane {

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "base/IDataServiceSession.h"
 #include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/IDataServiceSession.h"
 #include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "buoy/zarvoBuoy.h"
 #include "base/IBuoyDataSource.h"
+#include "buoy/zarvoBuoy.h"
 
 namespace skelvane {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 
-#include "data/BuoyElement.h"
 #include "base/IBuoyDataSource.h"
 #include "base/IWeatherLoader.h"
 #include "base/QmlObjectList.h"
+#include "data/BuoyElement.h"
 
 namespace skelvane {
 

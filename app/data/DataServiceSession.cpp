@@ -5,8 +5,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
-#include "data/ResourceEntity.h"
 #include "base/MeteoEntityId.h"
+#include "data/ResourceEntity.h"
 
 namespace skelvane {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 
-#include "base/IDataServiceSession.h"
-#include "base/IWeatherLoader.h"
 #include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 #include "base/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherLoader.h"
 
 namespace skelvane {
 

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <memory>
 
-#include "data/MeteoFileRecord.h"
 #include "base/IMeteoEntityAssistant.h"
+#include "data/MeteoFileRecord.h"
 
 namespace skelvane {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/MeteoFileListElement.h"
 #include "base/IWeatherFileInventoryAssistant.h"
 #include "base/IWeatherRequestPatternAssistant.h"
+#include "data/MeteoFileListElement.h"
 
 namespace skelvane {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/ResourceEntity.h"
 #include "base/DataPaths.h"
 #include "base/MeteoEntityId.h"
+#include "data/ResourceEntity.h"
 
 namespace skelvane {
 

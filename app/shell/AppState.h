@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "base/IDataServiceSession.h"
 #include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 #include "base/IWeatherCache.h"
 
 namespace skelvane {

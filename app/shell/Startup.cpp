@@ -18,12 +18,12 @@
 
 #include "base/AppConfig.h"
 #include "base/AppSettings.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
-#include "base/DataPaths.h"
 #include "shell/MessageHandler.h"
 #include "shell/QmlRegistration.h"
-#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -4,12 +4,12 @@
 #include <QQmlListProperty>
 #include <memory>
 
-#include "base/IDataServiceSession.h"
 #include "base/IAppSettings.h"
-#include "base/QmlObjectList.h"
-#include "ui/MeteoButton.h"
+#include "base/IDataServiceSession.h"
 #include "base/IMeteoEntityBox.h"
 #include "base/IWeatherCache.h"
+#include "base/QmlObjectList.h"
+#include "ui/MeteoButton.h"
 
 namespace skelvane {
 

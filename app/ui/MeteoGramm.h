@@ -7,14 +7,14 @@
 #include <functional>
 #include <memory>
 
-#include "base/IDataServiceSession.h"
-#include "base/IWeatherLoader.h"
 #include "base/IAppSettings.h"
-#include "ui/MeteogramData.h"
-#include "ui/MeteogramPainter.h"
 #include "base/IColorScaleBuilder.h"
+#include "base/IDataServiceSession.h"
 #include "base/IDepthData.h"
 #include "base/IMeteoEntityAssistant.h"
+#include "base/IWeatherLoader.h"
+#include "ui/MeteogramData.h"
+#include "ui/MeteogramPainter.h"
 
 namespace skelvane {
 

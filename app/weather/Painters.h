@@ -6,8 +6,8 @@
 
 #include "base/IColorScaleBuilder.h"
 #include "base/IDepthData.h"
-#include "weather/ITexturePainter.h"
 #include "base/IWeatherFile.h"
+#include "weather/ITexturePainter.h"
 #include "zarvoRender.h"
 
 namespace skelvane {

@@ -10,9 +10,9 @@
 
 #include "base/IAppSettings.h"
 #include "base/IDepthData.h"
-#include "weather/IPaintNodeProvider.h"
 #include "base/IWeatherCache.h"
 #include "base/IWeatherFile.h"
+#include "weather/IPaintNodeProvider.h"
 #include "weather/IWeatherViewport.h"
 
 namespace skelvane {

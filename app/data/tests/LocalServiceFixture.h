@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/request/LocalServiceProcess.h"
-#include "data/DataServiceSession.h"
 #include "base/IWeatherLoader.h"
+#include "data/DataServiceSession.h"
+#include "tools/request/LocalServiceProcess.h"
 
 namespace skelvane::test {
 

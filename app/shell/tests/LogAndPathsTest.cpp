@@ -12,8 +12,8 @@
 #include "ShellTestEnvironment.h"
 #include "base/DataPaths.h"
 #include "base/IAppSettings.h"
-#include "shell/MessageHandler.h"
 #include "base/ServiceRegistry.h"
+#include "shell/MessageHandler.h"
 #include "shell/Startup.h"
 
 namespace skelvane {

@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "LocalServiceFixture.h"
-#include "data/DataServiceSession.h"
-#include "data/WeatherLoader.h"
 #include "base/DataPaths.h"
 #include "base/MeteoEntityId.h"
 #include "base/ServiceRegistry.h"
+#include "data/DataServiceSession.h"
+#include "data/WeatherLoader.h"
 #include "ui/MeteoGramm.h"
 #include "ui/TimeLabelSequence.h"
 #include "weather/DepthData.h"

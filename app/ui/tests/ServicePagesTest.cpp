@@ -13,8 +13,8 @@
 
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
-#include "shell/QmlRegistration.h"
 #include "base/ServiceRegistry.h"
+#include "shell/QmlRegistration.h"
 
 namespace skelvane {
 namespace {

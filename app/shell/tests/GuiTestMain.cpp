@@ -1,5 +1,5 @@
-// GoogleTest with a GUI application (the meteogram paints with fonts and
-// pictures) and isolated user folders.
+// GoogleTest with a GUI application (for tests that paint with fonts and
+// pictures or ask for the screens) and isolated user folders.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>

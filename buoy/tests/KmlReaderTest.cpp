@@ -1,6 +1,7 @@
 #include "buoy/KMLFile.h"
 #include "buoy/PlacemarkIterator.h"
 #include "buoy/tests/BuoyTestFiles.h"
+#include "common/testing/UnreadableFile.h"
 #include "common/tests/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace zarvo::buoy {
 namespace {
@@ -44,12 +43,9 @@ TEST(KMLFileFactoryTest, RefusesWhatIsNotAKmlDocument) {
 }
 
 TEST(KMLFileFactoryTest, RefusesAFileThatCannotBeRead) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root reads every file";
-  }
-  TempKml file(KmlDocument(PlacemarkXml("A")));
-  ::chmod(file.path(), 0);
-  EXPECT_EQ(KMLFileFactory().Create(file.path()), nullptr);
+  using zarvo::test_support::kUnreadableFile;
+  ASSERT_TRUE(zarvo::test_support::IsUnreadableRegularFile(kUnreadableFile));
+  EXPECT_EQ(KMLFileFactory().Create(kUnreadableFile), nullptr);
 }
 
 TEST(KMLFileFactoryTest, DocumentWithoutPlacemarksLoads) {

@@ -1,12 +1,12 @@
 #include "common/FileSize.h"
 #include "common/testing/TemporaryFolder.h"
+#include "common/testing/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -26,15 +26,16 @@ TEST(FileSizeTest, RegularFilesOnly) {
   EXPECT_EQ(zarvo::RegularFileSize(nullptr), -1);
 }
 
+// A regular file that does not open has no size, though stat gives it one;
+// through a link as well.
 TEST(FileSizeTest, UnreadableFileHasNoSize) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root reads every file";
-  }
+  using zarvo::test_support::kUnreadableFile;
+  ASSERT_TRUE(zarvo::test_support::IsUnreadableRegularFile(kUnreadableFile));
   zarvo::test_support::TemporaryFolder folder;
-  const std::string locked = folder.File("locked.bin");
-  std::ofstream(locked) << "data";
-  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  EXPECT_EQ(zarvo::RegularFileSize(locked.c_str()), -1);
+  const std::string link = folder.File("linked.bin");
+  std::filesystem::create_symlink(kUnreadableFile, link);
+  EXPECT_EQ(zarvo::RegularFileSize(kUnreadableFile), -1);
+  EXPECT_EQ(zarvo::RegularFileSize(link.c_str()), -1);
 }
 
 }  // namespace

@@ -50,35 +50,53 @@ TEST(Concurrency, MercatorConversionsFromManyThreads) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST(Concurrency, ScaleStyleAndUnitLookUpsFromManyThreads) {
-  auto scales = std::make_shared<ColorScaleFactory>();
-  StyleFactory styles(scales);
+// The factories of scales, styles and units; what a look-up of an id gives:
+// its scale's reds, its style's stop count and 300 in its default unit.
+struct LookUps {
+  int64_t operator()(uint64_t id) {
+    auto scale = scales->createDefault(id);
+    int64_t sum = 0;
+    for (int32_t s = 0; s < scale->count(); ++s) {
+      sum += scale->entry(s).red;
+    }
+    auto style = styles.createDefault(id);
+    auto entry = units.create(styles.defaultMeteoUnit(id), 0);
+    if (entry) {
+      sum += static_cast<int64_t>(entry->fromBase(300.0));
+    }
+    return sum + style->colorScale()->count();
+  }
+
+  std::shared_ptr<ColorScaleFactory> scales = std::make_shared<ColorScaleFactory>();
+  StyleFactory styles{scales};
   MeasureEntryFactory units;
+};
+
+TEST(Concurrency, ScaleStyleAndUnitLookUpsFromManyThreads) {
   const uint64_t ids[] = {0x107010000, 0x10000, 0x670002, 0x20267000a, 0xa0102a00000, 0x601000000, 0xa0403a00000};
-  std::atomic<int64_t> stops{0};
+  // The answers of factories of their own, so that the threads meet on cold ones.
+  std::vector<int64_t> expected;
+  LookUps alone;
+  for (const uint64_t id : ids) {
+    expected.push_back(alone(id));
+  }
+  LookUps lookUp;
+  std::atomic<int> mismatches{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 5000; ++i) {
-        const uint64_t id = ids[i % std::size(ids)];
-        auto scale = scales->createDefault(id);
-        int64_t sum = 0;
-        for (int32_t s = 0; s < scale->count(); ++s) {
-          sum += scale->entry(s).red;
+        const size_t which = static_cast<size_t>(i) % std::size(ids);
+        if (lookUp(ids[which]) != expected[which]) {
+          ++mismatches;
         }
-        auto style = styles.createDefault(id);
-        auto entry = units.create(styles.defaultMeteoUnit(id), 0);
-        if (entry) {
-          sum += static_cast<int64_t>(entry->fromBase(300.0));
-        }
-        stops += sum + style->colorScale()->count();
       }
     });
   }
   for (auto& thread : threads) {
     thread.join();
   }
-  EXPECT_GT(stops.load(), 0);
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace

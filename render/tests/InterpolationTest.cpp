@@ -94,26 +94,32 @@ std::shared_ptr<PointsBuffer> Interpolate(const TestGrid& grid, const View& view
   return buffer;
 }
 
+// Both ways of drawing: a table of patches for a grid coarser than the view,
+// a patch made at each pixel for a grid with more cells than the view has
+// pixels (a 0.1-degree grid in a view of 160 x 120).
 TEST(InterpolationTest, MatchesAnIndependentCatmullRomOracle) {
-  const TestGrid grid = SmoothGrid(41, 31, 25000, 5000, 1000);  // 25N..-5, 5E..45E
-  const View view;
-  auto buffer = Interpolate(grid, view, 4);
-  MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
-  int compared = 0;
-  for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) {
-      double lat = 0.0, lon = 0.0;
-      ASSERT_TRUE(converter.Screen2Geo(x, y, lat, lon));
-      if (lat > 25.0 || lat < -5.0 || lon < 5.0 || lon > 45.0) {
-        EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << x << "," << y;
-        continue;
+  const TestGrid grids[] = {SmoothGrid(41, 31, 25000, 5000, 1000), SmoothGrid(401, 301, 25000, 5000, 100)};
+  for (const TestGrid& grid : grids) {  // 25N..-5, 5E..45E
+    SCOPED_TRACE(grid.ni);
+    const View view;
+    auto buffer = Interpolate(grid, view, 4);
+    MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+    int compared = 0;
+    for (int y = 0; y < view.height; ++y) {
+      for (int x = 0; x < view.width; ++x) {
+        double lat = 0.0, lon = 0.0;
+        ASSERT_TRUE(converter.Screen2Geo(x, y, lat, lon));
+        if (lat > 25.0 || lat < -5.0 || lon < 5.0 || lon > 45.0) {
+          EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << x << "," << y;
+          continue;
+        }
+        ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << x << "," << y;
+        EXPECT_NEAR(buffer->ValueAt(x, y), Oracle(grid, lat, lon), 2e-3) << x << "," << y;
+        ++compared;
       }
-      ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << x << "," << y;
-      EXPECT_NEAR(buffer->ValueAt(x, y), Oracle(grid, lat, lon), 2e-3) << x << "," << y;
-      ++compared;
     }
+    EXPECT_GT(compared, view.width * view.height / 2);
   }
-  EXPECT_GT(compared, view.width * view.height / 2);
 }
 
 TEST(InterpolationTest, BitIdenticalWithOneAndEightThreads) {
@@ -125,9 +131,11 @@ TEST(InterpolationTest, BitIdenticalWithOneAndEightThreads) {
   auto one = Interpolate(grid, view, 1);
   auto eight = Interpolate(grid, view, 8);
   auto many = Interpolate(grid, view, 400);  // more threads than rows
+  auto hardware = Interpolate(grid, view, 0);  // as the program draws
   const size_t bytes = one->GetCount() * 2 * sizeof(float);
   EXPECT_EQ(std::memcmp(one->GetData(), eight->GetData(), bytes), 0);
   EXPECT_EQ(std::memcmp(one->GetData(), many->GetData(), bytes), 0);
+  EXPECT_EQ(std::memcmp(one->GetData(), hardware->GetData(), bytes), 0);
 }
 
 TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {
@@ -206,33 +214,50 @@ TEST(InterpolationTest, SpeedsNextToACalmAreDrawnAndNeverNegative) {
   EXPECT_GE(drawn, inside);
 }
 
+// A missing point at 12N 20E hides the cells around it and nothing else, on a
+// 2-degree grid (a table of patches) and on a 0.1-degree grid seen close up
+// with more cells than the view has pixels (a patch made at each pixel).
 TEST(InterpolationTest, MissingValuesAreNotSmeared) {
-  TestGrid grid{10, 10, 20000, 10000, 2000, 2000, std::vector<float>(100, 10.0f), {}};
-  grid.values[4 * 10 + 5] = kMissingValue;  // 12N, 20E
-  const View view;
-  auto buffer = Interpolate(grid, view, 3);
-  MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
-  int hidden = 0;
-  for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) {
-      double lat = 0.0, lon = 0.0;
-      converter.Screen2Geo(x, y, lat, lon);
-      if (lat > 20.0 || lat < 2.0 || lon < 10.0 || lon > 28.0) continue;
-      const bool touchesMissing = lat > 10.0 && lat < 14.0 && lon > 18.0 && lon < 22.0;
-      const bool nearBorder = std::fabs(lat - 10.0) < 0.2 || std::fabs(lat - 14.0) < 0.2 ||
-                              std::fabs(lon - 18.0) < 0.2 || std::fabs(lon - 22.0) < 0.2;
-      if (nearBorder) continue;
-      if (touchesMissing) {
-        ++hidden;
-        EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
-      } else {
-        // Neighbouring cells keep the plain field: the gap is not smeared into them.
-        EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
-        EXPECT_EQ(buffer->ValueAt(x, y), 10.0f) << lat << "," << lon;
+  struct Case {
+    int32_t step;  // thousandths of a degree
+    int32_t radius;
+    double latitude;
+  };
+  for (const Case& c : {Case{2000, 400, 10.0}, Case{100, 5000, 12.0}}) {
+    SCOPED_TRACE(c.step);
+    const int32_t points = 18000 / c.step + 1;  // 20N..2N, 10E..28E
+    TestGrid grid{points, points, 20000, 10000, c.step, c.step,
+                  std::vector<float>(static_cast<size_t>(points * points), 10.0f), {}};
+    grid.values[static_cast<size_t>((8000 / c.step) * points + 10000 / c.step)] = kMissingValue;
+    View view;
+    view.radius = c.radius;
+    view.latitude = c.latitude;
+    auto buffer = Interpolate(grid, view, 3);
+    MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+    const double step = c.step / 1000.0;
+    const double border = step / 10.0;
+    int hidden = 0;
+    for (int y = 0; y < view.height; ++y) {
+      for (int x = 0; x < view.width; ++x) {
+        double lat = 0.0, lon = 0.0;
+        converter.Screen2Geo(x, y, lat, lon);
+        if (lat > 20.0 || lat < 2.0 || lon < 10.0 || lon > 28.0) continue;
+        const bool touchesMissing = lat > 12.0 - step && lat < 12.0 + step && lon > 20.0 - step && lon < 20.0 + step;
+        const bool nearBorder = std::fabs(lat - 12.0 + step) < border || std::fabs(lat - 12.0 - step) < border ||
+                                std::fabs(lon - 20.0 + step) < border || std::fabs(lon - 20.0 - step) < border;
+        if (nearBorder) continue;
+        if (touchesMissing) {
+          ++hidden;
+          EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
+        } else {
+          // Neighbouring cells keep the plain field: the gap is not smeared into them.
+          EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
+          EXPECT_EQ(buffer->ValueAt(x, y), 10.0f) << lat << "," << lon;
+        }
       }
     }
+    EXPECT_GT(hidden, 50);
   }
-  EXPECT_GT(hidden, 50);
 }
 
 TEST(InterpolationTest, EdgesLatitudeLimitAndLongitudeWrap) {
@@ -262,13 +287,16 @@ TEST(InterpolationTest, EdgesLatitudeLimitAndLongitudeWrap) {
 }
 
 TEST(InterpolationTest, GlobalGridIsInterpolatedAcrossTheSeam) {
-  // A 2.5-degree global grid 0..357.5E, seen one pixel per degree from 350E to
-  // 369E: the strip past the last column takes its values from both sides.
+  // A 2.5-degree global grid 0..357.5E, seen from 350E to past 360E: the strip
+  // past the last column takes its values from both sides. In the small view
+  // the grid has more cells than the view has pixels, in the large one fewer.
   class SeamConverter : public IConvertCoordinate {
    public:
+    SeamConverter(double degreesPerColumn, double degreesPerRow)
+        : degreesPerColumn_(degreesPerColumn), degreesPerRow_(degreesPerRow) {}
     bool Screen2Geo(int32_t x, int32_t y, double& latitude, double& longitude) override {
-      latitude = 40.0 - y;
-      longitude = 350.0 + 0.5 * x;
+      latitude = 40.0 - degreesPerRow_ * y;
+      longitude = 350.0 + degreesPerColumn_ * x;
       if (longitude >= 360.0) longitude -= 360.0;
       return true;
     }
@@ -276,19 +304,31 @@ TEST(InterpolationTest, GlobalGridIsInterpolatedAcrossTheSeam) {
       x = y = 0;
       return false;
     }
+
+   private:
+    double degreesPerColumn_;
+    double degreesPerRow_;
   };
-  TestGrid grid = SmoothGrid(144, 57, 70000, 0, 2500);
-  auto buffer = std::make_shared<PointsBuffer>(38, 20, 0xFFFF, PointsBuffer::kNoMeteoId);
-  VectorizedInterpolatedData data(std::make_shared<SeamConverter>(), grid.field());
-  data.SetPointsBuffer(buffer);
-  ASSERT_TRUE(data.Build(0, 38, 0, 20));
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 38; ++x) {
-      double latitude = 0.0, longitude = 0.0;
-      SeamConverter().Screen2Geo(x, y, latitude, longitude);
-      ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << latitude << ", " << longitude;
-      const double expected = Oracle(grid, latitude, longitude, true);
-      EXPECT_NEAR(buffer->ValueAt(x, y), expected, 2e-3 * std::fabs(expected)) << latitude << ", " << longitude;
+  struct Case {
+    int32_t width, height;
+    double degreesPerColumn, degreesPerRow;
+  };
+  const TestGrid grid = SmoothGrid(144, 57, 70000, 0, 2500);
+  for (const Case& c : {Case{38, 20, 0.5, 1.0}, Case{100, 90, 0.2, 0.5}}) {
+    SCOPED_TRACE(c.width);
+    auto converter = std::make_shared<SeamConverter>(c.degreesPerColumn, c.degreesPerRow);
+    auto buffer = std::make_shared<PointsBuffer>(c.width, c.height, 0xFFFF, PointsBuffer::kNoMeteoId);
+    VectorizedInterpolatedData data(converter, grid.field());
+    data.SetPointsBuffer(buffer);
+    ASSERT_TRUE(data.Build(0, c.width, 0, c.height));
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        double latitude = 0.0, longitude = 0.0;
+        converter->Screen2Geo(x, y, latitude, longitude);
+        ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << latitude << ", " << longitude;
+        const double expected = Oracle(grid, latitude, longitude, true);
+        EXPECT_NEAR(buffer->ValueAt(x, y), expected, 2e-3 * std::fabs(expected)) << latitude << ", " << longitude;
+      }
     }
   }
 }

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "TileStoreFixture.h"
 #include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
@@ -109,13 +113,37 @@ TEST(TileStoreLayoutTest, EmptyFolderReadsTheCurrentFolder) {
   EXPECT_TRUE(sampleOpens);
 }
 
+// The bytes as the program reads them, from a file on disk, and as the
+// fuzzers do, from memory.
+class StoreFiles {
+ public:
+  std::vector<std::unique_ptr<StoreFile>> of(const std::vector<uint8_t>& bytes) {
+    const std::string path = folder_.File("store" + std::to_string(++written_));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::vector<std::unique_ptr<StoreFile>> files;
+    files.push_back(OpenStoreFile(path));
+    files.push_back(MemoryStoreFile(bytes));
+    return files;
+  }
+
+ private:
+  zarvo::test_support::TemporaryFolder folder_{"zarvo-tile-store"};
+  int written_ = 0;
+};
+
+const char* const kFileKinds[] = {"on disk", "in memory"};
+
 TEST(TileStoreReaderTest, RecordsAreCheckedAgainstTheFile) {
+  StoreFiles stores;
   const std::vector<uint8_t> png = SolidPng(10, 20, 30);
   std::vector<uint8_t> bytes = RecordOf(png);
-  auto file = MemoryStoreFile(bytes);
   std::vector<uint8_t> record;
-  ASSERT_TRUE(ReadTileRecord(*file, 0, record));
-  EXPECT_EQ(record, png);  // the head restored in front of the body
+  for (const auto& file : stores.of(bytes)) {
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(ReadTileRecord(*file, 0, record));
+    EXPECT_EQ(record, png);  // the head restored in front of the body
+  }
   DecodedTile tile;
   ASSERT_TRUE(DecodeTilePng(record.data(), record.size(), tile));
   EXPECT_EQ(tile.width, 256);
@@ -141,21 +169,29 @@ TEST(TileStoreReaderTest, RecordsAreCheckedAgainstTheFile) {
       {"huge offset", bytes, int64_t{1} << 40},
   };
   for (const auto& c : bad) {
-    auto f = MemoryStoreFile(c.file);
-    EXPECT_FALSE(ReadTileRecord(*f, c.offset, record)) << c.what;
+    const auto files = stores.of(c.file);
+    for (size_t kind = 0; kind < files.size(); ++kind) {
+      ASSERT_NE(files[kind], nullptr) << c.what << ", " << kFileKinds[kind];
+      EXPECT_FALSE(ReadTileRecord(*files[kind], c.offset, record)) << c.what << ", " << kFileKinds[kind];
+    }
   }
 }
 
 TEST(TileStoreReaderTest, IndexEntriesBeyondTheFileAreRefused) {
   std::vector<uint8_t> index(1 + 4 * 20, 0);
   index[1 + 4 * 17] = 2;  // zoom 3, column 0, row 1
-  auto file = MemoryStoreFile(index);
-  int32_t entry = 0;
-  ASSERT_TRUE(ReadIndexEntry(*file, 3, 0, 1, entry));
-  EXPECT_EQ(entry, 2);
-  EXPECT_FALSE(ReadIndexEntry(*file, 3, 5, 2, entry));  // byte 233 is past the end
-  EXPECT_FALSE(ReadIndexEntry(*file, 3, 0, 8, entry));
-  EXPECT_FALSE(ReadIndexEntry(*file, 12, 0, 0, entry));
+  StoreFiles stores;
+  const auto files = stores.of(index);
+  for (size_t kind = 0; kind < files.size(); ++kind) {
+    ASSERT_NE(files[kind], nullptr) << kFileKinds[kind];
+    StoreFile& file = *files[kind];
+    int32_t entry = 0;
+    ASSERT_TRUE(ReadIndexEntry(file, 3, 0, 1, entry)) << kFileKinds[kind];
+    EXPECT_EQ(entry, 2) << kFileKinds[kind];
+    EXPECT_FALSE(ReadIndexEntry(file, 3, 5, 2, entry)) << kFileKinds[kind];  // byte 233 is past the end
+    EXPECT_FALSE(ReadIndexEntry(file, 3, 0, 8, entry)) << kFileKinds[kind];
+    EXPECT_FALSE(ReadIndexEntry(file, 12, 0, 0, entry)) << kFileKinds[kind];
+  }
 }
 
 TEST(TileStoreReaderTest, MalformedPngsFailToDecode) {

@@ -7,6 +7,7 @@
 
 #include "ShellTestEnvironment.h"
 #include "base/AppSettings.h"
+#include "common/testing/UnreadableFile.h"
 #include "weather/ColorSchemesRepository.h"
 #include "weather/JsonColorScaleBuilder.h"
 #include "zarvoRender.h"
@@ -49,6 +50,16 @@ Stops stopsOf(ColorScaleHandle scale) {
   return stops;
 }
 
+// The schemes as the program finds them: in "colorkeys" of its data folder,
+// here the test's own.
+std::shared_ptr<IColorSchemesRepository> schemesOfDataFolder(const QString& dataFolder,
+                                                             std::shared_ptr<IAppSettings> settings) {
+  qputenv("SKELVANE_DATA_DIR", QFile::encodeName(dataFolder));
+  auto repository = ColorSchemesRepositoryFactory().create(std::move(settings));
+  qunsetenv("SKELVANE_DATA_DIR");
+  return repository;
+}
+
 class ColorSchemesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +68,7 @@ class ColorSchemesTest : public ::testing::Test {
   }
   QString schemes() const { return folder.filePath(QStringLiteral("colorkeys")); }
   void scheme(const char* file, const QByteArray& text) { writeFile(schemes() + QLatin1Char('/') + file, text); }
+  std::shared_ptr<IColorSchemesRepository> installed() const { return schemesOfDataFolder(folder.path(), settings); }
 
   QTemporaryDir folder;
   std::shared_ptr<AppSettings> settings;
@@ -69,21 +81,21 @@ TEST_F(ColorSchemesTest, NamesSortedAndTheCurrentSchemeFallsBack) {
   scheme("d.json", R"({"scheme": "", "scales": []})");
   scheme("e.txt", R"({"scheme": "ignored"})");
   settings->setColorScheme(QStringLiteral("gone"));
-  ColorSchemesRepository repository(settings, schemes());
-  EXPECT_EQ(repository.schemeNames(), QStringList({"alpha", "zulu"}));
-  EXPECT_EQ(repository.currentScheme(), QStringLiteral("alpha"));
+  const auto repository = installed();
+  EXPECT_EQ(repository->schemeNames(), QStringList({"alpha", "zulu"}));
+  EXPECT_EQ(repository->currentScheme(), QStringLiteral("alpha"));
   EXPECT_EQ(settings->colorScheme(), QStringLiteral("alpha"));
 
   scheme("f.json", R"({"scheme": "default", "scales": []})");
-  ColorSchemesRepository withDefault(settings, schemes());
-  withDefault.setCurrentScheme(QStringLiteral("missing"));
-  EXPECT_EQ(withDefault.currentScheme(), QStringLiteral("default"));
-  QSignalSpy changed(&withDefault, &IColorSchemesRepository::currentColorSchemeChanged);
-  EXPECT_FALSE(withDefault.setCurrentScheme(QStringLiteral("default")));
+  const auto withDefault = installed();
+  withDefault->setCurrentScheme(QStringLiteral("missing"));
+  EXPECT_EQ(withDefault->currentScheme(), QStringLiteral("default"));
+  QSignalSpy changed(withDefault.get(), &IColorSchemesRepository::currentColorSchemeChanged);
+  EXPECT_FALSE(withDefault->setCurrentScheme(QStringLiteral("default")));
   EXPECT_EQ(changed.count(), 0);
-  EXPECT_FALSE(withDefault.setCurrentScheme(QStringLiteral("zulu")));
+  EXPECT_FALSE(withDefault->setCurrentScheme(QStringLiteral("zulu")));
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(withDefault.currentSchemePath(), schemes() + QStringLiteral("/b.json"));
+  EXPECT_EQ(withDefault->currentSchemePath(), schemes() + QStringLiteral("/b.json"));
 }
 
 TEST_F(ColorSchemesTest, AFileThatCannotBeReadIsSkipped) {
@@ -92,13 +104,11 @@ TEST_F(ColorSchemesTest, AFileThatCannotBeReadIsSkipped) {
   scheme("c.json", R"({"scheme": "charlie", "scales": []})");
   QFile::remove(schemes() + QStringLiteral("/b.json"));
   QDir().mkpath(schemes() + QStringLiteral("/b.json"));  // a folder named like a scheme file
-  const QString unreadable = schemes() + QStringLiteral("/bb.json");
-  writeFile(unreadable, R"({"scheme": "bb"})");
-  QFile::setPermissions(unreadable, QFileDevice::Permissions());
-  ColorSchemesRepository repository(settings, schemes());
-  EXPECT_TRUE(repository.schemeNames().contains(QStringLiteral("alpha")));
-  EXPECT_TRUE(repository.schemeNames().contains(QStringLiteral("charlie")));
-  EXPECT_EQ(ColorSchemesRepository(settings, folder.filePath(QStringLiteral("none"))).schemeNames(), QStringList());
+  // A scheme file that does not open, not even for root, between the others.
+  ASSERT_TRUE(zarvo::test_support::IsUnreadableRegularFile(zarvo::test_support::kUnreadableFile));
+  ASSERT_TRUE(QFile::link(QString::fromLatin1(zarvo::test_support::kUnreadableFile), schemes() + QStringLiteral("/bb.json")));
+  EXPECT_EQ(installed()->schemeNames(), QStringList({"alpha", "charlie"}));
+  EXPECT_EQ(schemesOfDataFolder(folder.filePath(QStringLiteral("none")), settings)->schemeNames(), QStringList());
 }
 
 TEST_F(ColorSchemesTest, ValuesAreConvertedByScaleNameAndColoursReadAsThePartSays) {
@@ -109,8 +119,7 @@ TEST_F(ColorSchemesTest, ValuesAreConvertedByScaleNameAndColoursReadAsThePartSay
       {"name": "pressure", "entries": [{"value": 1000, "color": [300, 2.5, 3, 255]}]},
       {"name": "pressure", "entries": [{"value": 1010, "color": [1, 1, 1, 255]}]},
       {"name": "waves"}]})");
-  auto repository = std::make_shared<ColorSchemesRepository>(settings, schemes());
-  JsonColorScaleBuilder builder(repository);
+  JsonColorScaleBuilder builder(installed());
   auto stops = [&](int entity) {
     ColorScaleHandle scale = builder.colorScaleForEntity(entity);
     const Stops result = scale ? stopsOf(scale) : Stops{};
@@ -159,13 +168,11 @@ TEST(ColorScaleNamesTest, ByMeteoIdAndEntity) {
 // The shipped schemes: every scale loads; "default" colours every field as
 // the engine's built-in scale does; the colour-blind-safe scheme differs.
 TEST(ShippedColorSchemesTest, DefaultMatchesTheEngineAndTheOtherDiffers) {
-  const QString folder = QStringLiteral(ZARVO_DATA_FOLDER "/colorkeys");
-  ColorSchemesRepository repository(nullptr, folder);
-  ASSERT_EQ(repository.schemeNames(), QStringList({"colour-blind safe", "default"}));
+  const auto shared = schemesOfDataFolder(QStringLiteral(ZARVO_DATA_FOLDER), nullptr);
+  ASSERT_EQ(shared->schemeNames(), QStringList({"colour-blind safe", "default"}));
   const uint64_t ids[] = {0x670002ULL,     0x108010000ULL, 0x20267000aULL,  0x301650000ULL,  0xa0003010000ULL,
                           0xa0101010000ULL, 0xa0102a00000ULL, 0x107010000ULL, 0x10000ULL,      0xa0200010000ULL,
                           0x101670002ULL,  0x6010a0000ULL,  0x130066000aULL, 0xa0403a00005ULL};
-  auto shared = std::make_shared<ColorSchemesRepository>(nullptr, folder);
   for (const QString& name : shared->schemeNames()) {
     shared->setCurrentScheme(name);
     JsonColorScaleBuilder builder(shared);

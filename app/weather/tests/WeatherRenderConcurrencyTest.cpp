@@ -1,8 +1,8 @@
 // The weather surface's render thread drawing real frames of a real file in a
 // real OpenGL context while the GUI thread moves, zooms and resizes the view,
-// steps the file and switches entities, as the weather map does. The verdict
-// is ThreadSanitizer's: the view and the render size are shared by the two
-// threads on every frame.
+// steps the file and switches entities, as the weather map does. The view and
+// the render size are shared by the two threads on every frame: each frame
+// must show whole values of them, and ThreadSanitizer sees every access.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -140,14 +140,16 @@ TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
   ASSERT_TRUE(drawing.start());
   ASSERT_TRUE(log.waitFor(1));
 
+  // Each view's values, as a frame drawn wholly with them shows them.
   QSet<int> radii{WeatherSurface::zoomToRadius(first.zoom)};
-  QSet<int> widths{2 * first.width}, heights{2 * first.height};
+  QSet<double> latitudes{first.latitude};
+  QList<QSize> renderSizes{QSize(first.width, first.height) * 2};
   for (int round = 1; round <= kRounds; ++round) {
     const View view(round);
     const QSize renderSize = QSize(view.width, view.height) * 2;
     radii << WeatherSurface::zoomToRadius(view.zoom);
-    widths << renderSize.width();
-    heights << renderSize.height();
+    latitudes << view.latitude;
+    renderSizes << renderSize;
     const std::function<void()> viewWrites[] = {
         [&] { surface->setCenter(GeoPoint(view.latitude, 2.0 * view.latitude)); },
         [&] { surface->setZoom(view.zoom); },
@@ -176,12 +178,14 @@ TEST(WeatherRenderConcurrency, TheViewChangesWhileTheRenderThreadDraws) {
 
   const std::vector<GeoTextureAttributes> frames = log.frames();
   EXPECT_GE(int(frames.size()), 1 + kRounds);
-  // Each frame shows one whole view, first at the map's size, then at the
+  // Each frame shows whole values of the views: one centre, one zoom, and a
+  // width and height set together, first at the map's size, then at the
   // render size.
   for (const GeoTextureAttributes& frame : frames) {
+    const QSize size(frame.width, frame.height);
     EXPECT_TRUE(radii.contains(frame.radius)) << frame.radius;
-    EXPECT_TRUE(widths.contains(frame.width) || widths.contains(2 * frame.width)) << frame.width;
-    EXPECT_TRUE(heights.contains(frame.height) || heights.contains(2 * frame.height)) << frame.height;
+    EXPECT_TRUE(renderSizes.contains(size) || renderSizes.contains(size * 2)) << frame.width << "x" << frame.height;
+    EXPECT_TRUE(latitudes.contains(frame.latitude)) << frame.latitude;
     EXPECT_DOUBLE_EQ(frame.longitude, 2.0 * frame.latitude);
   }
 }

@@ -33,6 +33,9 @@ class IInterpolatedData {
   // buffer, no memory or no worker thread); the buffer then holds no values.
   virtual bool Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) = 0;
   virtual void CalcCoefficients(const GridRecord& grid, int32_t firstCellRow, int32_t lastCellRow) = 0;
+  // The 16 coefficients of one cell into out; false for a cell with a missing
+  // corner, which is not drawn.
+  virtual bool CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn, float* out) const = 0;
   // columnPowers = (1, fc, fc^2, fc^3), rowPowers = (fr, fr^2, fr^3).
   virtual float Evaluate(const float* cell, const float* columnPowers, const float* rowPowers) const = 0;
 };

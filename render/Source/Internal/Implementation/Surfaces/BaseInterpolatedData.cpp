@@ -104,6 +104,16 @@ bool AllocatePaddedGrid(const GridField& grid, PaddedGrid& padded) {
   return padded.values && padded.missing;
 }
 
+// A grid point as the padded grid holds it: its value, or for a vector pair
+// the magnitude, and true when it is missing (its value is then 0).
+bool PaddedPoint(const GridField& grid, size_t source, float& value) {
+  const float u = grid.values[source];
+  const float v = grid.secondValues ? grid.secondValues[source] : 0.0f;
+  const bool isMissing = IsMissingValue(u) || (grid.secondValues && IsMissingValue(v));
+  value = isMissing ? 0.0f : (grid.secondValues ? std::sqrt(u * u + v * v) : u);
+  return isMissing;
+}
+
 void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
   const int32_t ni = grid.geometry.Columns();
   const size_t stride = padded.stride;
@@ -113,13 +123,20 @@ void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow,
     for (int32_t c = 0; c < ni; ++c) {
       const size_t source = static_cast<size_t>(r) * static_cast<size_t>(ni) + static_cast<size_t>(c);
       const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
-      const float u = grid.values[source];
-      const float v = grid.secondValues ? grid.secondValues[source] : 0.0f;
-      const bool isMissing = IsMissingValue(u) || (grid.secondValues && IsMissingValue(v));
-      missing[target] = isMissing ? 1 : 0;
-      values[target] = isMissing ? 0.0f : (grid.secondValues ? std::sqrt(u * u + v * v) : u);
+      missing[target] = PaddedPoint(grid, source, values[target]) ? 1 : 0;
     }
   }
+}
+
+// The grid point a padded row and column repeat, as PadBorders fills them:
+// border rows repeat the edge rows; a border column repeats the nearest edge
+// column or, across the seam, takes the column a turn away.
+size_t SourceOfPadded(const GridField& grid, int32_t paddedRow, int32_t paddedColumn) {
+  const int32_t ni = grid.geometry.Columns();
+  const int32_t row = std::clamp(paddedRow - 1, 0, grid.geometry.Rows() - 1);
+  const int32_t column =
+      grid.geometry.ClosesCircle() ? (paddedColumn - 1 + ni) % ni : std::clamp(paddedColumn - 1, 0, ni - 1);
+  return static_cast<size_t>(row) * static_cast<size_t>(ni) + static_cast<size_t>(column);
 }
 
 void PadBorders(const GridField& grid, PaddedGrid& padded) {
@@ -192,6 +209,15 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   return context;
 }
 
+// A grid with more cells than the view has pixels would spend most of a
+// table of 16 coefficients per cell on cells no pixel falls in (gigabytes
+// for a 1/30-degree global field): each pixel then works out its own cell.
+bool BaseInterpolatedData::NeedsCoefficientTable(size_t cells, int32_t xStart, int32_t xEnd, int32_t yStart,
+                                                 int32_t yEnd) {
+  const int64_t pixels = std::max<int64_t>(0, int64_t{xEnd} - xStart) * std::max<int64_t>(0, int64_t{yEnd} - yStart);
+  return static_cast<int64_t>(cells) <= pixels;
+}
+
 bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) {
   LogDebugMessage("--->BaseInterpolatedData::Build");
   if (!converter_ || !pointsBuffer_) return false;
@@ -201,45 +227,71 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
 
-  PaddedGrid padded;
   const int32_t cellColumns = CellColumns(grid_);
   const int32_t nj = grid_.geometry.Rows();
   const size_t cells = static_cast<size_t>(cellColumns) * static_cast<size_t>(nj - 1);
-  auto coefficients = AllocateTable<float>(cells * 16);
-  auto drawable = AllocateTable<uint8_t>(cells);
-  bool built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
-               MakeParallelComputation(0, nj, [this, &padded](int32_t first, int32_t last) {
-                 FillPaddedRows(grid_, padded, first, last);
-               });
-  if (built) {
-    PadBorders(grid_, padded);
-    GridRecord record;
-    record.cellsPerRow = cellColumns;
-    record.cellRows = nj - 1;
-    record.coefficients = coefficients.get();
-    record.cellDrawable = drawable.get();
-    record.paddedStride = static_cast<int32_t>(padded.stride);
-    record.paddedRows = static_cast<int32_t>(padded.rows);
-    record.padded = padded.values.get();
-    record.paddedMissing = padded.missing.get();
-    built = MakeParallelComputation(0, nj - 1, [this, &record](int32_t first, int32_t last) {
-      CalcCoefficients(record, first, last);
-    });
+  GridRecord record;
+  record.cellsPerRow = cellColumns;
+  record.cellRows = nj - 1;
+  PaddedGrid padded;
+  AlignedTable<float> coefficients;
+  AlignedTable<uint8_t> drawable;
+  bool built = true;
+  if (NeedsCoefficientTable(cells, xStart, xEnd, yStart, yEnd)) {
+    coefficients = AllocateTable<float>(cells * 16);
+    drawable = AllocateTable<uint8_t>(cells);
+    built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
+            MakeParallelComputation(0, nj, [this, &padded](int32_t first, int32_t last) {
+              FillPaddedRows(grid_, padded, first, last);
+            });
     if (built) {
-      RowContext context = MakeRowContext(record);
-      context.xStart = xStart;
-      context.xEnd = xEnd;
-      context.yStart = yStart;
-      context.yEnd = yEnd;
-      context.pointsBuffer = pointsBuffer_;
-      built = MakeParallelComputation(yStart, yEnd, [this, context](int32_t first, int32_t last) {
-        const RowContext own = context;
-        CalcMapRows(own, first, last);
+      PadBorders(grid_, padded);
+      record.coefficients = coefficients.get();
+      record.cellDrawable = drawable.get();
+      record.paddedStride = static_cast<int32_t>(padded.stride);
+      record.paddedRows = static_cast<int32_t>(padded.rows);
+      record.padded = padded.values.get();
+      record.paddedMissing = padded.missing.get();
+      built = MakeParallelComputation(0, nj - 1, [this, &record](int32_t first, int32_t last) {
+        CalcCoefficients(record, first, last);
       });
     }
   }
+  if (built) {
+    RowContext context = MakeRowContext(record);
+    context.xStart = xStart;
+    context.xEnd = xEnd;
+    context.yStart = yStart;
+    context.yEnd = yEnd;
+    context.pointsBuffer = pointsBuffer_;
+    built = MakeParallelComputation(yStart, yEnd, [this, context](int32_t first, int32_t last) {
+      const RowContext own = context;
+      CalcMapRows(own, first, last);
+    });
+  }
   LogDebugMessage("<---BaseInterpolatedData::Build");
   return built;
+}
+
+// The patch of one cell from its 4 x 4 points read from the grid itself, for
+// drawing without a table.
+bool BaseInterpolatedData::CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const {
+  float values[16];
+  uint8_t missing[16];
+  for (int32_t k = 0; k < 4; ++k) {
+    for (int32_t l = 0; l < 4; ++l) {
+      const size_t source = SourceOfPadded(grid_, cellRow + k, cellColumn + l);
+      missing[k * 4 + l] = PaddedPoint(grid_, source, values[k * 4 + l]) ? 1 : 0;
+    }
+  }
+  GridRecord stencil;
+  stencil.cellsPerRow = 1;
+  stencil.cellRows = 1;
+  stencil.paddedStride = 4;
+  stencil.paddedRows = 4;
+  stencil.padded = values;
+  stencil.paddedMissing = missing;
+  return CalcCell(stencil, 0, 0, patch);
 }
 
 void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first, int32_t last) {
@@ -247,6 +299,10 @@ void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first,
   LogDebugMessage("----->BaseInterpolatedData::CalcMapRows('%d', '%d') pid = '%s' core = '%d'", first, last,
                   thread.c_str(), -1);
   IPointsBuffer& buffer = *context.pointsBuffer;
+  // Without a table, the patch of the last cell a pixel fell in.
+  alignas(16) float ownPatch[16];
+  size_t ownCell = std::numeric_limits<size_t>::max();
+  bool ownCellDrawable = false;
   for (int32_t y = first; y < last; ++y) {
     for (int32_t x = context.xEnd - 1; x >= context.xStart; --x) {
       buffer.ResetPoint(x, y);
@@ -266,10 +322,21 @@ void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first,
       Locate(static_cast<float>(longitude - context.west), context.dlon, context.cellsPerRow, column, fc);
       const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(context.cellsPerRow) +
                           static_cast<size_t>(column);
-      if (!context.cellDrawable[cell]) continue;
+      const float* patch = nullptr;
+      if (context.coefficients != nullptr) {
+        if (!context.cellDrawable[cell]) continue;
+        patch = context.coefficients + cell * 16;
+      } else {
+        if (cell != ownCell) {
+          ownCell = cell;
+          ownCellDrawable = CalcOwnCell(row, column, ownPatch);
+        }
+        if (!ownCellDrawable) continue;
+        patch = ownPatch;
+      }
       const float columnPowers[4] = {1.0f, fc, fc * fc, fc * fc * fc};
       const float rowPowers[3] = {fr, fr * fr, fr * fr * fr};
-      const float value = Evaluate(context.coefficients + cell * 16, columnPowers, rowPowers);
+      const float value = Evaluate(patch, columnPowers, rowPowers);
       // The cubic overshoots next to a calm: a speed is never below 0.
       buffer.SetPoint(x, y, grid_.secondValues != nullptr ? std::max(value, 0.0f) : value);
     }

@@ -13,7 +13,9 @@ namespace zarvo::render {
 
 // Bicubic interpolation of a regular grid at the pixels of a view: the grid is
 // turned into one patch per cell, then every pixel is converted to a position
-// and its patch evaluated there. Both passes run on every hardware thread.
+// and its patch evaluated there; for a grid with more cells than the view has
+// pixels, each pixel makes the patch of its own cell from the grid instead, and
+// no table is made. Both passes run on every hardware thread.
 // For a vector pair the magnitude is interpolated.
 class BaseInterpolatedData : public IInterpolatedData {
  public:
@@ -28,7 +30,7 @@ class BaseInterpolatedData : public IInterpolatedData {
     std::shared_ptr<IPointsBuffer> pointsBuffer;
     int32_t cellsPerRow = 0;
     int32_t cellRows = 0;
-    const float* coefficients = nullptr;
+    const float* coefficients = nullptr;  // null: each pixel works out its cell
     const uint8_t* cellDrawable = nullptr;
     float dlon = 0.0f;
     float dlat = 0.0f;
@@ -55,6 +57,8 @@ class BaseInterpolatedData : public IInterpolatedData {
 
  private:
   RowContext MakeRowContext(const GridRecord& record) const;
+  bool CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const;
+  static bool NeedsCoefficientTable(size_t cells, int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd);
 
   GridField grid_;
   std::shared_ptr<IConvertCoordinate> converter_;

@@ -43,31 +43,33 @@ bool CornerMissing(const GridRecord& grid, size_t topRow, size_t leftColumn) {
 
 void VectorizedInterpolatedData::CalcCoefficients(const GridRecord& grid, int32_t firstCellRow,
                                                   int32_t lastCellRow) {
-  Lanes basisColumns[4];  // column l of the basis: (M(0,l), M(1,l), M(2,l), M(3,l))
-  for (int l = 0; l < 4; ++l) basisColumns[l] = Lanes{kBasis[0][l], kBasis[1][l], kBasis[2][l], kBasis[3][l]};
-
   for (int32_t a = firstCellRow; a < lastCellRow; ++a) {
     for (int32_t c = 0; c < grid.cellsPerRow; ++c) {
       const size_t cell = static_cast<size_t>(a) * static_cast<size_t>(grid.cellsPerRow) + static_cast<size_t>(c);
-      const auto topRow = static_cast<size_t>(a);
-      const auto leftColumn = static_cast<size_t>(c);
-      const bool missingCorner = CornerMissing(grid, topRow, leftColumn);
-      grid.cellDrawable[cell] = missingCorner ? 0 : 1;
-      // Q = P x M^T, one row of the stencil at a time.
-      Lanes q[4];
-      for (int k = 0; k < 4; ++k) {
-        q[k] = Splat(0.0f);
-        for (int l = 0; l < 4; ++l) q[k] += Splat(StencilValue(grid, topRow, leftColumn, k, l)) * basisColumns[l];
-      }
-      // C = M x Q.
-      float* out = grid.coefficients + cell * 16;
-      for (int i = 0; i < 4; ++i) {
-        Lanes row = Splat(0.0f);
-        for (int k = 0; k < 4; ++k) row += Splat(kBasis[i][k]) * q[k];
-        std::memcpy(out + 4 * i, &row, sizeof row);
-      }
+      grid.cellDrawable[cell] = CalcCell(grid, a, c, grid.coefficients + cell * 16) ? 1 : 0;
     }
   }
+}
+
+bool VectorizedInterpolatedData::CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn,
+                                          float* out) const {
+  Lanes basisColumns[4];  // column l of the basis: (M(0,l), M(1,l), M(2,l), M(3,l))
+  for (int l = 0; l < 4; ++l) basisColumns[l] = Lanes{kBasis[0][l], kBasis[1][l], kBasis[2][l], kBasis[3][l]};
+  const auto topRow = static_cast<size_t>(cellRow);
+  const auto leftColumn = static_cast<size_t>(cellColumn);
+  // Q = P x M^T, one row of the stencil at a time.
+  Lanes q[4];
+  for (int k = 0; k < 4; ++k) {
+    q[k] = Splat(0.0f);
+    for (int l = 0; l < 4; ++l) q[k] += Splat(StencilValue(grid, topRow, leftColumn, k, l)) * basisColumns[l];
+  }
+  // C = M x Q.
+  for (int i = 0; i < 4; ++i) {
+    Lanes row = Splat(0.0f);
+    for (int k = 0; k < 4; ++k) row += Splat(kBasis[i][k]) * q[k];
+    std::memcpy(out + 4 * i, &row, sizeof row);
+  }
+  return !CornerMissing(grid, topRow, leftColumn);
 }
 
 float VectorizedInterpolatedData::Evaluate(const float* cell, const float* columnPowers,

@@ -74,10 +74,10 @@ bool readNumber(std::string_view field, double& value) {
 }  // namespace
 
 bool BoatPolar::loadPolar(const std::string& path) {
-  clear();
+  Clear();
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    return refuse("cannot open " + path);
+    return Refuse("cannot open " + path);
   }
   std::string text;
   text.reserve(4096);
@@ -85,17 +85,17 @@ bool BoatPolar::loadPolar(const std::string& path) {
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(file.gcount()));
     if (text.size() > kMaxFileSize) {
-      return refuse("larger than 16 MiB");
+      return Refuse("larger than 16 MiB");
     }
   }
   if (file.bad()) {
-    return refuse("read error");
+    return Refuse("read error");
   }
-  return parsePolar(text);
+  return ParsePolar(text);
 }
 
-bool BoatPolar::parsePolar(std::string_view text) {
-  clear();
+bool BoatPolar::ParsePolar(std::string_view text) {
+  Clear();
   std::vector<std::vector<std::string_view>> lines;
   for (std::string_view line : splitLines(text)) {
     std::vector<std::string_view> fields = splitFields(line);
@@ -104,14 +104,14 @@ bool BoatPolar::parsePolar(std::string_view text) {
     }
   }
   if (lines.empty()) {
-    return refuse("no table");
+    return Refuse("no table");
   }
   const std::size_t fieldCount = lines.front().size();
   if (fieldCount < 3) {
-    return refuse("the header needs a label and at least two wind speeds");
+    return Refuse("the header needs a label and at least two wind speeds");
   }
   if (lines.size() < 3) {
-    return refuse("the table needs at least two angle rows");
+    return Refuse("the table needs at least two angle rows");
   }
   columns_ = static_cast<std::int32_t>(fieldCount - 1);
   rows_ = static_cast<std::int32_t>(lines.size() - 1);
@@ -119,7 +119,7 @@ bool BoatPolar::parsePolar(std::string_view text) {
   for (std::size_t k = 1; k < fieldCount; ++k) {
     double knots;
     if (!readNumber(lines.front()[k], knots) || knots <= previous) {
-      return refuse("header field " + std::to_string(k + 1) + " is no ascending wind speed");
+      return Refuse("header field " + std::to_string(k + 1) + " is no ascending wind speed");
     }
     previous = knots;
     speeds_.emplace(knots * kKnotsToMetresPerSecond, static_cast<std::int32_t>(k - 1));
@@ -130,32 +130,32 @@ bool BoatPolar::parsePolar(std::string_view text) {
     const std::vector<std::string_view>& fields = lines[r];
     const std::string where = "row " + std::to_string(r);
     if (fields.size() != fieldCount) {
-      return refuse(where + " has " + std::to_string(fields.size()) + " fields, the header " +
+      return Refuse(where + " has " + std::to_string(fields.size()) + " fields, the header " +
                     std::to_string(fieldCount));
     }
     double angle;
     if (!readNumber(fields[0], angle) || angle <= previous || angle > 180.0) {
-      return refuse(where + ": no ascending true wind angle from 0 to 180");
+      return Refuse(where + ": no ascending true wind angle from 0 to 180");
     }
     previous = angle;
     angles_.emplace(angle, static_cast<std::int32_t>(r - 1));
     for (std::size_t k = 1; k < fieldCount; ++k) {
       double knots;
       if (!readNumber(fields[k], knots)) {
-        return refuse(where + ", field " + std::to_string(k + 1) + " is no boat speed");
+        return Refuse(where + ", field " + std::to_string(k + 1) + " is no boat speed");
       }
       values_.push_back(knots * kKnotsToMetresPerSecond);
     }
   }
   largestAngle_ = angles_.rbegin()->first;
-  buildPatches();
+  BuildPatches();
   return true;
 }
 
 // The values padded with a column of zeros before the first wind speed, a
 // linearly extrapolated column after the last, and the first and last rows
 // repeated; then one patch per cell of the table.
-void BoatPolar::buildPatches() {
+void BoatPolar::BuildPatches() {
   const std::size_t m = static_cast<std::size_t>(rows_);
   const std::size_t n = static_cast<std::size_t>(columns_);
   const std::size_t width = n + 2;
@@ -194,7 +194,7 @@ void BoatPolar::buildPatches() {
   }
 }
 
-BoatPolar::Bracket BoatPolar::bracket(const std::map<double, std::int32_t>& table, double value) {
+BoatPolar::Bracket BoatPolar::BracketOf(const std::map<double, std::int32_t>& table, double value) {
   auto high = table.upper_bound(value);
   if (high == table.end()) {
     --high;
@@ -215,8 +215,8 @@ double BoatPolar::boatSpeed(double angle, double speed) const {
   if (folded > largestAngle_) {
     return 0.0;
   }
-  const Bracket column = bracket(speeds_, speed);
-  const Bracket row = bracket(angles_, folded);
+  const Bracket column = BracketOf(speeds_, speed);
+  const Bracket row = BracketOf(angles_, folded);
   const PolarPatch& p =
       patches_[static_cast<std::size_t>(row.index) * static_cast<std::size_t>(columns_ - 1) +
                static_cast<std::size_t>(column.index)];
@@ -231,13 +231,13 @@ double BoatPolar::boatSpeed(double angle, double speed) const {
   return std::fabs(v) <= kLargestSpeedAnswer ? v : 0.0;
 }
 
-bool BoatPolar::refuse(std::string reason) {
-  clear();
+bool BoatPolar::Refuse(std::string reason) {
+  Clear();
   error_ = std::move(reason);
   return false;
 }
 
-void BoatPolar::clear() {
+void BoatPolar::Clear() {
   speeds_.clear();
   angles_.clear();
   columns_ = 0;

@@ -36,7 +36,7 @@ class BoatPolar {
   // reason in Error(), when the file cannot be read or is refused.
   bool loadPolar(const std::string& path);
   // The same for a table already in memory.
-  bool parsePolar(std::string_view text);
+  bool ParsePolar(std::string_view text);
 
   // Boat speed in m/s for a true wind angle in degrees (any sign, any turn)
   // and a true wind speed in m/s; 0 beyond the largest angle, for an empty
@@ -55,10 +55,10 @@ class BoatPolar {
     std::int32_t index;
     double fraction;
   };
-  static Bracket bracket(const std::map<double, std::int32_t>& table, double value);
-  bool refuse(std::string reason);
-  void clear();
-  void buildPatches();
+  static Bracket BracketOf(const std::map<double, std::int32_t>& table, double value);
+  bool Refuse(std::string reason);
+  void Clear();
+  void BuildPatches();
 
   std::map<double, std::int32_t> speeds_;
   std::map<double, std::int32_t> angles_;

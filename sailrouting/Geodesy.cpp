@@ -124,8 +124,8 @@ class AntipodalSolver {
     }
     // A point on the equator counts as just south of it (-0).
     latSign_ = std::signbit(latitude1) ? 1.0 : -1.0;
-    setReduced(latitude1 * latSign_ * kDegToRad, sinBeta1_, cosBeta1_);
-    setReduced(latitude2 * latSign_ * kDegToRad, sinBeta2_, cosBeta2_);
+    SetReduced(latitude1 * latSign_ * kDegToRad, sinBeta1_, cosBeta1_);
+    SetReduced(latitude2 * latSign_ * kDegToRad, sinBeta2_, cosBeta2_);
   }
 
   GeodesicInverse Solve() const {
@@ -136,10 +136,10 @@ class AntipodalSolver {
       if (middle <= low || middle >= high) {
         break;
       }
-      (evaluate(middle).lon12 < lon12_ ? low : high) = middle;
+      (Evaluate(middle).lon12 < lon12_ ? low : high) = middle;
     }
-    const Arc arc = evaluate(0.5 * (low + high));
-    return finish(arc);
+    const Arc arc = Evaluate(0.5 * (low + high));
+    return Finish(arc);
   }
 
  private:
@@ -150,7 +150,7 @@ class AntipodalSolver {
     double lon12;
   };
 
-  static void setReduced(double latitude, double& sinBeta, double& cosBeta) {
+  static void SetReduced(double latitude, double& sinBeta, double& cosBeta) {
     sinBeta = kOneMinusFlattening * std::sin(latitude);
     cosBeta = std::cos(latitude);
     const double norm = std::hypot(sinBeta, cosBeta);
@@ -158,7 +158,7 @@ class AntipodalSolver {
     cosBeta = std::max(cosBeta / norm, 1e-300);
   }
 
-  static void normalize(double& y, double& x) {
+  static void Normalize(double& y, double& x) {
     const double norm = std::hypot(y, x);
     y /= norm;
     x /= norm;
@@ -166,7 +166,7 @@ class AntipodalSolver {
 
   // The geodesic leaving point 1 at `alpha1` up to its first meeting with
   // latitude 2 (measured from the equator crossing, as Vincenty's sigma1).
-  Arc evaluate(double alpha1) const {
+  Arc Evaluate(double alpha1) const {
     Arc arc{};
     arc.sinAlpha1 = std::sin(alpha1);
     arc.cosAlpha1 = std::cos(alpha1);
@@ -177,7 +177,7 @@ class AntipodalSolver {
     double cosSigma1 = arc.cosAlpha1 * cosBeta1_;
     const double sinOmega1 = arc.sinAlpha0 * sinBeta1_;
     const double cosOmega1 = cosSigma1;
-    normalize(sinSigma1, cosSigma1);
+    Normalize(sinSigma1, cosSigma1);
 
     arc.sinAlpha2 = cosBeta2_ != cosBeta1_ ? arc.sinAlpha0 / cosBeta2_ : arc.sinAlpha1;
     if (cosBeta2_ != cosBeta1_ || std::fabs(sinBeta2_) != -sinBeta1_) {
@@ -192,7 +192,7 @@ class AntipodalSolver {
     double cosSigma2 = arc.cosAlpha2 * cosBeta2_;
     const double sinOmega2 = arc.sinAlpha0 * sinBeta2_;
     const double cosOmega2 = cosSigma2;
-    normalize(sinSigma2, cosSigma2);
+    Normalize(sinSigma2, cosSigma2);
 
     arc.sinSigma12 = std::max(0.0, cosSigma1 * sinSigma2 - sinSigma1 * cosSigma2);
     arc.cosSigma12 = cosSigma1 * cosSigma2 + sinSigma1 * sinSigma2;
@@ -205,7 +205,7 @@ class AntipodalSolver {
     return arc;
   }
 
-  GeodesicInverse finish(const Arc& arc) const {
+  GeodesicInverse Finish(const Arc& arc) const {
     const Series series = seriesFor(arc.cosSqAlpha0);
     const double fourSinSqMinusThree = 4.0 * arc.sinSigma12 * arc.sinSigma12 - 3.0;
     const double distance =

@@ -2,8 +2,8 @@
 
 #include <QtDebug>
 
-#include "shell/AppConfig.h"
-#include "shell/ServiceRegistry.h"
+#include "base/AppConfig.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane {
 

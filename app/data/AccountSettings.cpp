@@ -3,8 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "shell/AppConfig.h"
-#include "shell/ServiceRegistry.h"
+#include "base/AppConfig.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

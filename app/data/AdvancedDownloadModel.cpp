@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include "shell/DataPaths.h"
-#include "shell/ServiceRegistry.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

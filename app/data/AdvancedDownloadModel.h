@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "base/IBuoyDataSource.h"
 #include "buoy/zarvoBuoy.h"
-#include "data/IBuoyDataSource.h"
 
 namespace skelvane {
 

@@ -8,10 +8,10 @@
 #include <QTimeZone>
 #include <algorithm>
 
-#include "shell/DataPaths.h"
-#include "shell/FileTimes.h"
-#include "shell/MeteoEntityId.h"
-#include "shell/ServiceRegistry.h"
+#include "base/DataPaths.h"
+#include "base/FileTimes.h"
+#include "base/MeteoEntityId.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

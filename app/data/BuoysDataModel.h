@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 
+#include "base/IBuoyDataSource.h"
+#include "base/IWeatherLoader.h"
+#include "base/QmlObjectList.h"
 #include "data/BuoyElement.h"
-#include "data/IBuoyDataSource.h"
-#include "data/IWeatherLoader.h"
-#include "shell/QmlObjectList.h"
 
 namespace skelvane {
 

@@ -5,8 +5,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "base/MeteoEntityId.h"
 #include "data/ResourceEntity.h"
-#include "shell/MeteoEntityId.h"
 
 namespace skelvane {
 

@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "data/IDataServiceSession.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane {
 

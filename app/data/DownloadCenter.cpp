@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QtDebug>
 
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
-#include "shell/ServiceRegistry.h"
-#include "weather/WeatherFileInventory.h"
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
+#include "base/ServiceRegistry.h"
+#include "base/WeatherFileInventory.h"
 
 namespace skelvane {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 
-#include "data/IDataServiceSession.h"
-#include "data/IWeatherLoader.h"
-#include "shell/IAppSettings.h"
-#include "weather/IWeatherFileInventoryAssistant.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
+#include "base/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherLoader.h"
 
 namespace skelvane {
 

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <memory>
 
+#include "base/IMeteoEntityAssistant.h"
 #include "data/MeteoFileRecord.h"
-#include "weather/IMeteoEntityAssistant.h"
 
 namespace skelvane {
 

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "shell/DataPaths.h"
-#include "shell/ServiceRegistry.h"
-#include "weather/WeatherFileInventory.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
+#include "base/WeatherFileInventory.h"
 
 namespace skelvane {
 

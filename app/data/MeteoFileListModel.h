@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherRequestPatternAssistant.h"
 #include "data/MeteoFileListElement.h"
-#include "weather/IWeatherFileInventoryAssistant.h"
-#include "weather/IWeatherRequestPatternAssistant.h"
 
 namespace skelvane {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "data/GeoRegion.h"
+#include "base/GeoRegion.h"
 
 namespace skelvane {
 

@@ -1,6 +1,6 @@
 #include "data/ResourceElement.h"
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

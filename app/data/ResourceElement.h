@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "data/IResourceEntity.h"
+#include "base/IResourceEntity.h"
 
 namespace skelvane {
 

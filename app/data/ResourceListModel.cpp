@@ -1,7 +1,7 @@
 #include "data/ResourceListModel.h"
 
-#include "shell/AppState.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
+#include "data/ResourceImages.h"
 
 namespace skelvane {
 

@@ -5,7 +5,7 @@
 #include <QQmlListProperty>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
+#include "base/IDataServiceSession.h"
 #include "data/ResourceElement.h"
 
 namespace skelvane {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
 #include "data/ResourceEntity.h"
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
 
 namespace skelvane {
 

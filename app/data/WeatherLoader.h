@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "data/IWeatherLoader.h"
+#include "base/IWeatherLoader.h"
 #include "data/WeatherRequest.h"
 #include "request/zarvoRequest.h"
 

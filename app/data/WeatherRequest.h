@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/GeoRegion.h"
-#include "data/IResourceEntity.h"
+#include "base/GeoRegion.h"
+#include "base/IResourceEntity.h"
 
 namespace skelvane {
 

@@ -4,9 +4,9 @@
 #include <QString>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
-#include "weather/IWeatherCache.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
+#include "base/IWeatherCache.h"
 
 namespace skelvane {
 
@@ -60,8 +60,5 @@ class AppState : public QObject {
   QString activeResourceTitle_;
   QString activeResourceDetails_;
 };
-
-// The picture shown for a catalogue resource; empty for unknown ids.
-QString resourceImagePath(int resourceId);
 
 }  // namespace skelvane

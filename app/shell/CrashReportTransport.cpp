@@ -11,8 +11,8 @@
 #include <QtDebug>
 #include <cstdlib>
 
-#include "shell/AppConfig.h"
-#include "shell/DataPaths.h"
+#include "base/AppConfig.h"
+#include "base/DataPaths.h"
 #include "shell/MessageHandler.h"
 
 namespace skelvane {

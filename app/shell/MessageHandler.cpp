@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 
 namespace skelvane {
 

@@ -16,14 +16,14 @@
 #include <QTimer>
 #include <QtDebug>
 
-#include "shell/AppConfig.h"
-#include "shell/AppSettings.h"
+#include "base/AppConfig.h"
+#include "base/AppSettings.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
-#include "shell/DataPaths.h"
 #include "shell/MessageHandler.h"
 #include "shell/QmlRegistration.h"
-#include "shell/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -1,6 +1,6 @@
 #include "ui/BuoysSettings.h"
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

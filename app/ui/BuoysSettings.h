@@ -3,7 +3,7 @@
 #include <QObject>
 #include <memory>
 
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
 
 namespace skelvane {
 

@@ -1,6 +1,6 @@
 #include "ui/ColorSchemeModel.h"
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

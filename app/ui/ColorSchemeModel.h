@@ -4,7 +4,7 @@
 #include <QQmlListProperty>
 #include <memory>
 
-#include "shell/QmlObjectList.h"
+#include "base/QmlObjectList.h"
 #include "ui/ColorSchemeElement.h"
 
 namespace skelvane {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/DataPaths.h"
-#include "shell/ServiceRegistry.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
 #include "ui/MapTypes.h"
 
 namespace skelvane {

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
 
 namespace skelvane {
 

@@ -1,6 +1,6 @@
 #include "ui/MapTypeModel.h"
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "ui/MapTypes.h"
 
 namespace skelvane {

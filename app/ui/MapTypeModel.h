@@ -4,8 +4,8 @@
 #include <QQmlListProperty>
 #include <memory>
 
-#include "shell/IAppSettings.h"
-#include "shell/QmlObjectList.h"
+#include "base/IAppSettings.h"
+#include "base/QmlObjectList.h"
 #include "ui/MapTypeElement.h"
 
 namespace skelvane {

@@ -2,7 +2,7 @@
 
 #include <QGeoServiceProvider>
 
-#include "shell/AppConfig.h"
+#include "base/AppConfig.h"
 
 namespace skelvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/MeteoButtonState.h"
+#include "base/MeteoButtonState.h"
 
 namespace skelvane {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "weather/IMeteoEntity.h"
+#include "base/IMeteoEntity.h"
 
 namespace skelvane {
 

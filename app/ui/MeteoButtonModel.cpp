@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "shell/MeteoButtonState.h"
-#include "shell/ServiceRegistry.h"
+#include "base/MeteoButtonState.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -4,12 +4,12 @@
 #include <QQmlListProperty>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
-#include "shell/QmlObjectList.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
+#include "base/IMeteoEntityBox.h"
+#include "base/IWeatherCache.h"
+#include "base/QmlObjectList.h"
 #include "ui/MeteoButton.h"
-#include "weather/IMeteoEntityBox.h"
-#include "weather/IWeatherCache.h"
 
 namespace skelvane {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <map>
 
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
-#include "shell/ServiceRegistry.h"
-#include "shell/UnitTables.h"
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
+#include "base/ServiceRegistry.h"
+#include "base/UnitTables.h"
 #include "ui/TimeLabelSequence.h"
 #include "weather/WeatherFile.h"
 #include "zarvoRender.h"

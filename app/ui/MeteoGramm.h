@@ -7,14 +7,14 @@
 #include <functional>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "data/IWeatherLoader.h"
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
+#include "base/IColorScaleBuilder.h"
+#include "base/IDataServiceSession.h"
+#include "base/IDepthData.h"
+#include "base/IMeteoEntityAssistant.h"
+#include "base/IWeatherLoader.h"
 #include "ui/MeteogramData.h"
 #include "ui/MeteogramPainter.h"
-#include "weather/IColorScaleBuilder.h"
-#include "weather/IDepthData.h"
-#include "weather/IMeteoEntityAssistant.h"
 
 namespace skelvane {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/MeteoEntityId.h"
-#include "shell/UnitTables.h"
+#include "base/MeteoEntityId.h"
+#include "base/UnitTables.h"
 
 namespace skelvane {
 

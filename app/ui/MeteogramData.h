@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "weather/IMeteoEntityAssistant.h"
-#include "weather/IWeatherFile.h"
+#include "base/IMeteoEntityAssistant.h"
+#include "base/IWeatherFile.h"
 
 namespace skelvane {
 

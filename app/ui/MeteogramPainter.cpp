@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/MeteoEntityId.h"
+#include "base/MeteoEntityId.h"
 
 namespace skelvane {
 

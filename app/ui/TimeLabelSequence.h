@@ -5,7 +5,7 @@
 #include <QQmlListProperty>
 #include <QVector>
 
-#include "shell/QmlObjectList.h"
+#include "base/QmlObjectList.h"
 #include "ui/DateLabel.h"
 #include "ui/TimeLabel.h"
 

@@ -1,6 +1,6 @@
 #include "ui/WeatherPickerSettings.h"
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "shell/PlatformId.h"
-#include "shell/ServiceRegistry.h"
+#include "base/PlatformId.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

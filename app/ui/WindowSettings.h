@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "shell/IAppSettings.h"
+#include "base/IAppSettings.h"
 
 namespace skelvane {
 

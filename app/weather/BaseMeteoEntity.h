@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "weather/IMeteoEntity.h"
+#include "base/IMeteoEntity.h"
 
 namespace skelvane {
 

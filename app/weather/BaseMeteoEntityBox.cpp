@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 #include "weather/JsonMeteoBoxSerializer.h"
 
 namespace skelvane {

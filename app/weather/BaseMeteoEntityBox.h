@@ -3,7 +3,7 @@
 #include <QList>
 #include <memory>
 
-#include "weather/IMeteoEntityBox.h"
+#include "base/IMeteoEntityBox.h"
 
 namespace skelvane {
 

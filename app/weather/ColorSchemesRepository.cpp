@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QtDebug>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "weather/IColorSchemesRepository.h"
+#include "base/IColorSchemesRepository.h"
 
 namespace skelvane {
 

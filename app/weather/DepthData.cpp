@@ -3,7 +3,7 @@
 #include <QFile>
 #include <map>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "weather/IDepthData.h"
+#include "base/IDepthData.h"
 
 namespace skelvane {
 

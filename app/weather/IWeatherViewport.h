@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "data/GeoRegion.h"
-#include "weather/IWeatherFile.h"
+#include "base/GeoRegion.h"
+#include "base/IWeatherFile.h"
 
 namespace skelvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "weather/IColorScaleBuilder.h"
+#include "base/IColorScaleBuilder.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <QJsonDocument>
 
-#include "shell/WholeFileWriter.h"
+#include "base/WholeFileWriter.h"
 #include "weather/PatternExceptions.h"
 
 namespace skelvane::json_fields {

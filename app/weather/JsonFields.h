@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "data/GeoRegion.h"
+#include "base/GeoRegion.h"
 
 // JSON pieces the sidecars and the request patterns share.
 namespace skelvane::json_fields {

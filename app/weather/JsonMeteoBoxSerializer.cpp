@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QtDebug>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 #include "weather/BaseMeteoEntity.h"
 #include "weather/JsonFields.h"
 

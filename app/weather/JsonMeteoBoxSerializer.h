@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 
-#include "weather/IMeteoEntityBox.h"
+#include "base/IMeteoEntityBox.h"
 
 namespace skelvane {
 

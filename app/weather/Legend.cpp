@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "shell/ServiceRegistry.h"
-#include "shell/UnitTables.h"
+#include "base/ServiceRegistry.h"
+#include "base/UnitTables.h"
 
 namespace skelvane {
 

@@ -3,8 +3,8 @@
 #include <QQuickPaintedItem>
 #include <memory>
 
-#include "shell/IAppSettings.h"
-#include "weather/IColorScaleBuilder.h"
+#include "base/IAppSettings.h"
+#include "base/IColorScaleBuilder.h"
 #include "zarvoRender.h"
 
 namespace skelvane {

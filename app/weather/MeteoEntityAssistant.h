@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weather/IMeteoEntityAssistant.h"
+#include "base/IMeteoEntityAssistant.h"
 
 namespace skelvane {
 

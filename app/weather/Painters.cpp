@@ -254,30 +254,39 @@ bool isMarineEntity(int meteoEntity) {
   }
 }
 
+namespace {
+
+// Makes a painter over the view, with the arguments of its own after it.
+template <typename Painter, typename... Extra>
+std::shared_ptr<BaseMeteoPainter> makePainter(std::shared_ptr<IColorScaleBuilder> builder, const PainterView& v,
+                                              Extra... extra) {
+  return std::make_shared<Painter>(std::move(builder), v.width, v.height, v.latitude, v.longitude, v.radius,
+                                   extra...);
+}
+
+}  // namespace
+
 std::shared_ptr<BaseMeteoPainter> createMeteoPainter(int meteoEntity, std::shared_ptr<IColorScaleBuilder> builder,
                                                      const PainterView& v, bool isobarsShown, int pressureUnit) {
   auto b = std::move(builder);
   switch (meteoEntity) {
-    case 1: return std::make_shared<WindPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 2: return std::make_shared<PrecipitationPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 3:
-      return std::make_shared<PressurePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius, isobarsShown,
-                                               pressureUnit);
-    case 4:
-      return std::make_shared<ComboPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius, pressureUnit);
-    case 5: return std::make_shared<AirTemperaturePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 6: return std::make_shared<WindWavesPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 7: return std::make_shared<WavesPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 8: return std::make_shared<SSTPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 9: return std::make_shared<TidalPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 10: return std::make_shared<NexRadPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 11: return std::make_shared<CurrentsPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 12: return std::make_shared<SalinityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 16: return std::make_shared<IcePainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 17: return std::make_shared<HumidityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 18: return std::make_shared<DewPointPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 19: return std::make_shared<CloudPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
-    case 20: return std::make_shared<VisibilityPainter>(b, v.width, v.height, v.latitude, v.longitude, v.radius);
+    case 1: return makePainter<WindPainter>(b, v);
+    case 2: return makePainter<PrecipitationPainter>(b, v);
+    case 3: return makePainter<PressurePainter>(b, v, isobarsShown, pressureUnit);
+    case 4: return makePainter<ComboPainter>(b, v, pressureUnit);
+    case 5: return makePainter<AirTemperaturePainter>(b, v);
+    case 6: return makePainter<WindWavesPainter>(b, v);
+    case 7: return makePainter<WavesPainter>(b, v);
+    case 8: return makePainter<SSTPainter>(b, v);
+    case 9: return makePainter<TidalPainter>(b, v);
+    case 10: return makePainter<NexRadPainter>(b, v);
+    case 11: return makePainter<CurrentsPainter>(b, v);
+    case 12: return makePainter<SalinityPainter>(b, v);
+    case 16: return makePainter<IcePainter>(b, v);
+    case 17: return makePainter<HumidityPainter>(b, v);
+    case 18: return makePainter<DewPointPainter>(b, v);
+    case 19: return makePainter<CloudPainter>(b, v);
+    case 20: return makePainter<VisibilityPainter>(b, v);
     default: return nullptr;
   }
 }

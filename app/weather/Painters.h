@@ -4,10 +4,10 @@
 #include <memory>
 #include <mutex>
 
-#include "weather/IColorScaleBuilder.h"
-#include "weather/IDepthData.h"
+#include "base/IColorScaleBuilder.h"
+#include "base/IDepthData.h"
+#include "base/IWeatherFile.h"
 #include "weather/ITexturePainter.h"
-#include "weather/IWeatherFile.h"
 #include "zarvoRender.h"
 
 namespace skelvane {

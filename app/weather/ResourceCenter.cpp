@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <cmath>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 
 namespace skelvane {
 

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <memory>
 
-#include "data/IDataServiceSession.h"
-#include "shell/IAppSettings.h"
-#include "weather/IWeatherCache.h"
+#include "base/IAppSettings.h"
+#include "base/IDataServiceSession.h"
+#include "base/IWeatherCache.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "weather/IWeatherCache.h"
+#include "base/IWeatherCache.h"
 
 namespace skelvane {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <QtDebug>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/CacheResources.h"
 #include "weather/GribFileSurvey.h"
 #include "weather/PatternExceptions.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "shell/IAppSettings.h"
-#include "weather/IWeatherCache.h"
+#include "base/IAppSettings.h"
+#include "base/IWeatherCache.h"
 
 namespace skelvane {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "weather/IWeatherFile.h"
+#include "base/IWeatherFile.h"
 
 namespace skelvane {
 

@@ -8,7 +8,7 @@
 #include <QtDebug>
 #include <algorithm>
 
-#include "shell/FileTimes.h"
+#include "base/FileTimes.h"
 #include "weather/JsonFields.h"
 #include "weather/PatternExceptions.h"
 

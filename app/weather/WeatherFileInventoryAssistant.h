@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weather/IWeatherFileInventoryAssistant.h"
+#include "base/IWeatherFileInventoryAssistant.h"
 
 namespace skelvane {
 

@@ -4,8 +4,8 @@
 #include <QQuickWindow>
 #include <cmath>
 
-#include "shell/ServiceRegistry.h"
-#include "shell/UnitTables.h"
+#include "base/ServiceRegistry.h"
+#include "base/UnitTables.h"
 #include "weather/Painters.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherSurface.h"

@@ -8,11 +8,11 @@
 #include <QVector>
 #include <memory>
 
-#include "shell/IAppSettings.h"
-#include "weather/IDepthData.h"
+#include "base/IAppSettings.h"
+#include "base/IDepthData.h"
+#include "base/IWeatherCache.h"
+#include "base/IWeatherFile.h"
 #include "weather/IPaintNodeProvider.h"
-#include "weather/IWeatherCache.h"
-#include "weather/IWeatherFile.h"
 #include "weather/IWeatherViewport.h"
 
 namespace skelvane {

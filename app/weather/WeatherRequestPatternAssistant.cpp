@@ -9,7 +9,7 @@
 #include <QTextStream>
 #include <QtDebug>
 
-#include "shell/DataPaths.h"
+#include "base/DataPaths.h"
 #include "weather/JsonFields.h"
 #include "weather/PatternExceptions.h"
 

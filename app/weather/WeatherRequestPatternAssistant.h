@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weather/IWeatherRequestPatternAssistant.h"
+#include "base/IWeatherRequestPatternAssistant.h"
 
 namespace skelvane {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/DataPaths.h"
-#include "shell/ServiceRegistry.h"
+#include "base/DataPaths.h"
+#include "base/ServiceRegistry.h"
 #include "weather/Painters.h"
 #include "weather/RenderThread.h"
 #include "zarvoRender.h"

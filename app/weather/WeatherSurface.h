@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "shell/IAppSettings.h"
-#include "weather/IColorScaleBuilder.h"
-#include "weather/IDepthData.h"
+#include "base/IAppSettings.h"
+#include "base/IColorScaleBuilder.h"
+#include "base/IDepthData.h"
 #include "weather/IGeoTexturePainter.h"
 #include "weather/IPaintNodeProvider.h"
 #include "weather/IWeatherViewport.h"

@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/AppConfig.h"
+#include "base/IDataServiceSession.h"
+#include "base/MeteoEntityId.h"
 #include "bench/ForkedService.h"
 #include "bench/RatioReporter.h"
-#include "data/IDataServiceSession.h"
 #include "data/ResourceEntity.h"
 #include "data/WeatherLoader.h"
 #include "request/zarvoRequest.h"
-#include "shell/AppConfig.h"
-#include "shell/MeteoEntityId.h"
 #include "tools/request/TestEnvironment.h"
 #include "tools/request/TestService.h"
 #include "weather/MeteoEntityAssistant.h"

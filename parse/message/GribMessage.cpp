@@ -44,26 +44,24 @@ float GribMessage::At(int64_t row, int64_t column) const {
   return values_[row * columns_ + column];
 }
 
-int32_t GribMessage::CellValue(int32_t latitude, int32_t longitude, float* out) const {
+int32_t GribMessage::ReadAtPlace(int32_t latitude, int32_t longitude, float* out,
+                                 float (GribMessage::*read)(double row, double column) const) const {
   *out = 0.0f;
   double row = 0;
   double column = 0;
   if (!GridPosition(latitude, longitude, row, column)) {
     return 0;
   }
-  *out = At(static_cast<int64_t>(row), static_cast<int64_t>(column));
+  *out = (this->*read)(row, column);
   return 1;
 }
 
+int32_t GribMessage::CellValue(int32_t latitude, int32_t longitude, float* out) const {
+  return ReadAtPlace(latitude, longitude, out, &GribMessage::Nearest);
+}
+
 int32_t GribMessage::InterpolatedValue(int32_t latitude, int32_t longitude, float* out) const {
-  *out = 0.0f;
-  double row = 0;
-  double column = 0;
-  if (!GridPosition(latitude, longitude, row, column)) {
-    return 0;
-  }
-  *out = Interpolate(row, column);
-  return 1;
+  return ReadAtPlace(latitude, longitude, out, &GribMessage::Interpolate);
 }
 
 float GribMessage::Interpolate(double row, double column) const {

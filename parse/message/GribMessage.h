@@ -36,7 +36,12 @@ class GribMessage : public IGribMessage {
   // Fractional row and column of a position; false outside the grid or
   // without values.
   bool GridPosition(int32_t latitude, int32_t longitude, double& row, double& column) const;
+  // Writes to `out` what `read` gives at the grid position of a place: 1, or
+  // 0 (and 0) outside the grid.
+  int32_t ReadAtPlace(int32_t latitude, int32_t longitude, float* out,
+                      float (GribMessage::*read)(double row, double column) const) const;
   float At(int64_t row, int64_t column) const;
+  float Nearest(double row, double column) const { return At(static_cast<int64_t>(row), static_cast<int64_t>(column)); }
   float Interpolate(double row, double column) const;
   float InterpolateValidOnly(double row, double column) const;
 

@@ -15,7 +15,7 @@ constexpr double K = kKnotsToMetresPerSecond;
 
 BoatPolar examplePolar() {
   BoatPolar polar;
-  EXPECT_TRUE(polar.parsePolar("TWA\\TWS\t6\t10\n45\t4\t6\n90\t6\t8\n")) << polar.Error();
+  EXPECT_TRUE(polar.ParsePolar("TWA\\TWS\t6\t10\n45\t4\t6\n90\t6\t8\n")) << polar.Error();
   return polar;
 }
 
@@ -84,12 +84,12 @@ TEST(BoatPolar, RealWorldLayoutsRead) {
   };
   for (const char* text : layouts) {
     BoatPolar polar;
-    ASSERT_TRUE(polar.parsePolar(text)) << text << ": " << polar.Error();
+    ASSERT_TRUE(polar.ParsePolar(text)) << text << ": " << polar.Error();
     EXPECT_NEAR(polar.boatSpeed(67.5, 8 * K), 6.1875 * K, 1e-12) << text;
   }
   // A leading TAB before the first speed makes it the ignored corner field.
   BoatPolar shifted;
-  ASSERT_TRUE(shifted.parsePolar("\t4\t6\t10\n45\t4\t6\n90\t6\t8\n")) << shifted.Error();
+  ASSERT_TRUE(shifted.ParsePolar("\t4\t6\t10\n45\t4\t6\n90\t6\t8\n")) << shifted.Error();
   EXPECT_FALSE(shifted.HasSpeedAbove(10 * K));
   EXPECT_DOUBLE_EQ(shifted.boatSpeed(45, 6 * K), 4 * K);
 }
@@ -101,7 +101,7 @@ TEST(BoatPolar, ParsingIgnoresTheProcessLocale) {
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   }
   BoatPolar polar;
-  EXPECT_TRUE(polar.parsePolar("x\t6.5\t10\n45\t4.25\t6\n90\t6\t8\n")) << polar.Error();
+  EXPECT_TRUE(polar.ParsePolar("x\t6.5\t10\n45\t4.25\t6\n90\t6\t8\n")) << polar.Error();
   EXPECT_DOUBLE_EQ(polar.boatSpeed(45, 6.5 * K), 4.25 * K);
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
@@ -132,7 +132,7 @@ TEST(BoatPolar, MalformedTablesAreRefusedAndLeaveThePolarEmpty) {
   };
   for (const char* text : tables) {
     BoatPolar polar;
-    EXPECT_FALSE(polar.parsePolar(text)) << text;
+    EXPECT_FALSE(polar.ParsePolar(text)) << text;
     EXPECT_TRUE(polar.Empty()) << text;
     EXPECT_FALSE(polar.Error().empty()) << text;
     EXPECT_EQ(polar.boatSpeed(45, 6 * K), 0.0) << text;
@@ -144,7 +144,7 @@ TEST(BoatPolar, MalformedTablesAreRefusedAndLeaveThePolarEmpty) {
   EXPECT_TRUE(missing.Empty());
   // A refused file also drops an earlier good table.
   BoatPolar reused = examplePolar();
-  EXPECT_FALSE(reused.parsePolar("garbage"));
+  EXPECT_FALSE(reused.ParsePolar("garbage"));
   EXPECT_TRUE(reused.Empty());
 }
 

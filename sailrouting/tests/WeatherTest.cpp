@@ -183,7 +183,7 @@ TEST(Operators, NormalizeAngle) {
 
 TEST(Operators, WindOperatorGivesThePolarSpeedForTheTrueWindAngle) {
   BoatPolar polar;
-  ASSERT_TRUE(polar.parsePolar("x\t6\t10\n45\t4\t6\n90\t6\t8\n"));
+  ASSERT_TRUE(polar.ParsePolar("x\t6\t10\n45\t4\t6\n90\t6\t8\n"));
   WindOperator wind(polar);
   EXPECT_EQ(wind.Value(dataOf({6 * K, 10})), 0.0);
   EXPECT_FALSE(wind.IsPassable(dataOf({6 * K, 10})));

@@ -10,11 +10,11 @@
 
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
+#include "base/ServiceRegistry.h"
 #include "data/BuoyDataSource.h"
 #include "data/BuoysDataModel.h"
 #include "data/DataServiceSession.h"
 #include "data/WeatherLoader.h"
-#include "shell/ServiceRegistry.h"
 #include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane {

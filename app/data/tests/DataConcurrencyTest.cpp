@@ -16,10 +16,10 @@
 
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
+#include "base/MeteoEntityId.h"
 #include "data/BuoyDataSource.h"
 #include "data/BuoysDataModel.h"
 #include "data/WeatherLoader.h"
-#include "shell/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherFile.h"
 #include "weather/WeatherFileInventoryAssistant.h"

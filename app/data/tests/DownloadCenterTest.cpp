@@ -9,12 +9,12 @@
 #include <mutex>
 
 #include "LocalServiceFixture.h"
+#include "base/AppSettings.h"
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
 #include "data/DataServiceSession.h"
 #include "data/DownloadCenter.h"
 #include "data/WeatherLoader.h"
-#include "shell/AppSettings.h"
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/PatternExceptions.h"
 #include "weather/WeatherCache.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/IDataServiceSession.h"
+#include "base/IDataServiceSession.h"
 
 namespace skelvane::test {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/GeoRegion.h"
+#include "base/GeoRegion.h"
 
 namespace skelvane {
 namespace {

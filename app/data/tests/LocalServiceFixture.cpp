@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppConfig.h"
+#include "base/AppConfig.h"
 #include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane::test {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/request/LocalServiceProcess.h"
+#include "base/IWeatherLoader.h"
 #include "data/DataServiceSession.h"
-#include "data/IWeatherLoader.h"
+#include "tools/request/LocalServiceProcess.h"
 
 namespace skelvane::test {
 

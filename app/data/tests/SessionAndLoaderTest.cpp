@@ -10,10 +10,10 @@
 
 #include "FixedSession.h"
 #include "LocalServiceFixture.h"
+#include "base/MeteoEntityId.h"
 #include "data/DataServiceSession.h"
 #include "data/ResourceEntity.h"
 #include "data/WeatherLoader.h"
-#include "shell/MeteoEntityId.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/WeatherCache.h"
 

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 #include "FakeServices.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
+#include "data/ResourceImages.h"
 #include "shell/AppState.h"
 
 namespace skelvane {

@@ -8,9 +8,9 @@
 
 #include "CrashCaptureServer.h"
 #include "ShellTestEnvironment.h"
+#include "base/DataPaths.h"
 #include "shell/CrashKit.h"
 #include "shell/CrashReportTransport.h"
-#include "shell/DataPaths.h"
 #include "shell/MessageHandler.h"
 
 namespace skelvane {

@@ -5,8 +5,8 @@
 #include <QMap>
 #include <QPair>
 
-#include "shell/ISecureDataCache.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ISecureDataCache.h"
+#include "base/ServiceRegistry.h"
 #include "weather/MeteoEntityAssistant.h"
 
 namespace skelvane::test {

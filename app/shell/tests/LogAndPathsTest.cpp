@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ShellTestEnvironment.h"
-#include "shell/DataPaths.h"
-#include "shell/IAppSettings.h"
+#include "base/DataPaths.h"
+#include "base/IAppSettings.h"
+#include "base/ServiceRegistry.h"
 #include "shell/MessageHandler.h"
-#include "shell/ServiceRegistry.h"
 #include "shell/Startup.h"
 
 namespace skelvane {

@@ -7,7 +7,7 @@
 
 #include "FakeServices.h"
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 #include "ui/ColorSchemeModel.h"
 #include "ui/ForecastSettings.h"
 #include "weather/ColorSchemesRepository.h"

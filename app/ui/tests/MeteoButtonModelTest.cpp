@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "FakeServices.h"
-#include "shell/AppSettings.h"
-#include "shell/MeteoButtonState.h"
+#include "base/AppSettings.h"
+#include "base/MeteoButtonState.h"
 #include "ui/MeteoButtonModel.h"
 #include "weather/BaseMeteoEntity.h"
 #include "weather/BaseMeteoEntityBox.h"

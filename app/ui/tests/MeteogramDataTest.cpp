@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "shell/MeteoEntityId.h"
-#include "shell/ServiceRegistry.h"
+#include "base/MeteoEntityId.h"
+#include "base/ServiceRegistry.h"
 #include "ui/MeteogramData.h"
 #include "ui/MeteogramPainter.h"
 

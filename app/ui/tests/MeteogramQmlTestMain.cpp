@@ -8,9 +8,9 @@
 
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
+#include "base/ServiceRegistry.h"
 #include "data/DataServiceSession.h"
 #include "shell/QmlRegistration.h"
-#include "shell/ServiceRegistry.h"
 
 // What the tests change outside QML: the resolution in use and the service.
 class MeteogramTestSupport : public QObject {

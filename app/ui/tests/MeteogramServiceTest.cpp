@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "LocalServiceFixture.h"
+#include "base/DataPaths.h"
+#include "base/MeteoEntityId.h"
+#include "base/ServiceRegistry.h"
 #include "data/DataServiceSession.h"
 #include "data/WeatherLoader.h"
-#include "shell/DataPaths.h"
-#include "shell/MeteoEntityId.h"
-#include "shell/ServiceRegistry.h"
 #include "ui/MeteoGramm.h"
 #include "ui/TimeLabelSequence.h"
 #include "weather/DepthData.h"

@@ -13,8 +13,8 @@
 
 #include "LocalServiceFixture.h"
 #include "ShellTestEnvironment.h"
+#include "base/ServiceRegistry.h"
 #include "shell/QmlRegistration.h"
-#include "shell/ServiceRegistry.h"
 
 namespace skelvane {
 namespace {

@@ -7,9 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ShellTestEnvironment.h"
-#include "shell/AppConfig.h"
-#include "shell/AppSettings.h"
+#include "base/AppConfig.h"
+#include "base/AppSettings.h"
 #include "ui/AboutVariables.h"
 #include "ui/BuoysSettings.h"
 #include "ui/MainSettings.h"
@@ -232,11 +231,3 @@ TEST(AboutVariablesTest, CopyrightEndsWithTheBuildYear) {
 
 }  // namespace
 }  // namespace skelvane
-
-int main(int argc, char** argv) {
-  // The configuration the map tests write is a test's own.
-  skelvane::test::isolateUserFolders();
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

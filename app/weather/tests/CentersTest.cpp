@@ -14,8 +14,8 @@
 
 #include "../../shell/tests/FakeServices.h"
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
-#include "shell/DataPaths.h"
+#include "base/AppSettings.h"
+#include "base/DataPaths.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/PatternExceptions.h"
 #include "weather/ResourceCenter.h"

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "ShellTestEnvironment.h"
+#include "base/AppSettings.h"
 #include "common/testing/UnreadableFile.h"
-#include "shell/AppSettings.h"
 #include "weather/ColorSchemesRepository.h"
 #include "weather/JsonColorScaleBuilder.h"
 #include "zarvoRender.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/WeatherCenter.h"
 #include "weather/WeatherMap.h"
 

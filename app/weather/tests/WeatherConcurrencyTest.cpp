@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 #include "weather/DepthData.h"
 #include "weather/JsonColorScaleBuilder.h"
 #include "weather/WeatherFile.h"

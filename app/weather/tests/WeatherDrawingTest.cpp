@@ -21,7 +21,7 @@
 #include "EccodesFields.h"
 #include "ShellTestEnvironment.h"
 #include "WeatherMapWindow.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/Painters.h"
 #include "weather/WeatherCenter.h"

@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <memory>
 
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/WeatherMap.h"
 
 namespace skelvane::test {

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 
-#include "ShellTestEnvironment.h"
-#include "shell/ServiceRegistry.h"
+#include "base/ServiceRegistry.h"
 #include "weather/ActiveTimeMarker.h"
 #include "weather/ForecastBoundaries.h"
 #include "weather/KeyScale.h"
@@ -371,10 +369,3 @@ TEST(ScreenShotTest, AlwaysReadyAndDrawsNothing) {
 
 }  // namespace
 }  // namespace skelvane
-
-int main(int argc, char** argv) {
-  skelvane::test::isolateUserFolders();
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -27,12 +27,9 @@ const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 // The main window's map fills the 1440 x 810 window of a first start on a
 // 1920 x 1080 screen; the weather shows between the toolbar and the footer.
 const QRect kMap(0, 0, 1440, 810);
-const QRect kUncovered(0, 80, 1440, 670);
 // What the main window lays over the map: toolbar, footer with the timeline, legend.
 constexpr int kToolbarHeight = 80, kFooterHeight = 60, kLegendWidth = 70;
 constexpr double kOpacity = 0.65;
-// A world file is shown whole at the chart's smallest zoom (3), centred on the equator.
-constexpr int kRadius = 512;
 // The engine's unit code of metres per second, the unit of the file's wind.
 constexpr unsigned kMetresPerSecond = 2;
 const QRgb kChartSea = qRgb(201, 219, 231);
@@ -82,53 +79,6 @@ bool uniformAround(const QImage& image, int x, int y) {
   return true;
 }
 
-// Compares the wind colours of the window with the engine's colour of the
-// file's wind speed at each sampled place; returns the share that matches.
-double windMatchShare(const QImage& image, int& compared) {
-  GribHandle file = zarvoOpenGribFile(kSample.toUtf8().constData());
-  uint64_t u = UINT64_MAX, v = UINT64_MAX;
-  // The 10 m wind.
-  u = 0x20267000aULL;
-  v = 0x20367000aULL;
-  EXPECT_EQ(zarvoIsMeteoIdPresentInFile(file, u), 1);
-  StyleHandle style = zarvoCreateStyle();
-  ColorScaleHandle scale = zarvoCreateDefaultColorScale(u);
-  zarvoAssignColorScale(style, scale);
-  zarvoDeleteColorScale(scale);
-  zarvoSetMeteoUnit(style, kMetresPerSecond);
-  GeoConverterHandle converter = zarvoCreateGeoConverter(kMap.width(), kMap.height(), kRadius, 0.0, 0.0);
-  int matching = 0;
-  compared = 0;
-  for (int y = kUncovered.top() + 20; y < kUncovered.bottom() - 20; y += 17) {
-    for (int x = kUncovered.left() + 20; x < kUncovered.right() - 20; x += 17) {
-      if (!uniformAround(image, x, y)) continue;
-      double latitude = 0, longitude = 0;
-      zarvoScreen2Geo(converter, x - kMap.left(), y - kMap.top(), &latitude, &longitude);
-      const double speed = std::hypot(zarvoGetMeteoValueAt(file, float(latitude), float(longitude), u),
-                                      zarvoGetMeteoValueAt(file, float(latitude), float(longitude), v));
-      const int exact = zarvoGetValueColor(style, speed);
-      // Only places where the weather shows: a colour that changes the chart.
-      if (exact == 0 || near(qRgb(int(blend(exact, kChartSea).r), int(blend(exact, kChartSea).g),
-                                  int(blend(exact, kChartSea).b)), Rgb{double(qRed(kChartSea)), double(qGreen(kChartSea)),
-                                  double(qBlue(kChartSea))}, 12))
-        continue;
-      ++compared;
-      // Interpolation may put a place near a stop into the next band.
-      for (const double value : {speed, speed * 0.97, speed * 1.03}) {
-        const int color = zarvoGetValueColor(style, value);
-        if (near(image.pixel(x, y), blend(color, kChartSea), 4) || near(image.pixel(x, y), blend(color, kChartLand), 4)) {
-          ++matching;
-          break;
-        }
-      }
-    }
-  }
-  zarvoDeleteGeoConverter(converter);
-  zarvoDeleteStyle(style);
-  zarvoCloseGribFile(file);
-  return compared > 0 ? double(matching) / compared : 0.0;
-}
-
 // The map's place in the window and its view, as the test build reports it.
 struct MapView {
   QRect rect;
@@ -139,6 +89,10 @@ struct MapView {
   int frame = -1;
   int radius() const { return int(std::pow(2.0, zoom + 6.0)); }
 };
+
+// A world file is shown whole at the chart's smallest zoom (3), centred on the
+// equator, in the map of a first start.
+const MapView kWorldView{kMap, 0.0, 0.0, 3.0};
 
 // What the colours of a field are made of: the value of the file at a place
 // (in the unit the scale is asked in) and the scale of its meteo id.
@@ -627,7 +581,7 @@ TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
     QThread::msleep(1000);
     image = screenshot(window, shot);
     if (image.size() != kMap.size()) continue;
-    share = windMatchShare(image, compared);
+    share = fieldMatchShare(image, kWorldView, kSample, 0, kWindSpeed, compared);
     if (share > 0.9) break;
   }
   EXPECT_EQ(image.size(), kMap.size());

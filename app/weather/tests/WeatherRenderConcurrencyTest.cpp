@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "ShellTestEnvironment.h"
-#include "shell/AppSettings.h"
-#include "shell/ServiceRegistry.h"
+#include "base/AppSettings.h"
+#include "base/ServiceRegistry.h"
 #include "weather/RenderThread.h"
 #include "weather/TextureNode.h"
 #include "weather/WeatherFile.h"

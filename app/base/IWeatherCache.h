@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "base/IMeteoEntityAssistant.h"
+
+namespace skelvane {
+
+// The weather files known in this run, by resource id and meteo entity;
+// resource -1 holds the files the user opened himself. Only paths are kept.
+class IWeatherCache : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~IWeatherCache() override = default;
+  // Indexes the entities of a GRIB file under the resource; false when the
+  // reader cannot open it.
+  virtual bool addFile(const QString& path, int resourceId) = 0;
+  virtual bool hasData(int meteoEntity, int resourceId) const = 0;
+  virtual bool contains(int meteoEntity, int resourceId) const = 0;
+  virtual QStringList files(int resourceId) const = 0;
+  // The file of the entity: the user's own first, then the resource's, then
+  // the fixed tidal (9) and radar (26) resources.
+  virtual QString filePath(int meteoEntity, int resourceId) const = 0;
+  virtual void remove(int meteoEntity, int resourceId) = 0;
+  // Forgets every entity of the file, under every resource.
+  virtual void removeFile(const QString& path) = 0;
+  virtual void clear() = 0;
+
+ Q_SIGNALS:
+  void updated();
+};
+
+class IWeatherCacheFactory {
+ public:
+  virtual ~IWeatherCacheFactory() = default;
+  virtual std::shared_ptr<IWeatherCache> create(std::shared_ptr<IMeteoEntityAssistant> assistant) = 0;
+};
+
+}  // namespace skelvane

@@ -125,6 +125,23 @@ class MeteogramProgramTest : public ::testing::Test {
     }, 60000);
     return step;
   }
+  // The timeline's caption of the time and date of the step shown.
+  QImage timeCaption() {
+    const QImage window = screenshot(QStringLiteral("meteogram-caption.png"));
+    return window.copy(QRect(130, window.height() - 50, 160, 45));
+  }
+  // Waits until the caption differs from `before` and holds still over two grabs.
+  bool waitForCaptionOtherThan(const QImage& before) {
+    QImage previous = timeCaption();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && program.state() != QProcess::NotRunning) {
+      const QImage current = timeCaption();
+      if (current != before && current == previous) return true;
+      previous = current;
+    }
+    return false;
+  }
   QImage screenshot(const QString& name) {
     QThread::msleep(800);
     const QString path = QStringLiteral(METEOGRAM_SCREENSHOT_DIR "/") + name;
@@ -199,10 +216,13 @@ TEST_F(MeteogramProgramTest, ItFollowsTheMapsStepAndSaysWhyItFails) {
   const QPoint play(26, start.height() - 28), forward(114, start.height() - 28);
   clickAt(play);
   ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show stopped")); }, 10000));
+  const QImage stopped = timeCaption();
   clickAt(forward);
   QThread::msleep(400);
   clickAt(forward);
-  QThread::msleep(1000);
+  // The caption shows the step of the picture on the map, which a busy
+  // machine draws seconds after the click.
+  ASSERT_TRUE(waitForCaptionOtherThan(stopped));
   screenshot(QStringLiteral("meteogram-sync-stepped.png"));
 
   int mark = output.size();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "zarvoTileStore.h"
 
 using namespace zarvo::render::tile_store;
 

@@ -6,10 +6,10 @@
 
 #include "GlTestSupport.h"
 #include "TestGribMessage.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/Style.h"
-#include "render/Source/Internal/Implementation/Surfaces/BinaryDataSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/DataSurface.h"
+#include "render/style/ColorScale.h"
+#include "render/style/Style.h"
+#include "render/surfaces/BinaryDataSurface.h"
+#include "render/surfaces/DataSurface.h"
 
 using namespace zarvo::parse;
 

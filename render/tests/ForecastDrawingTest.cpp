@@ -22,7 +22,7 @@
 #include "common/testing/TemporaryFolder.h"
 #include "core/zarvoCore.h"
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/PackedColor.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/OpenGLEnvironment.h"
-#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
-#include "render/Source/zarvoRender.h"
+#include "render/gl/OpenGLEnvironment.h"
+#include "render/surfaces/OpenGLSurface.h"
+#include "render/zarvoRender.h"
 
 namespace zarvo::render::testing_support {
 

@@ -6,15 +6,15 @@
 
 #include "GlTestSupport.h"
 #include "core/CoreFactoryRegistry.h"
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
-#include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/CircleInstancesRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/CircleRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/DirectionArrow.h"
-#include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
-#include "render/Source/Internal/Implementation/Surfaces/PolylineRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/SailRouteSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/WindBarb.h"
+#include "render/projection/MercatorConvertCoordinate.h"
+#include "render/drawing/ArrowObjectRenderer.h"
+#include "render/drawing/CircleInstancesRenderer.h"
+#include "render/drawing/CircleRenderer.h"
+#include "render/drawing/DirectionArrow.h"
+#include "render/drawing/FramePolyline.h"
+#include "render/drawing/PolylineRenderer.h"
+#include "render/surfaces/SailRouteSurface.h"
+#include "render/drawing/WindBarb.h"
 
 namespace zarvo::render {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "parse/isoline/IIsolines.h"
 #include "parse/message/IGribMessage.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/GribDrawingChecks.h"
-#include "render/Source/Internal/Implementation/MeasureEntryFactory.h"
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
-#include "render/Source/Internal/Implementation/ModuleSettings.h"
-#include "render/Source/Internal/Implementation/StyleColorLookup.h"
-#include "render/Source/Internal/Implementation/Surfaces/IsolineDrawing.h"
-#include "render/Source/Internal/Implementation/Surfaces/IsolinePolyline.h"
+#include "render/style/ColorScale.h"
+#include "render/surfaces/GribDrawingChecks.h"
+#include "render/style/MeasureEntryFactory.h"
+#include "render/projection/MercatorConvertCoordinate.h"
+#include "render/registry/ModuleSettings.h"
+#include "render/style/StyleColorLookup.h"
+#include "render/drawing/IsolineDrawing.h"
+#include "render/drawing/IsolinePolyline.h"
 
 using namespace zarvo::parse;
 

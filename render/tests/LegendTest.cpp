@@ -4,11 +4,11 @@
 #include <string>
 
 #include "GlTestSupport.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/DefaultFontPath.h"
-#include "render/Source/Internal/Implementation/Style.h"
-#include "render/Source/Internal/Implementation/Surfaces/LegendSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/SurfaceFactory.h"
+#include "render/style/ColorScale.h"
+#include "render/drawing/DefaultFontPath.h"
+#include "render/style/Style.h"
+#include "render/surfaces/LegendSurface.h"
+#include "render/surfaces/SurfaceFactory.h"
 
 namespace zarvo::render {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/DirectionArrow.h"
-#include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
-#include "render/Source/Internal/Implementation/Surfaces/WindBarb.h"
+#include "render/drawing/ArrowObjectRenderer.h"
+#include "render/drawing/DirectionArrow.h"
+#include "render/drawing/FramePolyline.h"
+#include "render/drawing/WindBarb.h"
 
 namespace zarvo::render {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/testing/TemporaryFolder.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/PackedColor.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/CoreFactoryRegistry.h"
 #include "common/SharedHandle.h"
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/TileStoreFixture.h"
 #include "render/tests/PackedColor.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/testing/TemporaryFolder.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "zarvoTileStore.h"
 
 namespace zarvo::render::testing_support {
 

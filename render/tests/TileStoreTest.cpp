@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "TileStoreFixture.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "zarvoTileStore.h"
 
 namespace zarvo::render::tile_store {
 namespace {

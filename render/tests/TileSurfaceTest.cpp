@@ -6,8 +6,8 @@
 
 #include "GlTestSupport.h"
 #include "TileStoreFixture.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileOpenGLSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileProviderFactory.h"
+#include "render/tiles/TileOpenGLSurface.h"
+#include "render/tiles/TileProviderFactory.h"
 
 namespace zarvo::render {
 namespace {

@@ -26,7 +26,7 @@ ArrowObjectRenderer::~ArrowObjectRenderer() {
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
 }
 
-void ArrowObjectRenderer::Transform(int32_t width, int32_t height, float angleDegrees, float matrix[16]) {
+void ArrowObjectRenderer::transform(int32_t width, int32_t height, float angleDegrees, float matrix[16]) {
   const float sx = 5.0f / static_cast<float>(width);
   const float sy = (static_cast<float>(width) * sx) / static_cast<float>(height);
   const float radians = angleDegrees * 0.017453292f;
@@ -65,7 +65,7 @@ void ArrowObjectRenderer::draw(std::shared_ptr<BasePolyline> glyph, const uint8_
   program_->use();
   setColor(ColorOf(color));
   float matrix[16];
-  Transform(width_, height_, angleDegrees, matrix);
+  transform(width_, height_, angleDegrees, matrix);
   program_->setUniformMatrix4("transform", 1, false, matrix);
   program_->setUniform1f("glX", DeviceX(static_cast<float>(x), width_));
   program_->setUniform1f("glY", DeviceY(static_cast<float>(y), height_));
@@ -91,7 +91,7 @@ void ArrowObjectRenderer::queue(const BasePolyline& glyph, const uint8_t* color,
   if (!queued_.empty() && ColorOf(color) != queuedColor_) flush();
   queuedColor_ = ColorOf(color);
   float matrix[16];
-  Transform(width_, height_, angleDegrees, matrix);
+  transform(width_, height_, angleDegrees, matrix);
   const float offsetX = DeviceX(static_cast<float>(x), width_);
   const float offsetY = DeviceY(static_cast<float>(y), height_);
   // Whole segments only, as a single draw of GL_LINES would use them.

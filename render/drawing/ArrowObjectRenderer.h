@@ -32,7 +32,7 @@ class ArrowObjectRenderer {
   void flush();
 
   // The column-major transform the program receives.
-  static void Transform(int32_t width, int32_t height, float angleDegrees, float matrix[16]);
+  static void transform(int32_t width, int32_t height, float angleDegrees, float matrix[16]);
 
  private:
   void bindVertexArray();

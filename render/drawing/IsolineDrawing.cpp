@@ -59,18 +59,18 @@ IsolineDrawing::IsolineDrawing(std::shared_ptr<ISurface> target, IsolineView vie
                                PolylineRenderer& lines, std::shared_ptr<TextRenderer> text)
     : target_(std::move(target)), view_(view), style_(std::move(style)), lines_(lines), text_(std::move(text)) {}
 
-double IsolineDrawing::LabelValue(int32_t kind, float level) {
+double IsolineDrawing::labelValue(int32_t kind, float level) {
   return kind == kPressureKind ? static_cast<double>(level / 100.0f) : static_cast<double>(level);
 }
 
-std::map<float, LabelCell> IsolineDrawing::LayoutCells(const LabelRegister& labels, int32_t kind,
+std::map<float, LabelCell> IsolineDrawing::layoutCells(const LabelRegister& labels, int32_t kind,
                                                        const IMeasureEntry& measure, TextRenderer& text) {
   std::map<float, LabelCell> cells;
   int32_t x = 0;
   for (const auto& entry : labels) {
     int32_t width = 0;
     int32_t height = 0;
-    text.measure(measure.format(LabelValue(kind, entry.first)), kLabelScale, &width, &height);
+    text.measure(measure.format(labelValue(kind, entry.first)), kLabelScale, &width, &height);
     const LabelCell cell{x, width + 3, 2 * height};
     cells[entry.first] = cell;
     x += cell.width;
@@ -78,21 +78,21 @@ std::map<float, LabelCell> IsolineDrawing::LayoutCells(const LabelRegister& labe
   return cells;
 }
 
-bool IsolineDrawing::Draw(const parse::IIsolinesContainer& container) {
+bool IsolineDrawing::draw(const parse::IIsolinesContainer& container) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_->GetFrameBuffer());
   glViewport(0, 0, view_.width, view_.height);
   LogDebugMessage("Start render polyline");
-  const bool drawn = DrawLines(container);
+  const bool drawn = drawLines(container);
   auto measure = MeasureEntryFactory().create(static_cast<uint32_t>(style_->meteoUnit()), style_->baseMeteoUnit());
   // Without a unit there is no label text, and without a font nothing to draw it with.
   if (style_->isolineLabelVisibility() == 0 || !measure || !text_) {
     return drawn;
   }
-  DrawLabels(container.Kind(), *measure);
+  drawLabels(container.Kind(), *measure);
   return drawn;
 }
 
-bool IsolineDrawing::DrawLines(const parse::IIsolinesContainer& container) {
+bool IsolineDrawing::drawLines(const parse::IIsolinesContainer& container) {
   auto converter = std::make_shared<MercatorConvertCoordinate>(view_.width, view_.height, view_.radius,
                                                                view_.centerLatitude, view_.centerLongitude);
   const std::vector<std::shared_ptr<parse::IIsoline>> isolines = container.Isolines();
@@ -110,9 +110,9 @@ bool IsolineDrawing::DrawLines(const parse::IIsolinesContainer& container) {
   return drawn;
 }
 
-void IsolineDrawing::DrawLabels(int32_t kind, const IMeasureEntry& measure) {
+void IsolineDrawing::drawLabels(int32_t kind, const IMeasureEntry& measure) {
   LogDebugMessage("Calc labels altas size");
-  const std::map<float, LabelCell> cells = LayoutCells(labels_, kind, measure, *text_);
+  const std::map<float, LabelCell> cells = layoutCells(labels_, kind, measure, *text_);
   // No label position in the view: an empty atlas would only be an incomplete framebuffer.
   if (cells.empty()) {
     return;
@@ -134,7 +134,7 @@ void IsolineDrawing::DrawLabels(int32_t kind, const IMeasureEntry& measure) {
   const Color textColor = style_->isolineLabelTextColor();
   for (const auto& [level, cell] : cells) {
     TextItem item;
-    item.text = measure.format(LabelValue(kind, level));
+    item.text = measure.format(labelValue(kind, level));
     item.x = static_cast<float>(cell.x + 2);
     item.y = static_cast<float>(cell.height / 4);
     item.scale = kLabelScale;
@@ -147,10 +147,10 @@ void IsolineDrawing::DrawLabels(int32_t kind, const IMeasureEntry& measure) {
   }
   CompoundSurface::FlushOpenGL();
   LogDebugMessage("Render isoline label");
-  BlitLabels(cells, atlas.frameBuffer());
+  blitLabels(cells, atlas.frameBuffer());
 }
 
-void IsolineDrawing::BlitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer) {
+void IsolineDrawing::blitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer) {
   auto frame = std::make_shared<FramePolyline>(view_.width, view_.height, 0, 0, 0, 0);
   lines_.setColor(style_->isolineLabelFrameColor());
   lines_.setPolyline(frame);

@@ -45,21 +45,21 @@ class IsolineDrawing {
                  PolylineRenderer& lines, std::shared_ptr<TextRenderer> text);
 
   // False when no line crosses the view: nothing was drawn.
-  bool Draw(const parse::IIsolinesContainer& container);
+  bool draw(const parse::IIsolinesContainer& container);
 
   // The value a label shows for a level, in the base unit of its quantity:
   // hectopascals for pressure (kind 1), the level itself otherwise.
-  static double LabelValue(int32_t kind, float level);
+  static double labelValue(int32_t kind, float level);
   // Cells side by side from the left in ascending order of level.
-  static std::map<float, LabelCell> LayoutCells(const LabelRegister& labels, int32_t kind,
+  static std::map<float, LabelCell> layoutCells(const LabelRegister& labels, int32_t kind,
                                                 const IMeasureEntry& measure, TextRenderer& text);
 
-  const LabelRegister& Labels() const { return labels_; }
+  const LabelRegister& labels() const { return labels_; }
 
  private:
-  bool DrawLines(const parse::IIsolinesContainer& container);
-  void DrawLabels(int32_t kind, const IMeasureEntry& measure);
-  void BlitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer);
+  bool drawLines(const parse::IIsolinesContainer& container);
+  void drawLabels(int32_t kind, const IMeasureEntry& measure);
+  void blitLabels(const std::map<float, LabelCell>& cells, uint32_t atlasFrameBuffer);
 
   std::shared_ptr<ISurface> target_;
   IsolineView view_;

@@ -23,12 +23,12 @@ IsolinePolyline::IsolinePolyline(std::shared_ptr<IConvertCoordinate> converter, 
       height_(height),
       worldWidth_(worldWidth) {}
 
-void IsolinePolyline::AddSegment(int64_t x1, int32_t y1, int64_t x2, int32_t y2) {
+void IsolinePolyline::addSegment(int64_t x1, int32_t y1, int64_t x2, int32_t y2) {
   points_.insert(points_.end(), {DeviceX(static_cast<float>(x1), width_), DeviceY(static_cast<float>(y1), height_),
                                  DeviceX(static_cast<float>(x2), width_), DeviceY(static_cast<float>(y2), height_)});
 }
 
-void IsolinePolyline::AddWorldCopies(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void IsolinePolyline::addWorldCopies(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const bool above = y1 < 0 && y2 < 0;
   const bool below = y1 >= height_ && y2 >= height_;
   if (above || below) {
@@ -49,16 +49,16 @@ void IsolinePolyline::AddWorldCopies(int32_t x1, int32_t y1, int32_t x2, int32_t
   int64_t shift = right >= 0 ? -(right / worldWidth_) * worldWidth_ : (-right + worldWidth_ - 1) / worldWidth_ * worldWidth_;
   for (; left + shift < width_; shift += worldWidth_) {
     if (right + shift >= 0) {
-      AddSegment(x1 + shift, y1, to + shift, y2);
+      addSegment(x1 + shift, y1, to + shift, y2);
     }
   }
 }
 
-bool IsolinePolyline::InsideMargins(int32_t x, int32_t y) const {
+bool IsolinePolyline::insideMargins(int32_t x, int32_t y) const {
   return x > kLabelMargin && x < width_ - kLabelMargin && y > kLabelMargin && y < height_ - kLabelMargin;
 }
 
-bool IsolinePolyline::ConflictsWithRegister(float level, int32_t x, int32_t y) const {
+bool IsolinePolyline::conflictsWithRegister(float level, int32_t x, int32_t y) const {
   for (const auto& [otherLevel, positions] : *labels_) {
     for (const LabelPosition& position : positions) {
       const auto dx = static_cast<int32_t>(position.column - static_cast<float>(x));
@@ -91,16 +91,16 @@ void IsolinePolyline::build() {
     const bool firstInView = converter_->Geo2Screen(points[i].latitude, points[i].longitude, x1, y1);
     const bool secondInView = converter_->Geo2Screen(points[i + 1].latitude, points[i + 1].longitude, x2, y2);
     if (worldWidth_ > 0) {
-      AddWorldCopies(x1, y1, x2, y2);
+      addWorldCopies(x1, y1, x2, y2);
     } else if (firstInView && secondInView) {
-      AddSegment(x1, y1, x2, y2);
+      addSegment(x1, y1, x2, y2);
     }
     if (labels_ == nullptr || !firstInView) {
       continue;
     }
     if (!ready) {
       ready = Distance(int64_t{x2} - lastX, int64_t{y2} - lastY) > kLabelSpacing;
-    } else if (InsideMargins(x2, y2) && !ConflictsWithRegister(level, x2, y2)) {
+    } else if (insideMargins(x2, y2) && !conflictsWithRegister(level, x2, y2)) {
       (*labels_)[level].push_back(LabelPosition{static_cast<float>(y2), static_cast<float>(x2)});
       ready = false;
       lastX = x2;

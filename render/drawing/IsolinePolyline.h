@@ -46,12 +46,12 @@ class IsolinePolyline : public BasePolyline {
   void build() override;
 
  private:
-  bool InsideMargins(int32_t x, int32_t y) const;
-  bool ConflictsWithRegister(float level, int32_t x, int32_t y) const;
-  void AddSegment(int64_t x1, int32_t y1, int64_t x2, int32_t y2);
+  bool insideMargins(int32_t x, int32_t y) const;
+  bool conflictsWithRegister(float level, int32_t x, int32_t y) const;
+  void addSegment(int64_t x1, int32_t y1, int64_t x2, int32_t y2);
   // The segment between two converted ends as it runs on the map, in each
   // copy of the world that the view shows.
-  void AddWorldCopies(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void addWorldCopies(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
   std::shared_ptr<parse::IIsoline> isoline_;
   std::shared_ptr<IConvertCoordinate> converter_;

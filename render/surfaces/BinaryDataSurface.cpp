@@ -18,7 +18,7 @@ BinaryDataSurface::BinaryDataSurface(std::shared_ptr<ISurface> /*background*/, i
 BinaryDataSurface::~BinaryDataSurface() = default;
 
 void BinaryDataSurface::render() {
-  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   if (!converter_ || !resource_ || GetWidth() <= 0 || GetHeight() <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
   glViewport(0, 0, GetWidth(), GetHeight());

@@ -247,7 +247,7 @@ bool CompoundSurface::RenderIsolines(const std::shared_ptr<parse::IIsolinesConta
     if (style_ && container && HasView()) {
       IsolineDrawing drawing(target_, IsolineView{width_, height_, radius_, centerLatitude_, centerLongitude_}, style_,
                              Polylines(), textRenderer_);
-      drawn = drawing.Draw(*container);
+      drawn = drawing.draw(*container);
     }
     LogDebugMessage("Render isoline finished");
     FlushOpenGL();

@@ -75,7 +75,7 @@ int32_t DataSurface::Knots(float metresPerSecond) {
 
 void DataSurface::render() {
   PrintTrace("DataSurface::render start %d \n", Now());
-  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   PrintTrace("DataSurface::render lock %d \n", Now());
   PrintTrace("DataSurface::render build %d \n", Now());
   drawn_ = false;

@@ -132,7 +132,7 @@ void LegendSurface::render() {
 void LegendSurface::CopyFrom(const std::shared_ptr<ISurface>& source, int32_t /*x*/, int32_t /*y*/, int32_t width,
                              int32_t height, bool /*flipVertically*/, bool /*blend*/) {
   if (!source) return;
-  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source->GetFrameBuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GetFrameBuffer());
   glBlitFramebuffer(0, 0, source->GetWidth(), source->GetHeight(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,

@@ -50,7 +50,7 @@ class OpenGLSurface : public ISurface {
   // Draws a quad over the current viewport (scale 1) or its centre part.
   static void DrawQuad(bool flipVertically, float scale);
 
-  std::recursive_mutex& mutex() { return mutex_; }
+  std::recursive_mutex& Mutex() { return mutex_; }
 
  private:
   void ClearBound(Color color);

@@ -110,7 +110,7 @@ TEST(ArrowObjectRendererTest, TransformScalesToPixelsAndRotatesCounterClockwise)
   float m[16];
   const int width = 400;
   const int height = 200;
-  ArrowObjectRenderer::Transform(width, height, 90.0f, m);
+  ArrowObjectRenderer::transform(width, height, 90.0f, m);
   // Model (0, 4), the barb's head, turned 90 degrees counter-clockwise lies at
   // (-4, 0): 10 pixels to the left of the position.
   const float x = m[0] * 0.0f + m[4] * 4.0f;

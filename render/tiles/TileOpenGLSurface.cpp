@@ -84,7 +84,7 @@ void TileOpenGLSurface::WriteTile(int32_t type, const tile_store::DecodedTile& t
 }
 
 bool TileOpenGLSurface::RenderTile(int32_t type) {
-  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   drawn_ = false;
   LogDebugMessage("---->RenderTile(type = '%d')", static_cast<int>(type));
   ReleaseFrameBuffer();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
 #include "core/CoreFactoryRegistry.h"
@@ -32,13 +30,6 @@ class GlyphDrawingTest : public GlTest {
     return surface;
   }
 };
-
-// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
-void SaveForViewing(ISurface& surface, const char* name) {
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
-  }
-}
 
 // Smoothed lines carry their coverage in alpha, so only the colour counts on
 // opaque targets; on transparent surfaces the alpha tells drawn from cleared.

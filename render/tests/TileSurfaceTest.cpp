@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
 #include "TileStoreFixture.h"
@@ -18,13 +16,6 @@ const Rgba kTransparent{255, 26, 26, 0};
 const Rgba kRed{200, 0, 0, 255};
 const Rgba kSea{0, 0, 180, 255};
 const Rgba kGreen{0, 160, 0, 255};
-
-// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
-void SaveForViewing(ISurface& surface, const char* name) {
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
-  }
-}
 
 // Latitude of the middle of tile row `row` at a zoom.
 double RowCentreLatitude(int row, int zoom) {

@@ -15,7 +15,7 @@
 #include "common/testing/RenderChecker.h"
 #include "parse/zarvoParse.h"
 #include "render/zarvoRender.h"
-#include "render/tests/TileStoreFixture.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
 #include "render/tests/PackedColor.h"
 
 namespace {

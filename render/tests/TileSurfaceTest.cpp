@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "GlTestSupport.h"
-#include "TileStoreFixture.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
 #include "render/tiles/TileOpenGLSurface.h"
 #include "render/tiles/TileProviderFactory.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "TileStoreFixture.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
 #include "zarvoTileStore.h"
 
 namespace zarvo::render::tile_store {

@@ -49,6 +49,20 @@ int WithSurface(SurfaceHandle handle, Action&& action) {
   });
 }
 
+// 0 for a handle without a surface or without an Object; otherwise whether
+// the action drew.
+template <class Object, class Action>
+int WithSurfaceAnd(SurfaceHandle handle, void* objectHandle, Action&& action) {
+  return Guarded(0, [&] {
+    auto surface = ObjectOf<ICompoundSurface>(handle);
+    auto object = ObjectOf<Object>(objectHandle);
+    if (!surface || !object) {
+      return 0;
+    }
+    return action(*surface, object) ? 1 : 0;
+  });
+}
+
 // Sizes beyond the engine's signed 32-bit pixel counts make no surface.
 bool FitsPixels(unsigned width, unsigned height) { return width <= INT32_MAX && height <= INT32_MAX; }
 
@@ -162,24 +176,14 @@ ZARVO_RENDER_API int zarvoDrawObjects(SurfaceHandle surface) {
 
 ZARVO_RENDER_API int zarvoDrawRoutesCollection(SurfaceHandle surface, RouteCollectionHandle collection, int color,
                                                int flags) {
-  return Guarded(0, [&] {
-    auto target = ObjectOf<ICompoundSurface>(surface);
-    auto routes = ObjectOf<IRouteCollection>(collection);
-    if (!target || !routes) {
-      return 0;
-    }
-    return target->DrawRoutesCollection(routes, ColorFromInt(color), RouteFlags(flags)) ? 1 : 0;
+  return WithSurfaceAnd<IRouteCollection>(surface, collection, [&](ICompoundSurface& s, const auto& routes) {
+    return s.DrawRoutesCollection(routes, ColorFromInt(color), RouteFlags(flags));
   });
 }
 
 ZARVO_RENDER_API int zarvoDrawSailRoute(SurfaceHandle surface, RouteHandle route, int color, int flags) {
-  return Guarded(0, [&] {
-    auto target = ObjectOf<ICompoundSurface>(surface);
-    auto sailRoute = ObjectOf<IRoute>(route);
-    if (!target || !sailRoute) {
-      return 0;
-    }
-    return target->DrawSailRoute(sailRoute, ColorFromInt(color), RouteFlags(flags)) ? 1 : 0;
+  return WithSurfaceAnd<IRoute>(surface, route, [&](ICompoundSurface& s, const auto& sailRoute) {
+    return s.DrawSailRoute(sailRoute, ColorFromInt(color), RouteFlags(flags));
   });
 }
 
@@ -220,13 +224,8 @@ ZARVO_RENDER_API int zarvoDrawLegend(SurfaceHandle surface, unsigned x, unsigned
 
 ZARVO_RENDER_API int zarvoDropImageOnSurface(SurfaceHandle surface, ImageHandle image, double latitude,
                                              double longitude) {
-  return Guarded(0, [&] {
-    auto target = ObjectOf<ICompoundSurface>(surface);
-    auto picture = ObjectOf<ISurface>(image);
-    if (!target || !picture) {
-      return 0;
-    }
-    return target->DropImage(picture, latitude, longitude) ? 1 : 0;
+  return WithSurfaceAnd<ISurface>(surface, image, [&](ICompoundSurface& s, const auto& picture) {
+    return s.DropImage(picture, latitude, longitude);
   });
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/CoreFactoryRegistry.h"
@@ -17,10 +16,12 @@
 #include "render/zarvoRender.h"
 #include "render/tilestore/testing/TileStoreFixture.h"
 #include "render/tests/PackedColor.h"
+#include "render/tests/SurfacePixels.h"
 
 namespace {
 
 using zarvo::render::testing_support::Pack;
+using zarvo::render::testing_support::ReadSurfacePixels;
 using zarvo::render::testing_support::Rgb;
 
 using zarvo::render::testing_support::RecordOf;
@@ -34,21 +35,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 // RGBA pixels of a surface, row 0 at the top.
-std::vector<uint8_t> ReadSurface(SurfaceHandle surface) {
-  int fbo = -1;
-  EXPECT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
-  std::vector<uint8_t> bottomUp(static_cast<size_t>(kWidth * kHeight * 4));
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  std::vector<uint8_t> topDown(bottomUp.size());
-  const size_t row = kWidth * 4;
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(&topDown[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
-  }
-  return topDown;
-}
+std::vector<uint8_t> ReadSurface(SurfaceHandle surface) { return ReadSurfacePixels(surface, kWidth, kHeight); }
 
 Rgb At(const std::vector<uint8_t>& pixels, int x, int y) {
   const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;

@@ -7,6 +7,7 @@
 #include "common/LogDebugMessage.h"
 #include "parse/isoline/IIsolines.h"
 #include "render/gl/GlErrorCheck.h"
+#include "render/gl/TextureFrameBuffer.h"
 #include "render/style/MeasureEntryFactory.h"
 #include "render/projection/MercatorConvertCoordinate.h"
 #include "render/surfaces/CompoundSurface.h"
@@ -20,36 +21,6 @@ namespace {
 constexpr const char* kIsolineDrawingSource = "Source/Internal/Implementation/Surfaces/IsolineDrawing";
 constexpr float kLabelScale = 0.25f;
 constexpr int32_t kPressureKind = 1;
-
-// An off-screen framebuffer with one RGBA texture, deleted with the object.
-class LabelAtlas {
- public:
-  LabelAtlas(int32_t width, int32_t height) {
-    glGenFramebuffers(1, &frameBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    ZARVO_CHECK_GL(kIsolineDrawingSource);
-  }
-  ~LabelAtlas() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteTextures(1, &texture_);
-    glDeleteFramebuffers(1, &frameBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  LabelAtlas(const LabelAtlas&) = delete;
-  LabelAtlas& operator=(const LabelAtlas&) = delete;
-  GLuint frameBuffer() const { return frameBuffer_; }
-
- private:
-  GLuint frameBuffer_ = 0;
-  GLuint texture_ = 0;
-};
 
 float Channel(uint8_t value) { return static_cast<float>(value) / 255.0f; }
 
@@ -124,7 +95,7 @@ void IsolineDrawing::drawLabels(int32_t kind, const IMeasureEntry& measure) {
     atlasHeight = std::max(atlasHeight, entry.second.height);
   }
   LogDebugMessage("Allocate labels atlas resources");
-  LabelAtlas atlas(atlasWidth, atlasHeight);
+  TextureFrameBuffer atlas(atlasWidth, atlasHeight, kIsolineDrawingSource);
   glBindFramebuffer(GL_FRAMEBUFFER, atlas.frameBuffer());
   glViewport(0, 0, atlasWidth, atlasHeight);
   const Color background = style_->isolineLabelBackgroundColor();

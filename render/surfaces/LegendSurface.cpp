@@ -4,6 +4,7 @@
 
 #include "common/LogDebugMessage.h"
 #include "render/gl/GlErrorCheck.h"
+#include "render/gl/TextureFrameBuffer.h"
 #include "render/style/MeasureEntryFactory.h"
 
 namespace zarvo::render {
@@ -17,47 +18,6 @@ int32_t StopCount(const std::shared_ptr<IStyle>& style) {
   return scale ? std::max(scale->count(), 0) : 0;
 }
 
-// A framebuffer with one RGBA texture, deleted with the object.
-class WorkFrameBuffer {
- public:
-  WorkFrameBuffer(int32_t width, int32_t height) {
-    glGenFramebuffers(1, &frameBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    ZARVO_CHECK_GL(kLegendSurfaceSource);
-  }
-  ~WorkFrameBuffer() {
-    glDeleteTextures(1, &texture_);
-    glDeleteFramebuffers(1, &frameBuffer_);
-    ZARVO_CHECK_GL(kLegendSurfaceSource);
-  }
-  WorkFrameBuffer(const WorkFrameBuffer&) = delete;
-  WorkFrameBuffer& operator=(const WorkFrameBuffer&) = delete;
-
-  void Clear(float red, float green, float blue, float alpha) {
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glClearColor(red, green, blue, alpha);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  // Copies (0, 0, width, height) of this buffer into the rectangle of the target.
-  void BlitTo(GLuint target, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ZARVO_CHECK_GL(kLegendSurfaceSource);
-  }
-
- private:
-  GLuint frameBuffer_ = 0;
-  GLuint texture_ = 0;
-};
 }  // namespace
 
 bool LegendSurface::SizeOf(const std::shared_ptr<IStyle>& style, uint32_t boxWidth, int32_t rowHeight,
@@ -105,18 +65,18 @@ void LegendSurface::render() {
   const auto boxWidth = static_cast<int32_t>(boxWidth_);
   Clear(Color{255, 255, 255, 0});
 
-  WorkFrameBuffer work(boxWidth, std::max(stops, 1) * rowHeight_);
-  work.Clear(1.0f, 1.0f, 1.0f, 1.0f);
-  work.BlitTo(GetFrameBuffer(), boxWidth, std::max(stops, 1) * rowHeight_, 0, boxWidth - 1, boxWidth,
+  TextureFrameBuffer work(boxWidth, std::max(stops, 1) * rowHeight_, kLegendSurfaceSource);
+  work.clear(1.0f, 1.0f, 1.0f, 1.0f);
+  work.blitTo(GetFrameBuffer(), boxWidth, std::max(stops, 1) * rowHeight_, 0, boxWidth - 1, boxWidth,
               (stops + 1) * rowHeight_);
 
   const auto entry = MeasureEntryFactory().create(static_cast<uint32_t>(style_->meteoUnit()), style_->baseMeteoUnit());
   for (int32_t i = 0; i < stops; ++i) {
     const ColorScaleEntry& stop = scale->entry(i);
     const int32_t y = (i + 1) * rowHeight_;
-    work.Clear(stop.red / 255.0f, stop.green / 255.0f, stop.blue / 255.0f, stop.alpha / 255.0f);
+    work.clear(stop.red / 255.0f, stop.green / 255.0f, stop.blue / 255.0f, stop.alpha / 255.0f);
     // One pixel narrower and lower than its cell: the backdrop shows between boxes.
-    work.BlitTo(GetFrameBuffer(), boxWidth, rowHeight_, 0, y, boxWidth - 1, y + rowHeight_ - 1);
+    work.blitTo(GetFrameBuffer(), boxWidth, rowHeight_, 0, y, boxWidth - 1, y + rowHeight_ - 1);
     if (entry && textRenderer_) {
       const std::string text = entry->format(static_cast<double>(stop.value));
       LogDebugMessage("Try to Render: '%s' on frame buffer: '%d'", text.c_str(), static_cast<int>(GetFrameBuffer()));

@@ -19,12 +19,15 @@
 #include <functional>
 #include <memory>
 
+#include "common/testing/QImagePicture.h"
 #include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace skelvane {
 namespace {
+
+using zarvo::test_support::MatchesReference;
 
 constexpr const char* kLogin = "skipper";
 constexpr const char* kPassword = "trade-winds";
@@ -237,6 +240,7 @@ TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
   EXPECT_FALSE(p.find(QStringLiteral("text:North Atlantic waves")).isEmpty());
   const QImage shot = p.screenshot(QStringLiteral("data-panel-resources.png"));
   ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-resources"), shot));
 }
 
 TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntitiesStepAndSpan) {
@@ -356,7 +360,8 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
   EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(favourite); }));
   EXPECT_FALSE(p.find(QStringLiteral("emptyCaption")).isEmpty());
-  p.screenshot(QStringLiteral("data-panel-no-favourites.png"));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-no-favourites"),
+                               p.screenshot(QStringLiteral("data-panel-no-favourites.png"))));
 }
 
 TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOutsideTheDataRoot) {

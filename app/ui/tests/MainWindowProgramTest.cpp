@@ -19,9 +19,12 @@
 #include <QThread>
 #include <functional>
 
+#include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 
 namespace {
+
+using zarvo::test_support::MatchesReference;
 
 const QString kGfs = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
 const QString kGfsGrib1 = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.grb");
@@ -417,6 +420,7 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   // rests: the picture to compare with is the one after that.
   QThread::msleep(3000);
   const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
+  EXPECT_TRUE(MatchesReference(QStringLiteral("main-window-grib1"), grib1));
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
   EXPECT_GT(changedShare(grib1, keyed, layout.timeText), 0.002) << "the time label stayed";
 

@@ -13,10 +13,13 @@
 #include <QThread>
 #include <functional>
 
+#include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
+
+using zarvo::test_support::MatchesReference;
 
 int run(const QString& tool, const QStringList& arguments) {
   QProcess process;
@@ -164,6 +167,7 @@ TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
 
   // The panel at the left with its rows, the chart still at the right.
   const QImage panel = screenshot(QStringLiteral("meteogram-window.png"));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("meteogram-window"), panel));
   const QColor row(0x06, 0x15, 0x2E);
   EXPECT_GT(count(panel, QRect(10, 80, 300, 500), row, 2), 20000);
   EXPECT_EQ(count(panel, QRect(900, 80, 400, 400), row, 2), 0);

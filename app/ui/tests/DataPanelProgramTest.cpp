@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ItemMap.h"
 #include "ShellTestEnvironment.h"
@@ -27,6 +28,7 @@
 namespace skelvane {
 namespace {
 
+using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
 constexpr const char* kLogin = "skipper";
@@ -34,13 +36,6 @@ constexpr const char* kPassword = "trade-winds";
 
 using test::ItemRect;
 using test::readItemMap;
-
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
 
 // One user with a home of its own, the service, and the program showing the
 // data panel; shared by the tests of this file, which run in order.

@@ -19,11 +19,13 @@
 #include <QThread>
 #include <functional>
 
+#include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 
 namespace {
 
+using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
 const QString kGfs = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
@@ -61,14 +63,6 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area) {
       changed += near(a.pixel(x, y), b.pixel(x, y), 3) ? 0 : 1;
     }
   return total > 0 ? double(changed) / total : 0.0;
-}
-
-int run(const QString& tool, const QStringList& arguments, QString* output = nullptr) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-  return process.exitCode();
 }
 
 // Where X has a top-level window: its screen, position and size.

@@ -13,20 +13,15 @@
 #include <QThread>
 #include <functional>
 
+#include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
 
+using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
-
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
 
 bool near(QRgb pixel, const QColor& colour, int tolerance) {
   return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&

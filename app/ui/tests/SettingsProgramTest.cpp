@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ItemMap.h"
 #include "ShellTestEnvironment.h"
@@ -24,18 +25,12 @@
 
 namespace {
 
+using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 
 using skelvane::test::ItemRect;
-
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
 
 class SettingsProgramTest : public ::testing::Test {
  protected:

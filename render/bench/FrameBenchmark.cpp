@@ -16,7 +16,7 @@
 #include <string>
 
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/RatioReporter.h"
-#include "render/Source/Internal/Implementation/ConvertCoordinateFactory.h"
+#include "render/projection/ConvertCoordinateFactory.h"
 
 namespace {
 

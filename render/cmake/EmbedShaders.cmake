@@ -3,7 +3,7 @@
 # Usage: cmake -DSHADER_DIR=dir -DOUTPUT=file -DNAMES="a;b;..." -P EmbedShaders.cmake
 # NAMES are the program stems in program-id order; each has <stem>.vert and <stem>.frag.
 set(text "// Generated from the GLSL sources at build time; do not edit.\n")
-string(APPEND text "#include \"render/Source/Internal/Implementation/Shader/ShaderSources.h\"\n\n")
+string(APPEND text "#include \"render/shaders/ShaderSources.h\"\n\n")
 string(APPEND text "namespace zarvo::render {\nnamespace {\n\nconst ShaderSourcePair kSources[] = {\n")
 foreach(name IN LISTS NAMES)
   file(READ ${SHADER_DIR}/${name}.vert vertex)

@@ -1,5 +1,5 @@
 /* The C interface compiles as C11 and its null-handle paths work without a display. */
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 
 #include <stdio.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/ColorScaleFactory.h"
-#include "render/Source/Internal/Implementation/StyleFactory.h"
+#include "render/style/ColorScaleFactory.h"
+#include "render/style/StyleFactory.h"
 
 namespace zarvo::render {
 namespace {

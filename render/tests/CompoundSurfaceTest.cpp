@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/Style.h"
-#include "render/Source/Internal/Implementation/Surfaces/CompoundSurface.h"
+#include "render/style/ColorScale.h"
+#include "render/style/Style.h"
+#include "render/surfaces/CompoundSurface.h"
 #include "render/tests/GlTestSupport.h"
 
 namespace zarvo::render {

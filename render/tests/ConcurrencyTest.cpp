@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/ColorScaleFactory.h"
-#include "render/Source/Internal/Implementation/ConvertCoordinateFactory.h"
-#include "render/Source/Internal/Implementation/MeasureEntryFactory.h"
-#include "render/Source/Internal/Implementation/StyleFactory.h"
+#include "render/style/ColorScaleFactory.h"
+#include "render/projection/ConvertCoordinateFactory.h"
+#include "render/style/MeasureEntryFactory.h"
+#include "render/style/StyleFactory.h"
 
 namespace zarvo::render {
 namespace {

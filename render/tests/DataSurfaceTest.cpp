@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
 #include "TestGribMessage.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/Style.h"
-#include "render/Source/Internal/Implementation/Surfaces/BinaryDataSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/DataSurface.h"
+#include "render/style/ColorScale.h"
+#include "render/style/Style.h"
+#include "render/surfaces/BinaryDataSurface.h"
+#include "render/surfaces/DataSurface.h"
 
 using namespace zarvo::parse;
 
@@ -47,13 +45,6 @@ std::shared_ptr<IStyle> StyleWith(int32_t viewStyle, std::initializer_list<float
 // A 1-degree grid over 30S..30N, 40W..40E.
 std::shared_ptr<IGribMessage> Grid(uint64_t meteoId, const std::function<float(int32_t, int32_t)>& valueOf) {
   return std::make_shared<TestGribMessage>(meteoId, 81, 61, 30000, -40000, 1000, valueOf);
-}
-
-// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
-void SaveForViewing(ISurface& surface, const char* name) {
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
-  }
 }
 
 class DataSurfaceTest : public GlTest {

@@ -5,9 +5,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "render/Source/Internal/Implementation/OpenGLEnvironment.h"
-#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
-#include "render/Source/zarvoRender.h"
+#include "render/gl/OpenGLEnvironment.h"
+#include "render/surfaces/OpenGLSurface.h"
+#include "render/zarvoRender.h"
 
 namespace zarvo::render {
 namespace {

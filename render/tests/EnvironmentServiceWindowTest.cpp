@@ -6,9 +6,9 @@
 // After GoogleTest: the X11 headers define macros such as None and Bool.
 #include <GL/glx.h>
 
-#include "render/Source/Internal/Implementation/OpenGLEnvironment.h"
-#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
-#include "render/Source/zarvoRender.h"
+#include "render/gl/OpenGLEnvironment.h"
+#include "render/surfaces/OpenGLSurface.h"
+#include "render/zarvoRender.h"
 
 namespace zarvo::render {
 namespace {

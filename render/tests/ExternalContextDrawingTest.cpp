@@ -12,7 +12,7 @@
 
 #include "core/CoreFactoryRegistry.h"
 #include "common/SharedHandle.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/PackedColor.h"
 
 namespace {

@@ -22,8 +22,9 @@
 #include "common/testing/TemporaryFolder.h"
 #include "core/zarvoCore.h"
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/PackedColor.h"
+#include "render/tests/SurfacePixels.h"
 
 namespace {
 
@@ -68,19 +69,8 @@ bool SameColor(const Rgba& pixel, int packed) {
 // Pixels of a surface, row 0 at the top.
 class Picture {
  public:
-  explicit Picture(SurfaceHandle surface) : pixels_(static_cast<size_t>(kWidth * kHeight * 4)) {
-    int fbo = -1;
-    EXPECT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
-    std::vector<uint8_t> bottomUp(pixels_.size());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const size_t row = kWidth * 4;
-    for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(&pixels_[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
-    }
-  }
+  explicit Picture(SurfaceHandle surface)
+      : pixels_(zarvo::render::testing_support::ReadSurfacePixels(surface, kWidth, kHeight)) {}
   Rgba at(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};

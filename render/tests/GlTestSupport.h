@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/OpenGLEnvironment.h"
-#include "render/Source/Internal/Implementation/Surfaces/OpenGLSurface.h"
-#include "render/Source/zarvoRender.h"
+#include "render/gl/OpenGLEnvironment.h"
+#include "render/surfaces/OpenGLSurface.h"
+#include "render/zarvoRender.h"
 
 namespace zarvo::render::testing_support {
 
@@ -68,6 +69,13 @@ std::shared_ptr<OpenGLSurface> MakeSurface(int width, int height, PixelOf pixelO
     }
   }
   return std::make_shared<OpenGLSurface>(width, height, bytes.data());
+}
+
+// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
+inline void SaveForViewing(ISurface& surface, const char* name) {
+  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
+    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
+  }
 }
 
 inline std::shared_ptr<OpenGLSurface> MakeSolid(int width, int height, Rgba color) {

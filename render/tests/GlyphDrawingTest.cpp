@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
 #include "core/CoreFactoryRegistry.h"
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
-#include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/CircleInstancesRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/CircleRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/DirectionArrow.h"
-#include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
-#include "render/Source/Internal/Implementation/Surfaces/PolylineRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/SailRouteSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/WindBarb.h"
+#include "render/projection/MercatorConvertCoordinate.h"
+#include "render/drawing/ArrowObjectRenderer.h"
+#include "render/drawing/CircleInstancesRenderer.h"
+#include "render/drawing/CircleRenderer.h"
+#include "render/drawing/DirectionArrow.h"
+#include "render/drawing/FramePolyline.h"
+#include "render/drawing/PolylineRenderer.h"
+#include "render/surfaces/SailRouteSurface.h"
+#include "render/drawing/WindBarb.h"
 
 namespace zarvo::render {
 namespace {
@@ -32,13 +30,6 @@ class GlyphDrawingTest : public GlTest {
     return surface;
   }
 };
-
-// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
-void SaveForViewing(ISurface& surface, const char* name) {
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
-  }
-}
 
 // Smoothed lines carry their coverage in alpha, so only the colour counts on
 // opaque targets; on transparent surfaces the alpha tells drawn from cleared.

@@ -11,14 +11,14 @@
 
 #include "parse/isoline/IIsolines.h"
 #include "parse/message/IGribMessage.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/GribDrawingChecks.h"
-#include "render/Source/Internal/Implementation/MeasureEntryFactory.h"
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
-#include "render/Source/Internal/Implementation/ModuleSettings.h"
-#include "render/Source/Internal/Implementation/StyleColorLookup.h"
-#include "render/Source/Internal/Implementation/Surfaces/IsolineDrawing.h"
-#include "render/Source/Internal/Implementation/Surfaces/IsolinePolyline.h"
+#include "render/style/ColorScale.h"
+#include "render/surfaces/GribDrawingChecks.h"
+#include "render/style/MeasureEntryFactory.h"
+#include "render/projection/MercatorConvertCoordinate.h"
+#include "render/registry/ModuleSettings.h"
+#include "render/style/StyleColorLookup.h"
+#include "render/drawing/IsolineDrawing.h"
+#include "render/drawing/IsolinePolyline.h"
 
 using namespace zarvo::parse;
 
@@ -120,11 +120,11 @@ TEST(StyleColorLookupTest, SteppedStopsWithTheLastTakingEverythingAbove) {
 
 TEST(IsolineLabelTest, LabelValuesInTheBaseUnitFormattedInTheStyleUnit) {
   MeasureEntryFactory measures;
-  EXPECT_EQ(measures.create(17, 0)->format(IsolineDrawing::LabelValue(1, 101000.0f)), "1010");
-  EXPECT_EQ(measures.create(33, 0)->format(IsolineDrawing::LabelValue(2, 293.15f)), "20");
-  EXPECT_EQ(measures.create(21, 0)->format(IsolineDrawing::LabelValue(1, 101000.0f)),
+  EXPECT_EQ(measures.create(17, 0)->format(IsolineDrawing::labelValue(1, 101000.0f)), "1010");
+  EXPECT_EQ(measures.create(33, 0)->format(IsolineDrawing::labelValue(2, 293.15f)), "20");
+  EXPECT_EQ(measures.create(21, 0)->format(IsolineDrawing::labelValue(1, 101000.0f)),
             measures.create(21, 0)->format(1010.0));
-  EXPECT_DOUBLE_EQ(IsolineDrawing::LabelValue(4, 3.0f), 3.0);
+  EXPECT_DOUBLE_EQ(IsolineDrawing::labelValue(4, 3.0f), 3.0);
 }
 
 class FakeIsoline final : public IIsoline {

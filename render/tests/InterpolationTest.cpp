@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
-#include "render/Source/Internal/Implementation/Surfaces/PointsBuffer.h"
-#include "render/Source/Internal/Implementation/Surfaces/VectorizedInterpolatedData.h"
+#include "render/projection/MercatorConvertCoordinate.h"
+#include "render/interpolation/PointsBuffer.h"
+#include "render/interpolation/VectorizedInterpolatedData.h"
 
 using namespace zarvo::parse;
 

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
-#include "render/Source/Internal/Implementation/ColorScale.h"
-#include "render/Source/Internal/Implementation/DefaultFontPath.h"
-#include "render/Source/Internal/Implementation/Style.h"
-#include "render/Source/Internal/Implementation/Surfaces/LegendSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/SurfaceFactory.h"
+#include "render/style/ColorScale.h"
+#include "render/drawing/DefaultFontPath.h"
+#include "render/style/Style.h"
+#include "render/surfaces/LegendSurface.h"
+#include "render/surfaces/SurfaceFactory.h"
 
 namespace zarvo::render {
 namespace {
@@ -48,9 +46,7 @@ TEST_F(LegendTest, BoxesSitAboveTheCaptionRowWithOnePixelSeparators) {
   EXPECT_EQ(legend->GetHeight(), 270);
   legend->render();
   const Picture p = Read(*legend);  // window coordinates: y from the bottom
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    legend->Save((std::string(folder) + "/legend.bmp").c_str(), true);
-  }
+  SaveForViewing(*legend, "legend");
   // Stop 0: the box (0, 18) to (17, 35), exclusive.
   EXPECT_EQ(p.at(0, 18), (Rgba{0, 200, 200, 255}));
   EXPECT_EQ(p.at(16, 34), (Rgba{0, 200, 200, 255}));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/MeasureEntryFactory.h"
+#include "render/style/MeasureEntryFactory.h"
 
 namespace zarvo::render {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <random>
 
-#include "render/Source/Internal/Implementation/ConvertCoordinateFactory.h"
-#include "render/Source/Internal/Implementation/MercatorConvertCoordinate.h"
+#include "render/projection/ConvertCoordinateFactory.h"
+#include "render/projection/MercatorConvertCoordinate.h"
 
 namespace zarvo::render {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "render/Source/Internal/Implementation/Surfaces/ArrowObjectRenderer.h"
-#include "render/Source/Internal/Implementation/Surfaces/DirectionArrow.h"
-#include "render/Source/Internal/Implementation/Surfaces/FramePolyline.h"
-#include "render/Source/Internal/Implementation/Surfaces/WindBarb.h"
+#include "render/drawing/ArrowObjectRenderer.h"
+#include "render/drawing/DirectionArrow.h"
+#include "render/drawing/FramePolyline.h"
+#include "render/drawing/WindBarb.h"
 
 namespace zarvo::render {
 namespace {
@@ -110,7 +110,7 @@ TEST(ArrowObjectRendererTest, TransformScalesToPixelsAndRotatesCounterClockwise)
   float m[16];
   const int width = 400;
   const int height = 200;
-  ArrowObjectRenderer::Transform(width, height, 90.0f, m);
+  ArrowObjectRenderer::transform(width, height, 90.0f, m);
   // Model (0, 4), the barb's head, turned 90 degrees counter-clockwise lies at
   // (-4, 0): 10 pixels to the left of the position.
   const float x = m[0] * 0.0f + m[4] * 4.0f;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 
 namespace {
 

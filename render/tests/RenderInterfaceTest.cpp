@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/testing/TemporaryFolder.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 #include "render/tests/PackedColor.h"
+#include "render/tests/SurfacePixels.h"
 
 namespace {
 
@@ -38,20 +38,8 @@ class RenderInterfaceTest : public ::testing::Test {
     ASSERT_EQ(glewInit(), GLEW_OK);
   }
 
-  // Pixels of the surface's framebuffer, row 0 at the top like the interface's y.
   static std::vector<uint8_t> ReadSurface(SurfaceHandle surface, int width, int height) {
-    int fbo = -1;
-    EXPECT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width * height * 4));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    std::vector<uint8_t> topDown(bottomUp.size());
-    const size_t row = static_cast<size_t>(width * 4);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(&topDown[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
-    }
-    return topDown;
+    return zarvo::render::testing_support::ReadSurfacePixels(surface, width, height);
   }
 
   static Rgba At(const std::vector<uint8_t>& pixels, int width, int x, int y) {

@@ -4,25 +4,24 @@
 // picture with a committed reference.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/CoreFactoryRegistry.h"
 #include "common/SharedHandle.h"
+#include "common/testing/RenderChecker.h"
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
-#include "render/tests/TileStoreFixture.h"
+#include "render/zarvoRender.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
 #include "render/tests/PackedColor.h"
+#include "render/tests/SurfacePixels.h"
 
 namespace {
 
 using zarvo::render::testing_support::Pack;
+using zarvo::render::testing_support::ReadSurfacePixels;
 using zarvo::render::testing_support::Rgb;
 
 using zarvo::render::testing_support::RecordOf;
@@ -34,52 +33,13 @@ constexpr uint64_t kWindV = 0x20367000AULL;
 constexpr uint64_t kPressure = 0x301650000ULL;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr const char* kReference = "fixtures/scene.reference.png";
 
 // RGBA pixels of a surface, row 0 at the top.
-std::vector<uint8_t> ReadSurface(SurfaceHandle surface) {
-  int fbo = -1;
-  EXPECT_EQ(zarvoExportSurfaceToOpenGL(surface, &fbo), 1);
-  std::vector<uint8_t> bottomUp(static_cast<size_t>(kWidth * kHeight * 4));
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  std::vector<uint8_t> topDown(bottomUp.size());
-  const size_t row = kWidth * 4;
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(&topDown[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
-  }
-  return topDown;
-}
+std::vector<uint8_t> ReadSurface(SurfaceHandle surface) { return ReadSurfacePixels(surface, kWidth, kHeight); }
 
 Rgb At(const std::vector<uint8_t>& pixels, int x, int y) {
   const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
   return {pixels[i], pixels[i + 1], pixels[i + 2]};
-}
-
-bool WritePng(const std::string& path, const std::vector<uint8_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    return false;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  if (image.width != kWidth || image.height != kHeight) {
-    png_image_free(&image);
-    return false;
-  }
-  pixels.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 
 class SceneDrawingTest : public ::testing::Test {
@@ -168,8 +128,7 @@ TEST_F(SceneDrawingTest, TilesRoutesAndCirclesLandWhereTheirPositionsAre) {
   zarvoSetTilePath("");
 }
 
-// Wind over chart tiles, as the program shows it. ZARVO_WRITE_REFERENCE=1
-// writes the picture as the new reference instead of comparing.
+// Wind over chart tiles, as the program shows it.
 TEST_F(SceneDrawingTest, CombinedPictureMatchesTheReference) {
   TileStoreFixture store;
   MakeStore(store);
@@ -213,28 +172,8 @@ TEST_F(SceneDrawingTest, CombinedPictureMatchesTheReference) {
   ASSERT_EQ(zarvoDropLegendOnSurface(legend, surface, 10, 10), 1);
   const std::vector<uint8_t> pixels = ReadSurface(surface);
 
-  const char* write = std::getenv("ZARVO_WRITE_REFERENCE");
-  if (write != nullptr && std::string(write) == "1") {
-    ASSERT_TRUE(WritePng(kReference, pixels));
-  } else {
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadPng(kReference, reference)) << kReference;
-    size_t different = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-      for (size_t c = 0; c < 3; ++c) {
-        if (std::abs(static_cast<int>(pixels[i + c]) - static_cast<int>(reference[i + c])) > 8) {
-          ++different;
-          break;
-        }
-      }
-    }
-    // Antialiased edges may round differently between drivers.
-    EXPECT_LT(different, pixels.size() / 4 / 200) << different << " pixels differ";
-    const char* pictures = std::getenv("ZARVO_TEST_PICTURES");
-    if (different >= pixels.size() / 4 / 200 && pictures != nullptr) {
-      WritePng(std::string(pictures) + "/scene.actual.png", pixels);
-    }
-  }
+  // Antialiased edges may round differently between drivers.
+  EXPECT_TRUE(zarvo::test_support::RenderChecker().Check("render-scene", {kWidth, kHeight, pixels}, {8, 0.005}));
   zarvoDeleteLegendObject(legend);
   zarvoDeleteStyle(isobars);
   zarvoDeleteStyle(barbs);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "GlTestSupport.h"
-#include "render/Source/Internal/Implementation/Shader/Shader.h"
-#include "render/Source/Internal/Implementation/Shader/ShaderRegistry.h"
-#include "render/Source/Internal/Implementation/Shader/ShaderSources.h"
-#include "render/Source/Internal/Implementation/Surfaces/GlVertexBuffer.h"
+#include "render/shaders/Shader.h"
+#include "render/shaders/ShaderRegistry.h"
+#include "render/shaders/ShaderSources.h"
+#include "render/gl/GlVertexBuffer.h"
 
 namespace zarvo::render {
 namespace {

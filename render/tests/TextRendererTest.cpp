@@ -13,8 +13,8 @@
 
 #include "common/testing/TemporaryFolder.h"
 #include "GlTestSupport.h"
-#include "render/Source/Internal/Implementation/DefaultFontPath.h"
-#include "render/Source/Internal/Implementation/Surfaces/TextRenderer.h"
+#include "render/drawing/DefaultFontPath.h"
+#include "render/drawing/TextRenderer.h"
 
 namespace zarvo::render {
 namespace {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "GlTestSupport.h"
-#include "TileStoreFixture.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileOpenGLSurface.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileProviderFactory.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
+#include "render/tiles/TileOpenGLSurface.h"
+#include "render/tiles/TileProviderFactory.h"
 
 namespace zarvo::render {
 namespace {
@@ -18,13 +16,6 @@ const Rgba kTransparent{255, 26, 26, 0};
 const Rgba kRed{200, 0, 0, 255};
 const Rgba kSea{0, 0, 180, 255};
 const Rgba kGreen{0, 160, 0, 255};
-
-// Saves a picture for a person to look at when ZARVO_TEST_PICTURES names a folder.
-void SaveForViewing(ISurface& surface, const char* name) {
-  if (const char* folder = std::getenv("ZARVO_TEST_PICTURES")) {
-    surface.Save((std::string(folder) + "/" + name + ".bmp").c_str(), true);
-  }
-}
 
 // Latitude of the middle of tile row `row` at a zoom.
 double RowCentreLatitude(int row, int zoom) {

@@ -16,7 +16,7 @@
 
 #include "common/testing/TemporaryFolder.h"
 #include "parse/zarvoParse.h"
-#include "render/Source/zarvoRender.h"
+#include "render/zarvoRender.h"
 
 namespace {
 

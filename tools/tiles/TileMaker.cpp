@@ -38,8 +38,8 @@
 #include <thread>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/Mercator.h"
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "render/projection/Mercator.h"
+#include "zarvoTileStore.h"
 
 namespace store = zarvo::render::tile_store;
 namespace mercator = zarvo::render::mercator;

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include "ToolRun.h"
+#include "common/testing/QImagePicture.h"
 #include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
@@ -26,18 +28,14 @@
 namespace skelvane {
 namespace {
 
+using skelvane::test::run;
+using zarvo::test_support::MatchesReference;
+
 constexpr const char* kLogin = "skipper";
 constexpr const char* kPassword = "trade-winds";
 
 using test::ItemRect;
 using test::readItemMap;
-
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
 
 // One user with a home of its own, the service, and the program showing the
 // data panel; shared by the tests of this file, which run in order.
@@ -237,6 +235,7 @@ TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
   EXPECT_FALSE(p.find(QStringLiteral("text:North Atlantic waves")).isEmpty());
   const QImage shot = p.screenshot(QStringLiteral("data-panel-resources.png"));
   ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-resources"), shot));
 }
 
 TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntitiesStepAndSpan) {
@@ -356,7 +355,8 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
   EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(favourite); }));
   EXPECT_FALSE(p.find(QStringLiteral("emptyCaption")).isEmpty());
-  p.screenshot(QStringLiteral("data-panel-no-favourites.png"));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-no-favourites"),
+                               p.screenshot(QStringLiteral("data-panel-no-favourites.png"))));
 }
 
 TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOutsideTheDataRoot) {

@@ -19,9 +19,14 @@
 #include <QThread>
 #include <functional>
 
+#include "ToolRun.h"
+#include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 
 namespace {
+
+using skelvane::test::run;
+using zarvo::test_support::MatchesReference;
 
 const QString kGfs = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2");
 const QString kGfsGrib1 = QStringLiteral("/usr/share/doc/python-grib-doc/examples/gfs.grb");
@@ -58,14 +63,6 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area) {
       changed += near(a.pixel(x, y), b.pixel(x, y), 3) ? 0 : 1;
     }
   return total > 0 ? double(changed) / total : 0.0;
-}
-
-int run(const QString& tool, const QStringList& arguments, QString* output = nullptr) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-  return process.exitCode();
 }
 
 // Where X has a top-level window: its screen, position and size.
@@ -417,6 +414,7 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   // rests: the picture to compare with is the one after that.
   QThread::msleep(3000);
   const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
+  EXPECT_TRUE(MatchesReference(QStringLiteral("main-window-grib1"), grib1));
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
   EXPECT_GT(changedShare(grib1, keyed, layout.timeText), 0.002) << "the time label stayed";
 

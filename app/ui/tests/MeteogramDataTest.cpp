@@ -8,11 +8,15 @@
 
 #include "base/MeteoEntityId.h"
 #include "base/ServiceRegistry.h"
+#include "common/testing/QImagePicture.h"
 #include "ui/MeteogramData.h"
 #include "ui/MeteogramPainter.h"
 
 namespace skelvane {
 namespace {
+
+using zarvo::test_support::PictureOf;
+using zarvo::test_support::RenderChecker;
 
 const std::vector<int> kAllEntities = {MeteoEntityId::Wind,          MeteoEntityId::Temperature,
                                        MeteoEntityId::Pressure,      MeteoEntityId::Precipitation,
@@ -301,15 +305,8 @@ TEST_F(MeteogramDrawingTest, ColumnsGridBarsAndCells) {
 }
 
 TEST_F(MeteogramDrawingTest, MatchesTheReferencePicture) {
-  const QImage image = draw(data(), 10 * kStep).convertToFormat(QImage::Format_RGB32);
-  const QImage reference =
-      QImage(QStringLiteral(METEOGRAM_REFERENCE_DIR "/meteogram-drawing.png")).convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(reference.size(), image.size());
-  int differing = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
   // Text may be rasterised a little differently by another font version.
-  EXPECT_LT(differing, image.width() * image.height() / 100);
+  EXPECT_TRUE(RenderChecker().Check("meteogram-drawing", PictureOf(draw(data(), 10 * kStep)), {0, 0.01}));
 }
 
 TEST_F(MeteogramDrawingTest, ArrowsAndZeroMarks) {

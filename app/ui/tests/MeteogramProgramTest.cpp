@@ -13,17 +13,15 @@
 #include <QThread>
 #include <functional>
 
+#include "ToolRun.h"
+#include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
 
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
+using skelvane::test::run;
+using zarvo::test_support::MatchesReference;
 
 bool near(QRgb pixel, const QColor& colour, int tolerance) {
   return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
@@ -181,6 +179,7 @@ TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
 
   // The panel at the left with its rows, the chart still at the right.
   const QImage panel = screenshot(QStringLiteral("meteogram-window.png"));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("meteogram-window"), panel));
   const QColor row(0x06, 0x15, 0x2E);
   EXPECT_GT(count(panel, QRect(10, 80, 300, 500), row, 2), 20000);
   EXPECT_EQ(count(panel, QRect(900, 80, 400, 400), row, 2), 0);

@@ -17,22 +17,20 @@
 #include <functional>
 #include <memory>
 
+#include "ToolRun.h"
+#include "common/testing/QImagePicture.h"
 #include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
 
+using skelvane::test::run;
+using zarvo::test_support::MatchesReference;
+
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 
 using skelvane::test::ItemRect;
-
-int run(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  process.waitForFinished(20000);
-  return process.exitCode();
-}
 
 class SettingsProgramTest : public ::testing::Test {
  protected:
@@ -354,12 +352,14 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_FALSE(find(QStringLiteral("accountSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-account.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-account"), screenshot(QStringLiteral("settings-account.png"))));
   const QRect panel = find(QStringLiteral("appSettingsPanel"));
   ASSERT_FALSE(panel.isEmpty());
 
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_FALSE(find(QStringLiteral("appearanceSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-appearance.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-appearance"), screenshot(QStringLiteral("settings-appearance.png"))));
   // The toolbar tab: a layer taken off the toolbar leaves it at once.
   ASSERT_FALSE(find(QStringLiteral("meteoButton19")).isEmpty());
   ASSERT_TRUE(click(QStringLiteral("entity19")));
@@ -380,6 +380,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
             QStringLiteral("colour-blind safe"));
   ASSERT_TRUE(newFrameAfter(framesBefore)) << output.toStdString();
   ASSERT_TRUE(settles(QStringLiteral("settings-scheme-changed.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-scheme-changed"), screenshot(QStringLiteral("settings-scheme-changed.png"))));
   const QImage recoloured = screenshot(QStringLiteral("settings-scheme-changed.png"));
   EXPECT_GT(differingPixels(beforeScheme, recoloured, mapBeside), 500);
   EXPECT_GT(differingPixels(defaultScheme, recoloured, swatches, 1), swatches.height());
@@ -419,6 +420,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("row3")));
   ASSERT_FALSE(find(QStringLiteral("forecastSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-forecast.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-forecast"), screenshot(QStringLiteral("settings-forecast.png"))));
   // The step and the span of the chosen resource, the global forecast of 3 or 6 hours over 240.
   ASSERT_TRUE(choose(QStringLiteral("stepSelector"), 0, 2));
   EXPECT_EQ(storedSoon(QStringLiteral("ForecastStep/1"), 3).toInt(), 3);
@@ -438,6 +440,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   const QString kmh = pickerValueIn(QStringLiteral(" km/h"));
   EXPECT_TRUE(kmh.endsWith(QStringLiteral(" km/h"))) << kmh.toStdString();
   ASSERT_TRUE(settles(QStringLiteral("settings-units-kmh.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-units-kmh"), screenshot(QStringLiteral("settings-units-kmh.png"))));
   const QImage inKmh = screenshot(QStringLiteral("settings-units-kmh.png"));
   EXPECT_GT(differingPixels(beforeUnit, inKmh, figures, 1), 50);
   EXPECT_EQ(differingPixels(beforeUnit, inKmh, swatches, 1), 0);
@@ -450,10 +453,12 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("row11")));
   ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-terms.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-terms"), screenshot(QStringLiteral("settings-terms.png"))));
   EXPECT_FALSE(textStartingWith(QStringLiteral("<")).isEmpty() && textStartingWith(QStringLiteral("Terms")).isEmpty());
   ASSERT_TRUE(click(QStringLiteral("row12")));
   ASSERT_FALSE(find(QStringLiteral("aboutSettings")).isEmpty());
   ASSERT_TRUE(settles(QStringLiteral("settings-about.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-about"), screenshot(QStringLiteral("settings-about.png"))));
   EXPECT_FALSE(find(QStringLiteral("aboutTitle")).isEmpty());
   stop();
 
@@ -470,6 +475,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_TRUE(click(QStringLiteral("row3")));
   ASSERT_TRUE(settles(QStringLiteral("settings-restarted-forecast.png")));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-restarted-forecast"), screenshot(QStringLiteral("settings-restarted-forecast.png"))));
   const QImage forecast = screenshot(QStringLiteral("settings-restarted-forecast.png"));
   EXPECT_EQ(stored(QStringLiteral("ForecastDuration/1")).toInt(), duration);
   // The three-hour step is the selected segment.

@@ -12,7 +12,7 @@
 
 #include "plugins/geoservices/zarvomaps/ZarvomapsProfile.h"
 #include "plugins/geoservices/zarvomaps/qgeomapreplyzarvomaps.h"
-#include "render/tests/TileStoreFixture.h"
+#include "render/tilestore/testing/TileStoreFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "zarvoTileStore.h"
 
 namespace store = zarvo::render::tile_store;
 

@@ -16,7 +16,7 @@
 
 #include <zarvoCore.h>
 
-#include "render/Source/Internal/Implementation/Surfaces/Tiles/TileStoreReader.h"
+#include "zarvoTileStore.h"
 
 namespace {
 

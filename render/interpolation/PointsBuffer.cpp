@@ -1,0 +1,55 @@
+#include "render/interpolation/PointsBuffer.h"
+
+namespace zarvo::render {
+
+namespace {
+constexpr uint64_t kVisibilityAt10m = 0x130066000aULL;
+constexpr uint64_t kSurfacePrecipitationRate = 0x107010000ULL;
+constexpr int32_t kMoisture = 1;
+constexpr int32_t kMass = 3;
+constexpr int32_t kWaves = 2560;
+// The float thresholds widened, as the moisture scales were tuned with them.
+// Rates are millimetres per hour: the rain threshold is the old 0.2 of a
+// 3600-per-mm/h scale, so only rates that are practically zero stay clear.
+constexpr double kLowestRain = static_cast<double>(0.2f) / 3600.0;
+constexpr double kLowestMoisture = static_cast<double>(0.1f);
+constexpr double kHighestMoisture = 192.0;
+}  // namespace
+
+PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes)
+    : points_(new float[static_cast<size_t>(width) * height * 2]()),
+      width_(width),
+      height_(height),
+      meteoId_(meteoId),
+      meteoType_(meteoType),
+      magnitudes_(magnitudes) {}
+
+size_t PointsBuffer::Index(int32_t x, int32_t y) const {
+  return (static_cast<size_t>(x) + static_cast<size_t>(height_ - static_cast<uint32_t>(y) - 1) * width_) * 2;
+}
+
+void PointsBuffer::ResetPoint(int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  const size_t i = Index(x, y);
+  points_[i] = 0.0f;
+  points_[i + 1] = 0.0f;
+}
+
+bool PointsBuffer::IsTransparent(double value) const {
+  if (value <= 0.0 && !magnitudes_ && meteoId_ != kVisibilityAt10m && meteoType_ != kWaves) return true;
+  if (meteoType_ == kMoisture) {
+    if (meteoId_ == kSurfacePrecipitationRate) return value <= kLowestRain;
+    return value <= kLowestMoisture || value > kHighestMoisture;
+  }
+  return false;
+}
+
+void PointsBuffer::SetPoint(int32_t x, int32_t y, double value) {
+  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  const size_t i = Index(x, y);
+  points_[i] = static_cast<float>(value);
+  if (meteoType_ == kMass) points_[i] /= 100.0f;  // pascal to hectopascal
+  points_[i + 1] = IsTransparent(value) ? 0.0f : 1.0f;
+}
+
+}  // namespace zarvo::render

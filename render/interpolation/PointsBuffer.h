@@ -1,0 +1,50 @@
+#ifndef ZARVO_RENDER_POINTS_BUFFER_H
+#define ZARVO_RENDER_POINTS_BUFFER_H
+
+#include <memory>
+
+#include "render/interfaces/IPointsBuffer.h"
+
+namespace zarvo::render {
+
+// Values and opacities of every pixel of a colour field, with the field's own
+// transparency rules: nothing at or below 0 (except visibility, waves and the
+// magnitudes of vector fields, where 0 is a calm), drizzle and implausible
+// moisture values hidden, pressure in hectopascal.
+class PointsBuffer final : public IPointsBuffer {
+ public:
+  static constexpr uint64_t kNoMeteoId = ~uint64_t{0};
+  static constexpr int32_t kNoMeteoType = 0xFFFF;
+
+  // magnitudes: the values are speeds of a vector field.
+  PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes = false);
+
+  void ResetPoint(int32_t x, int32_t y) override;
+  void SetPoint(int32_t x, int32_t y, double value) override;
+  uint32_t GetCount() const override { return width_ * height_; }
+  const float* GetData() const override { return points_.get(); }
+
+  // The stored value and opacity of a pixel.
+  float ValueAt(int32_t x, int32_t y) const { return points_[Index(x, y)]; }
+  float OpacityAt(int32_t x, int32_t y) const { return points_[Index(x, y) + 1]; }
+  uint32_t GetWidth() const { return width_; }
+  uint32_t GetHeight() const { return height_; }
+
+  // Bits 32-47 of a meteo id.
+  static int32_t MeteoTypeOf(uint64_t meteoId) { return static_cast<int32_t>((meteoId >> 32) & 0xFFFF); }
+
+ private:
+  size_t Index(int32_t x, int32_t y) const;
+  bool IsTransparent(double value) const;
+
+  std::unique_ptr<float[]> points_;
+  uint32_t width_;
+  uint32_t height_;
+  uint64_t meteoId_;
+  int32_t meteoType_;
+  bool magnitudes_;
+};
+
+}  // namespace zarvo::render
+
+#endif

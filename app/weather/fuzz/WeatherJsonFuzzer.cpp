@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/ServiceRegistry.h"
 #include "weather/BaseMeteoEntityBox.h"
 #include "weather/JsonColorScaleBuilder.h"
 #include "weather/JsonMeteoBoxSerializer.h"
@@ -15,6 +16,10 @@
 #include "weather/WeatherFile.h"
 #include "weather/WeatherFileInventoryAssistant.h"
 #include "weather/WeatherRequestPatternAssistant.h"
+
+// The readers alone, without the program above them: the registry hands out
+// no service (the unit of a value is then the default one).
+skelvane::ServiceRegistry::Factories skelvane::ServiceRegistry::registeredFactories() { return {}; }
 
 namespace {
 

@@ -123,6 +123,21 @@ class MeteogramProgramTest : public ::testing::Test {
     }, 60000);
     return step;
   }
+  // Waits until the forecast covers most of the chart seen in `chart`.
+  bool waitForForecastOver(const QImage& chart) {
+    const QRect map(60, 80, chart.width() - 120, chart.height() - 160);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 90000 && program.state() != QProcess::NotRunning) {
+      const QImage now = screenshot(QStringLiteral("meteogram-forecast-wait.png"));
+      if (now.size() != chart.size()) continue;
+      int differing = 0;
+      for (int y = map.top(); y < map.bottom(); y += 8)
+        for (int x = map.left(); x < map.right(); x += 8) differing += now.pixel(x, y) != chart.pixel(x, y) ? 1 : 0;
+      if (differing > (map.width() / 8) * (map.height() / 8) / 2) return true;
+    }
+    return false;
+  }
   // The timeline's caption of the time and date of the step shown.
   QImage timeCaption() {
     const QImage window = screenshot(QStringLiteral("meteogram-caption.png"));
@@ -211,6 +226,9 @@ TEST_F(MeteogramProgramTest, ItFollowsTheMapsStepAndSaysWhyItFails) {
   clickAt(QPoint(311, 35));  // the toolbar's Wind button
   ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show started")); }, 90000))
       << output.toStdString();
+  // The first picture of the new forecast; until it comes, the caption follows
+  // the steps the show asks for, and the first picture drawn brings its own.
+  ASSERT_TRUE(waitForForecastOver(start));
   // The new forecast plays: paused, then two steps on with the forward button.
   const QPoint play(26, start.height() - 28), forward(114, start.height() - 28);
   clickAt(play);

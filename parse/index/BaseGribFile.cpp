@@ -1,6 +1,7 @@
 #include "parse/index/BaseGribFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "parse/codec/GribMessageCodec.h"
 #include "parse/codec/GribMessageDataProvider.h"
@@ -86,6 +87,8 @@ void BaseGribFile::Clear() {
   entries_.clear();
   groups_.clear();
   meteoIds_.clear();
+  std::lock_guard<std::mutex> decoded(decodedLock_);
+  decoded_.clear();
 }
 
 std::shared_ptr<IEventSource> BaseGribFile::GetEventSource() {
@@ -102,9 +105,30 @@ std::shared_ptr<IGribMessage> BaseGribFile::DecodeWithStream(const std::shared_p
   if (!codecs_) {
     return nullptr;
   }
+  if (std::shared_ptr<IGribMessage> shared = Decoded(entry)) {
+    return shared;
+  }
   const int32_t edition = static_cast<int32_t>(entry.edition);
   std::shared_ptr<IGribMessageCodec> codec = codecs_->Create(edition);
-  return codec ? codec->Decode(stream, entry.offset, entry.field) : nullptr;
+  std::shared_ptr<IGribMessage> message = codec ? codec->Decode(stream, entry.offset, entry.field) : nullptr;
+  if (message) {
+    Remember(entry, message);
+  }
+  return message;
+}
+
+std::shared_ptr<IGribMessage> BaseGribFile::Decoded(const GribIndexEntry& entry) const {
+  std::lock_guard<std::mutex> lock(decodedLock_);
+  const auto found = decoded_.find({entry.offset, entry.field});
+  return found == decoded_.end() ? nullptr : found->second.lock();
+}
+
+void BaseGribFile::Remember(const GribIndexEntry& entry, const std::shared_ptr<IGribMessage>& message) {
+  std::lock_guard<std::mutex> lock(decodedLock_);
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    it = it->second.expired() ? decoded_.erase(it) : std::next(it);
+  }
+  decoded_[{entry.offset, entry.field}] = message;
 }
 
 std::shared_ptr<IGribMessage> BaseGribFile::DecodeMessage(const GribIndexEntry& entry) {

@@ -1,6 +1,7 @@
 #ifndef ZARVO_PARSE_INDEX_BASE_GRIB_FILE_H
 #define ZARVO_PARSE_INDEX_BASE_GRIB_FILE_H
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class BaseGribFile : public IGribFile,
  private:
   void Group();
   size_t InsertionPoint(int64_t validTime, uint64_t meteoId) const;
+  std::shared_ptr<IGribMessage> Decoded(const GribIndexEntry& entry) const;
+  void Remember(const GribIndexEntry& entry, const std::shared_ptr<IGribMessage>& message);
 
   std::shared_ptr<ICompoundFactory> compounds_;
   std::shared_ptr<IFileStreamFactory> streams_;
@@ -59,6 +62,11 @@ class BaseGribFile : public IGribFile,
   std::shared_ptr<IFileStream> stream_;
   mutable std::recursive_mutex indexLock_;
   mutable std::recursive_mutex streamLock_;
+  // Fields decoded for any view of this file that a view still holds, by
+  // message offset and field: the program's views (the map, its frames drawn
+  // ahead, the readouts, the meteogram) share one copy of each.
+  std::map<std::pair<int64_t, int32_t>, std::weak_ptr<IGribMessage>> decoded_;
+  mutable std::mutex decodedLock_;
   int64_t minTime_ = 0;
   int32_t timeStep_ = 0;
 };

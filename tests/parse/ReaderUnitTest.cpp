@@ -585,7 +585,8 @@ TEST(Compounds, CacheMovesAndClosedFile) {
   EXPECT_EQ(iterator->CurrentIndex(), 6);
   std::shared_ptr<ICompound> again = iterator->First();
   EXPECT_NE(again, first);
-  EXPECT_NE(again->GetMessage(0x301650000ull), pressure);
+  // A field still held is not decoded again.
+  EXPECT_EQ(again->GetMessage(0x301650000ull), pressure);
   // The file goes: cached grids stay, new decodes find no file.
   file.reset();
   EXPECT_EQ(first->GetMessage(0x301650000ull), pressure);
@@ -593,6 +594,26 @@ TEST(Compounds, CacheMovesAndClosedFile) {
   EXPECT_EQ(iterator->Count(), 0);
   EXPECT_FALSE(iterator->First());
   EXPECT_EQ(iterator->Current(), again);
+}
+
+// Every view of a file (the map, the frame drawn ahead, the readouts) reads
+// one copy of a field while any of them holds it; once none does, it goes.
+TEST(Compounds, ViewsOfAFileShareTheFieldsTheyHold) {
+  std::shared_ptr<IGribFile> file = GetGribFileFactory()->Create(Fixture("forecast_steps.grb2"));
+  ASSERT_TRUE(file);
+  std::shared_ptr<ICompoundIterator> map = GetCompoundIteratorFactory()->Create(file);
+  std::shared_ptr<ICompoundIterator> readout = GetCompoundIteratorFactory()->Create(file);
+  ASSERT_TRUE(map->GoTo(2) && readout->GoTo(2));
+  std::weak_ptr<IGribMessage> shared = map->Current()->GetMessage(0x301650000ull);
+  ASSERT_FALSE(shared.expired());
+  EXPECT_EQ(readout->Current()->GetMessage(0x301650000ull), shared.lock());
+  ASSERT_TRUE(readout->GoTo(3));
+  std::shared_ptr<IGribMessage> next = readout->Current()->GetMessage(0x301650000ull);
+  ASSERT_TRUE(next);
+  EXPECT_NE(next, shared.lock()) << "another step's field is its own";
+  ASSERT_TRUE(map->GoTo(3));
+  EXPECT_TRUE(shared.expired()) << "a field no view holds is let go";
+  EXPECT_EQ(map->Current()->GetMessage(0x301650000ull), next);
 }
 
 TEST(Compounds, IsolinesComeFromTheRightField) {

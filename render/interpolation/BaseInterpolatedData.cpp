@@ -84,10 +84,9 @@ int32_t CellColumns(const GridField& grid) {
   return grid.geometry.Columns() - (grid.geometry.ClosesCircle() ? 0 : 1);
 }
 
-// Grid values one point in from every side, plus the column after the last
-// for a grid that closes the circle. A border column repeats the nearest edge
-// column, or across the seam takes the column a turn away; the border rows
-// repeat the edge rows. For a vector pair, the magnitude.
+// Grid values with a border of one point on every side, plus the column after
+// the last for a grid that closes the circle (SourceOfPadded says which point
+// each holds). For a vector pair, the magnitude.
 struct PaddedGrid {
   AlignedTable<float> values;
   AlignedTable<uint8_t> missing;
@@ -114,23 +113,9 @@ bool PaddedPoint(const GridField& grid, size_t source, float& value) {
   return isMissing;
 }
 
-void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
-  const int32_t ni = grid.geometry.Columns();
-  const size_t stride = padded.stride;
-  float* values = padded.values.get();
-  uint8_t* missing = padded.missing.get();
-  for (int32_t r = firstRow; r < lastRow; ++r) {
-    for (int32_t c = 0; c < ni; ++c) {
-      const size_t source = static_cast<size_t>(r) * static_cast<size_t>(ni) + static_cast<size_t>(c);
-      const size_t target = (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
-      missing[target] = PaddedPoint(grid, source, values[target]) ? 1 : 0;
-    }
-  }
-}
-
-// The grid point a padded row and column repeat, as PadBorders fills them:
-// border rows repeat the edge rows; a border column repeats the nearest edge
-// column or, across the seam, takes the column a turn away.
+// The grid point a padded row and column hold: border rows repeat the edge
+// rows; a border column repeats the nearest edge column or, across the seam,
+// takes the column a turn away.
 size_t SourceOfPadded(const GridField& grid, int32_t paddedRow, int32_t paddedColumn) {
   const int32_t ni = grid.geometry.Columns();
   const int32_t row = std::clamp(paddedRow - 1, 0, grid.geometry.Rows() - 1);
@@ -139,33 +124,24 @@ size_t SourceOfPadded(const GridField& grid, int32_t paddedRow, int32_t paddedCo
   return static_cast<size_t>(row) * static_cast<size_t>(ni) + static_cast<size_t>(column);
 }
 
-void PadBorders(const GridField& grid, PaddedGrid& padded) {
-  const size_t ni = static_cast<size_t>(grid.geometry.Columns());
-  const bool closesCircle = grid.geometry.ClosesCircle();
-  const size_t stride = padded.stride;
+void FillPaddedRows(const GridField& grid, PaddedGrid& padded, int32_t firstRow, int32_t lastRow) {
+  const auto stride = static_cast<int32_t>(padded.stride);
   float* values = padded.values.get();
   uint8_t* missing = padded.missing.get();
-  auto copy = [values, missing](size_t target, size_t source) {
-    values[target] = values[source];
-    missing[target] = missing[source];
-  };
-  // Grid column c sits at padded column c + 1.
-  for (size_t r = 1; r + 1 < padded.rows; ++r) {
-    const size_t row = r * stride;
-    if (closesCircle) {
-      copy(row, row + ni);
-      copy(row + ni + 1, row + 1);
-      copy(row + ni + 2, row + 2);
-    } else {
-      copy(row, row + 1);
-      copy(row + ni + 1, row + ni);
+  for (int32_t r = firstRow; r < lastRow; ++r) {
+    for (int32_t c = 0; c < stride; ++c) {
+      const size_t target = static_cast<size_t>(r) * padded.stride + static_cast<size_t>(c);
+      missing[target] = PaddedPoint(grid, SourceOfPadded(grid, r, c), values[target]) ? 1 : 0;
     }
   }
-  const size_t lastRow = (padded.rows - 1) * stride;
-  for (size_t c = 0; c < stride; ++c) {
-    copy(c, stride + c);
-    copy(lastRow + c, lastRow - stride + c);
-  }
+}
+
+// A grid with more cells than the view has pixels would spend most of a
+// table of 16 coefficients per cell on cells no pixel falls in (gigabytes
+// for a 1/30-degree global field): each pixel then works out its own cell.
+bool NeedsCoefficientTable(size_t cells, int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) {
+  const int64_t pixels = std::max<int64_t>(0, int64_t{xEnd} - xStart) * std::max<int64_t>(0, int64_t{yEnd} - yStart);
+  return static_cast<int64_t>(cells) <= pixels;
 }
 
 }  // namespace
@@ -209,15 +185,6 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   return context;
 }
 
-// A grid with more cells than the view has pixels would spend most of a
-// table of 16 coefficients per cell on cells no pixel falls in (gigabytes
-// for a 1/30-degree global field): each pixel then works out its own cell.
-bool BaseInterpolatedData::NeedsCoefficientTable(size_t cells, int32_t xStart, int32_t xEnd, int32_t yStart,
-                                                 int32_t yEnd) {
-  const int64_t pixels = std::max<int64_t>(0, int64_t{xEnd} - xStart) * std::max<int64_t>(0, int64_t{yEnd} - yStart);
-  return static_cast<int64_t>(cells) <= pixels;
-}
-
 bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) {
   LogDebugMessage("--->BaseInterpolatedData::Build");
   if (!converter_ || !pointsBuffer_) return false;
@@ -241,11 +208,10 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
     coefficients = AllocateTable<float>(cells * 16);
     drawable = AllocateTable<uint8_t>(cells);
     built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
-            MakeParallelComputation(0, nj, [this, &padded](int32_t first, int32_t last) {
+            MakeParallelComputation(0, static_cast<int32_t>(padded.rows), [this, &padded](int32_t first, int32_t last) {
               FillPaddedRows(grid_, padded, first, last);
             });
     if (built) {
-      PadBorders(grid_, padded);
       record.coefficients = coefficients.get();
       record.cellDrawable = drawable.get();
       record.paddedStride = static_cast<int32_t>(padded.stride);

@@ -58,7 +58,6 @@ class BaseInterpolatedData : public IInterpolatedData {
  private:
   RowContext MakeRowContext(const GridRecord& record) const;
   bool CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const;
-  static bool NeedsCoefficientTable(size_t cells, int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd);
 
   GridField grid_;
   std::shared_ptr<IConvertCoordinate> converter_;

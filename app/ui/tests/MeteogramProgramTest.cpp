@@ -126,17 +126,14 @@ class MeteogramProgramTest : public ::testing::Test {
   // Waits until the forecast covers most of the chart seen in `chart`.
   bool waitForForecastOver(const QImage& chart) {
     const QRect map(60, 80, chart.width() - 120, chart.height() - 160);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 90000 && program.state() != QProcess::NotRunning) {
+    return waitFor([&] {
       const QImage now = screenshot(QStringLiteral("meteogram-forecast-wait.png"));
-      if (now.size() != chart.size()) continue;
+      if (now.size() != chart.size()) return false;
       int differing = 0;
       for (int y = map.top(); y < map.bottom(); y += 8)
         for (int x = map.left(); x < map.right(); x += 8) differing += now.pixel(x, y) != chart.pixel(x, y) ? 1 : 0;
-      if (differing > (map.width() / 8) * (map.height() / 8) / 2) return true;
-    }
-    return false;
+      return differing > (map.width() / 8) * (map.height() / 8) / 2;
+    }, 90000);
   }
   // The timeline's caption of the time and date of the step shown.
   QImage timeCaption() {
@@ -146,14 +143,12 @@ class MeteogramProgramTest : public ::testing::Test {
   // Waits until the caption differs from `before` and holds still over two grabs.
   bool waitForCaptionOtherThan(const QImage& before) {
     QImage previous = timeCaption();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 && program.state() != QProcess::NotRunning) {
+    return waitFor([&] {
       const QImage current = timeCaption();
-      if (current != before && current == previous) return true;
+      const bool settled = current != before && current == previous;
       previous = current;
-    }
-    return false;
+      return settled;
+    }, 60000);
   }
   QImage screenshot(const QString& name) {
     QThread::msleep(800);

@@ -11,7 +11,6 @@ namespace zarvo::core {
 
 namespace {
 
-constexpr std::int32_t kFullCircle = static_cast<std::int32_t>(kFullCircleThousandths);
 // Positions further out than this lie far off any raster and would not fit
 // the integer arithmetic.
 constexpr double kLargestAngle = 1.0e9;
@@ -71,15 +70,11 @@ double DepthBinaryResource::GetValue(double latitude, double longitude) {
   if (!ToThousandths(latitude, a) || !ToThousandths(longitude, o)) {
     return 0.0;
   }
-  const std::int32_t cell = data_.Geometry().cellWidth;
-  if (o < 0) {
-    o += kFullCircle;
-  }
-  // The nearest node, halves eastward; the grid wraps at 360 degrees.
-  std::int32_t column = (o + cell / 2) / cell * cell;
-  if (column == kFullCircle) {
-    column = 0;
-  }
+  const std::int64_t cell = data_.Geometry().cellWidth;
+  // The nearest node, halves eastward; the grid wraps at 360 degrees, and a
+  // longitude written any number of turns out (a grid's 340 to 380, or -355)
+  // is the same place.
+  const std::int64_t column = WrapThousandths((WrapThousandths(o) + cell / 2) / cell * cell);
   return NodeValue(LatitudeNode(a), column);
 }
 

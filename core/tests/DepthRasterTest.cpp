@@ -40,6 +40,11 @@ TEST_F(DepthRasterTest, PositionsRoundToTheNearestNodeAndWrapAtTheMeridian) {
       {10.0, -179.99, 3250, 9001},  {75.0, 0.0, 0, 0},           {75.0099, 10.0, 0, 500},
       {-75.0, 0.0, 7500, 0},        {-74.0, 100.0, 7450, 5000},  {-74.995, 359.98, 7500, 17999},
       {-73.48, 5.12, 7424, 256},    {-73.475, 5.115, 7424, 256},
+      // The same places written a turn or more away, as grids from 340 to
+      // 380 degrees and routes across the seam write them.
+      {10.0, 380.0, 3250, 1000},    {10.0, -340.0, 3250, 1000},  {0.0, 360.0, 3750, 0},
+      {0.0, -360.0, 3750, 0},       {0.0, 719.99, 3750, 0},      {-74.0, 460.0, 7450, 5000},
+      {10.0, -539.99, 3250, 9001},
   };
   SparseFile mask(dir_.File("mask.data"), kMaskBytes);
   ASSERT_TRUE(mask.Ok());

@@ -1,9 +1,10 @@
 #include "core/RasterFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/RegularFile.h"
 
 namespace zarvo::core {
 
@@ -14,12 +15,12 @@ RasterFile::~RasterFile() {
 }
 
 bool RasterFile::Open(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenRegularFileForReading(path.c_str());
   if (descriptor < 0) {
     return false;
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(descriptor, &status) != 0) {
     ::close(descriptor);
     return false;
   }

@@ -1,10 +1,15 @@
 #include "sailrouting/BoatPolar.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
+#include <memory>
 #include <utility>
+
+#include "common/RegularFile.h"
 
 namespace zarvo::sail_routing {
 namespace {
@@ -75,20 +80,24 @@ bool readNumber(std::string_view field, double& value) {
 
 bool BoatPolar::loadPolar(const std::string& path) {
   Clear();
-  std::ifstream file(path, std::ios::binary);
+  const int descriptor = OpenRegularFileForReading(path.c_str());
+  std::unique_ptr<FILE, int (*)(FILE*)> file(descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr, &std::fclose);
   if (!file) {
+    if (descriptor >= 0) {
+      ::close(descriptor);
+    }
     return Refuse("cannot open " + path);
   }
   std::string text;
   text.reserve(4096);
   char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(file.gcount()));
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    text.append(buffer, got);
     if (text.size() > kMaxFileSize) {
       return Refuse("larger than 16 MiB");
     }
   }
-  if (file.bad()) {
+  if (std::ferror(file.get())) {
     return Refuse("read error");
   }
   return ParsePolar(text);

@@ -1,12 +1,25 @@
 #include "parse/index/FileStream.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "common/RegularFile.h"
+
 namespace zarvo::parse {
 
 FileStream::~FileStream() { Close(); }
 
 FILE* FileStream::Open() {
   Close();
-  file_ = std::fopen(path_.c_str(), "rb");
+  const int descriptor = OpenRegularFileForReading(path_.c_str());
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  file_ = ::fdopen(descriptor, "rb");
+  if (file_ == nullptr) {
+    ::close(descriptor);
+  }
   return file_;
 }
 

@@ -8,7 +8,8 @@
 
 namespace zarvo::parse {
 
-// A C stream opened "rb" on a path; closed by Close() or the destructor.
+// A C stream opened "rb" on a regular file (anything else does not open);
+// closed by Close() or the destructor.
 class FileStream : public IFileStream {
  public:
   explicit FileStream(std::string path) : path_(std::move(path)) {}

@@ -39,7 +39,8 @@ double WindOperator::Value(const std::shared_ptr<IData>& data) const {
   }
   const float speed = static_cast<float>(data->At(0));
   const float angle = normalizeAngle(static_cast<float>(data->At(1))) - normalizeAngle(static_cast<float>(data->At(2)));
-  return polar_.boatSpeed(static_cast<double>(angle), static_cast<double>(speed));
+  const double boatSpeed = polar_.boatSpeed(static_cast<double>(angle), static_cast<double>(speed));
+  return boatSpeed >= kLeastBoatSpeed ? boatSpeed : 0.0;
 }
 
 bool WindOperator::IsPassable(const std::shared_ptr<IData>& data) const {

@@ -15,6 +15,12 @@ float normalizeAngle(float degrees);
 // speed (m/s), the direction the wind comes from and the heading (degrees).
 class WindOperator : public IOperator {
  public:
+  // The least boat speed, m/s: anything slower (the polar's interpolation
+  // answers rounding-level numbers dead into the wind) would take longer
+  // than a 16-day forecast to cross one cell of the depth mask, 0.02 degree
+  // or some 2.2 km, and counts as no speed.
+  static constexpr double kLeastBoatSpeed = 0.002;
+
   // Reads the polar file; a file that cannot be read leaves the polar empty
   // (then nothing is passable and every speed is 0).
   explicit WindOperator(const std::string& polarPath);
@@ -23,6 +29,7 @@ class WindOperator : public IOperator {
   // Passable when the true wind angle is within the polar's angles and the
   // polar has a wind-speed column above the wind speed.
   bool IsPassable(const std::shared_ptr<IData>& data) const override;
+  // The polar's speed; 0 below kLeastBoatSpeed.
   double Value(const std::shared_ptr<IData>& data) const override;
 
   const BoatPolar& Polar() const { return polar_; }

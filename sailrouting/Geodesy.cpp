@@ -1,5 +1,7 @@
 #include "sailrouting/Geodesy.h"
 
+#include "common/Longitude.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -295,7 +297,8 @@ GeodesicInverse vincentyInverse(double tolerance, double latitude1, double longi
 GeodesicInverse vincentyInverseShort(double latitude1, double longitude1, double latitude2, double longitude2) {
   const Reduced p1 = reducedLatitude(latitude1 * kDegToRad);
   const Reduced p2 = reducedLatitude(latitude2 * kDegToRad);
-  const double L = (longitude2 - longitude1) * kDegToRad;
+  // The short way round: a leg across the 180th meridian is short too.
+  const double L = std::remainder(longitude2 - longitude1, 360.0) * kDegToRad;
   const InversePass pass = inversePass(p1, p2, L, 1.0 - L * L / 2.0);
   if (pass.sinSigma == 0.0) {
     return {0.0, 0.0, 0.0};
@@ -346,7 +349,7 @@ GeodesicDirect directEnd(const DirectStart& s, double longitude1, double sinSigm
       std::atan2(sinSigma * s.sinAlpha1, s.u1.cosU * cosSigma - s.u1.sinU * sinSigma * s.cosAlpha1);
   const double L = lambda - longitudeCorrection(s.sinAlpha, s.cosSqAlpha, sigmaForLongitude, sinSigma, cosSigma,
                                                 cos2SigmaM);
-  return {latitude2 * kRadToDeg, longitude1 + L * kRadToDeg, std::atan2(s.sinAlpha, -t) * kRadToDeg};
+  return {latitude2 * kRadToDeg, NormalizeLongitude(longitude1 + L * kRadToDeg), std::atan2(s.sinAlpha, -t) * kRadToDeg};
 }
 
 }  // namespace
@@ -389,8 +392,17 @@ GeodesicDirect vincentyDirectShort(double latitude1, double longitude1, double a
   return directEnd(s, longitude1, sigma, 1.0 - sigma * sigma / 2.0, cos2SigmaM, sigma);
 }
 
+bool samePlace(double tolerance, double latitude1, double longitude1, double latitude2, double longitude2) {
+  return std::fabs(latitude1 - latitude2) < tolerance &&
+         std::fabs(std::remainder(longitude1 - longitude2, 360.0)) < tolerance;
+}
+
+bool samePlace(const core::IRoutePoint& a, const core::IRoutePoint& b) {
+  return samePlace(kGeodesyTolerance, a.Latitude(), a.Longitude(), b.Latitude(), b.Longitude());
+}
+
 double geodesicDistance(double tolerance, double latitude1, double longitude1, double latitude2, double longitude2) {
-  if (std::fabs(latitude1 - latitude2) < tolerance && std::fabs(longitude1 - longitude2) < tolerance) {
+  if (samePlace(tolerance, latitude1, longitude1, latitude2, longitude2)) {
     return 0.0;
   }
   return vincentyInverse(tolerance, latitude1, longitude1, latitude2, longitude2).distance;

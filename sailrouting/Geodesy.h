@@ -37,6 +37,7 @@ GeodesicInverse vincentyInverse(double tolerance, double latitude1, double longi
 
 // Iterates on the arc length until two passes differ by no more than the
 // tolerance (at most 100 passes), and answers from the last arc computed.
+// The direct problems give longitudes in -180 to 180.
 GeodesicDirect vincentyDirect(double tolerance, double latitude1, double longitude1, double azimuth1, double distance);
 
 // One pass of the inverse with the longitude difference as its own
@@ -48,8 +49,13 @@ GeodesicInverse vincentyInverseShort(double latitude1, double longitude1, double
 // within 3 cm of vincentyDirect for steps up to 10 km.
 GeodesicDirect vincentyDirectShort(double latitude1, double longitude1, double azimuth1, double distance);
 
-// 0 when both the latitudes and the longitudes differ by less than the
-// tolerance, else the distance of vincentyInverse.
+// Whether the latitudes and the longitudes (a whole number of turns apart
+// counting as none) both differ by less than the tolerance.
+bool samePlace(double tolerance, double latitude1, double longitude1, double latitude2, double longitude2);
+// samePlace with kGeodesyTolerance.
+bool samePlace(const core::IRoutePoint& a, const core::IRoutePoint& b);
+
+// 0 at the same place, else the distance of vincentyInverse.
 double geodesicDistance(double tolerance, double latitude1, double longitude1, double latitude2, double longitude2);
 
 // geodesicDistance with kGeodesyTolerance between two route points.

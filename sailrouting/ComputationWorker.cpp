@@ -12,6 +12,7 @@
 #include "sailrouting/BaseRoutesProvider.h"
 #include "sailrouting/Event.h"
 #include "sailrouting/QuantumIntelligence.h"
+#include "sailrouting/RouteTools.h"
 #include "sailrouting/TimeEstimationEngine.h"
 
 namespace zarvo::sail_routing {
@@ -60,10 +61,13 @@ struct ComputationWorker::Notifier {
   std::deque<WorkerEvent> queue;
   bool stop = false;
   std::mutex callbackLock;
+  std::condition_variable callbackReturned;
   CompleteCallback complete = nullptr;
   void* completeData = nullptr;
   FailedCallback failed = nullptr;
   void* failedData = nullptr;
+  bool closed = false;      // under callbackLock
+  bool delivering = false;  // under callbackLock: a callback is running
 
   void Post(WorkerEvent event) {
     {
@@ -100,16 +104,43 @@ struct ComputationWorker::Notifier {
 
   void Deliver(const WorkerEvent& event) {
     std::unique_lock<std::mutex> guard(callbackLock);
-    if (event.kind == kCompleted && complete) {
-      const CompleteCallback callback = complete;
-      void* data = completeData;
-      guard.unlock();
-      callback(data);
-    } else if (event.kind == kFailed && failed) {
-      const FailedCallback callback = failed;
-      void* data = failedData;
-      guard.unlock();
-      callback(event.code, data);
+    const CompleteCallback onComplete = event.kind == kCompleted ? complete : nullptr;
+    const FailedCallback onFailed = event.kind == kFailed ? failed : nullptr;
+    if (closed || (!onComplete && !onFailed)) {
+      return;
+    }
+    void* data = onComplete ? completeData : failedData;
+    delivering = true;
+    guard.unlock();
+    onComplete ? onComplete(data) : onFailed(event.code, data);
+    guard.lock();
+    delivering = false;
+    callbackReturned.notify_all();
+  }
+
+  void Set(CompleteCallback callback, void* data) {
+    std::lock_guard<std::mutex> guard(callbackLock);
+    if (!closed) {
+      complete = callback;
+      completeData = data;
+    }
+  }
+
+  void Set(FailedCallback callback, void* data) {
+    std::lock_guard<std::mutex> guard(callbackLock);
+    if (!closed) {
+      failed = callback;
+      failedData = data;
+    }
+  }
+
+  void Close(bool fromCallback) {
+    std::unique_lock<std::mutex> guard(callbackLock);
+    closed = true;
+    complete = nullptr;
+    failed = nullptr;
+    if (!fromCallback) {
+      callbackReturned.wait(guard, [this] { return !delivering; });
     }
   }
 };
@@ -141,16 +172,16 @@ void ComputationWorker::SetRoute(const std::shared_ptr<core::IRoute>& waypoints)
 
 void ComputationWorker::SetCompleteCallback(CompleteCallback callback, void* userData) {
   std::lock_guard<std::recursive_mutex> api(apiLock_);
-  std::lock_guard<std::mutex> guard(notifier_->callbackLock);
-  notifier_->complete = callback;
-  notifier_->completeData = userData;
+  notifier_->Set(callback, userData);
 }
 
 void ComputationWorker::SetFailedCallback(FailedCallback callback, void* userData) {
   std::lock_guard<std::recursive_mutex> api(apiLock_);
-  std::lock_guard<std::mutex> guard(notifier_->callbackLock);
-  notifier_->failed = callback;
-  notifier_->failedData = userData;
+  notifier_->Set(callback, userData);
+}
+
+void ComputationWorker::CloseCallbacks() {
+  notifier_->Close(notifierThread_.get_id() == std::this_thread::get_id());
 }
 
 void ComputationWorker::SetSettingsStorage(const std::shared_ptr<ISettingsStorage>& settings) {
@@ -189,8 +220,11 @@ void ComputationWorker::Start(Engine engine, const std::shared_ptr<core::IRoute>
     return;
   }
   Terminate();
+  // The run works on copies taken now: the caller may change its routes
+  // meanwhile.
+  runWaypoints_ = waypoints_ ? copyPositions(waypoints_) : nullptr;
   if (given) {
-    given_ = *given;
+    given_ = *given ? copyTimedPoints(*given) : nullptr;
   }
   {
     std::lock_guard<std::mutex> guard(feedingLock_);
@@ -286,10 +320,10 @@ void ComputationWorker::RunOnPool(ITaskProvider& provider) {
 }
 
 RoutingFailure ComputationWorker::LandAvoidanceRun() {
-  if (!waypoints_) {
+  if (!runWaypoints_) {
     return kRouteMissing;
   }
-  auto engine = std::make_shared<AStartEngine>(waypoints_, SettingsStorage());
+  auto engine = std::make_shared<AStartEngine>(runWaypoints_, SettingsStorage());
   SetProvider(engine);
   RunOnPool(*engine);
   SetProvider(std::make_shared<BaseRoutesProvider>(0, engine->ShortestRoute(), nullptr));
@@ -297,7 +331,7 @@ RoutingFailure ComputationWorker::LandAvoidanceRun() {
 }
 
 RoutingFailure ComputationWorker::TimeEstimationRun() {
-  const std::int32_t waypoints = waypoints_ ? waypoints_->Count() : 0;
+  const std::int32_t waypoints = runWaypoints_ ? runWaypoints_->Count() : 0;
   if (!given_ || given_->Count() < waypoints) {
     return kRouteMissing;
   }
@@ -311,14 +345,14 @@ RoutingFailure ComputationWorker::TimeEstimationRun() {
 }
 
 RoutingFailure ComputationWorker::OptimizationRun() {
-  if (!waypoints_) {
+  if (!runWaypoints_) {
     return kRouteMissing;
   }
-  const std::int32_t waypoints = waypoints_->Count();
+  const std::int32_t waypoints = runWaypoints_->Count();
   if (!given_ || given_->Count() < waypoints || waypoints < 2) {
     return kRouteMissing;
   }
-  auto engine = std::make_shared<QuantumIntelligence>(waypoints_, SettingsStorage(), startTime_.load(),
+  auto engine = std::make_shared<QuantumIntelligence>(runWaypoints_, SettingsStorage(), startTime_.load(),
                                                       kOptimizerTimeStep, given_, given_->Count(), kChildrenLimit);
   SetProvider(engine);
   RunOnPool(*engine);
@@ -347,7 +381,7 @@ void ComputationWorker::FeedTasks(TaskPool& pool, ITaskProvider& provider) {
     guard.unlock();
     bool idle = false;
     bool full = false;
-    while (pool.QueuedCount() < target) {
+    while (pool.QueuedCount() < target && !stopAsked_.load()) {
       std::shared_ptr<ITask> task = provider.NextTask();
       if (!task) {
         idle = pool.RunningCount() == 0;

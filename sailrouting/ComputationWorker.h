@@ -55,6 +55,7 @@ class ComputationWorker : public IComputationWorker, public std::enable_shared_f
   std::int32_t Result() const override { return 1; }
   std::shared_ptr<IRoutesProvider> RoutesProvider() const override;
   std::int32_t RouteStep() const override { return routeStep_.load(); }
+  void CloseCallbacks() override;
 
   // Called by the engines' and the pool's events.
   void Wake();
@@ -92,7 +93,8 @@ class ComputationWorker : public IComputationWorker, public std::enable_shared_f
   std::atomic<bool> stopAsked_{false};  // the same stop, for the engines' predicates
   mutable std::mutex providerLock_;
   std::shared_ptr<IRoutesProvider> provider_;
-  std::shared_ptr<core::IRoute> waypoints_;
+  std::shared_ptr<core::IRoute> waypoints_;      // the caller's, under apiLock_
+  std::shared_ptr<core::IRoute> runWaypoints_;  // copies taken by the start of a run
   std::shared_ptr<core::IRoute> given_;
   std::atomic<std::int32_t> routeStep_{4000};
   mutable std::mutex settingsLock_;

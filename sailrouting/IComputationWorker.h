@@ -45,6 +45,10 @@ class IComputationWorker {
   virtual std::int32_t Result() const = 0;
   virtual std::shared_ptr<IRoutesProvider> RoutesProvider() const = 0;
   virtual std::int32_t RouteStep() const = 0;
+  // Turns the callbacks off for good (later settings are ignored) and, unless
+  // called from a callback, waits for one that is running to return: from
+  // then on no callback of this worker runs.
+  virtual void CloseCallbacks() = 0;
 };
 
 }  // namespace zarvo::sail_routing

@@ -46,7 +46,7 @@ QuantumIntelligence::QuantumIntelligence(const std::shared_ptr<core::IRoute>& wa
     : newTask_(std::make_shared<Event>()),
       complete_(std::make_shared<Event>()),
       waypoints_(copyPositions(waypoints)),
-      seed_(std::move(seed)),
+      seed_(copyTimedPoints(seed)),
       settings_(std::move(settings)),
       startTime_(startTime),
       budgetBase_(budgetBase),
@@ -88,9 +88,16 @@ bool QuantumIntelligence::Start() {
   } else {
     TimeSeedIfNeeded();
   }
-  RefuseSeedShortOfTheEnd();
+  const std::vector<std::int32_t> atWaypoints = SeedPointsAtWaypoints();
+  {
+    std::lock_guard<std::recursive_mutex> guard(treeLock_);
+    if (failure_ == kNoFailure && atWaypoints.empty()) {
+      failure_ = kRouteMissing;
+      bestNode_.reset();
+    }
+  }
   if (failure_ == kNoFailure) {
-    BuildTree();
+    BuildTree(atWaypoints);
   }
   for (std::int32_t i = 0; i + 1 < waypoints_->Count(); ++i) {
     const auto a = waypoints_->Get(i);
@@ -128,22 +135,33 @@ void QuantumIntelligence::TimeSeedIfNeeded() {
   bestNode_ = seed_->Get(seed_->Count() - 1);
 }
 
-// The seed's last time is the arrival to beat: a seed that stops short of the
-// last waypoint has no arrival at all.
-void QuantumIntelligence::RefuseSeedShortOfTheEnd() {
-  std::lock_guard<std::recursive_mutex> guard(treeLock_);
-  if (failure_ != kNoFailure || waypoints_->Count() == 0) {
-    return;
+// The seed must be a route through the waypoints: it starts on the first,
+// passes each of the others in order and ends on the last (its last time is
+// the arrival to beat). The index of the seed point on each waypoint; none
+// when the seed does not follow them.
+std::vector<std::int32_t> QuantumIntelligence::SeedPointsAtWaypoints() const {
+  const std::int32_t waypoints = waypoints_->Count();
+  const std::int32_t count = seed_->Count();
+  if (waypoints == 0 || count == 0 || !samePlace(*seed_->Get(0), *waypoints_->Get(0)) ||
+      !samePlace(*seed_->Get(count - 1), *waypoints_->Get(waypoints - 1))) {
+    return {};
   }
-  const auto end = waypoints_->Get(waypoints_->Count() - 1);
-  const auto last = seed_ && seed_->Count() > 0 ? seed_->Get(seed_->Count() - 1) : nullptr;
-  if (!last || geodesicDistanceBetween(last, end) != 0.0) {
-    failure_ = kRouteMissing;
-    bestNode_.reset();
+  std::vector<std::int32_t> found{0};
+  for (std::int32_t i = 1; i < count && static_cast<std::int32_t>(found.size()) + 1 < waypoints; ++i) {
+    if (samePlace(*seed_->Get(i), *waypoints_->Get(static_cast<std::int32_t>(found.size())))) {
+      found.push_back(i);
+    }
   }
+  if (static_cast<std::int32_t>(found.size()) + 1 != waypoints) {
+    return {};
+  }
+  if (waypoints > 1) {
+    found.push_back(count - 1);
+  }
+  return found;
 }
 
-void QuantumIntelligence::BuildTree() {
+void QuantumIntelligence::BuildTree(const std::vector<std::int32_t>& atWaypoints) {
   std::lock_guard<std::recursive_mutex> guard(treeLock_);
   const std::int32_t legs = waypoints_->Count() - 1;
   open_.assign(static_cast<std::size_t>(std::max(0, legs)), {});
@@ -151,17 +169,6 @@ void QuantumIntelligence::BuildTree() {
     return;
   }
   const std::int32_t count = seed_->Count();
-  std::vector<std::int32_t> nearest(static_cast<std::size_t>(waypoints_->Count()), -1);
-  for (std::int32_t j = 0; j < waypoints_->Count(); ++j) {
-    double best = std::numeric_limits<double>::max();
-    for (std::int32_t i = 0; i < count; ++i) {
-      const double d = geodesicDistanceBetween(seed_->Get(i), waypoints_->Get(j));
-      if (d < best) {
-        best = d;
-        nearest[static_cast<std::size_t>(j)] = i;
-      }
-    }
-  }
   Node previous;
   std::int32_t j = 1;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -183,7 +190,7 @@ void QuantumIntelligence::BuildTree() {
     bestNode_ = node;
     open_[static_cast<std::size_t>(leg)].push_back(node);
     ++nodes_;
-    if (i == nearest[static_cast<std::size_t>(j)] && j < waypoints_->Count()) {
+    if (i == atWaypoints[static_cast<std::size_t>(j)] && j < waypoints_->Count()) {
       legBest_[static_cast<std::size_t>(j - 1)] = node->Time();
       if (j + 1 < waypoints_->Count()) {
         ++j;
@@ -233,7 +240,7 @@ QuantumIntelligence::Node QuantumIntelligence::SelectNode() {
 
 std::int32_t QuantumIntelligence::BudgetFor(const Node& node) const {
   if (!seed_ || !node || seed_->Count() == 0) {
-    return budgetBase_;
+    return std::max(budgetBase_, 1);
   }
   const std::int32_t count = seed_->Count();
   std::int32_t nearest = 0;
@@ -246,12 +253,13 @@ std::int32_t QuantumIntelligence::BudgetFor(const Node& node) const {
     }
   }
   if (nearest <= 0) {
-    return budgetBase_;
+    return std::max(budgetBase_, 1);
   }
-  // Tenths of the seed passed; seeds of fewer than ten points are scaled alike.
-  const std::int32_t tenths = count >= 10 ? nearest / (count / 10) : nearest * 10 / count;
+  // Whole tenths of the seed passed (0 to 9, whatever the seed's length): the
+  // budget stays positive, so that every rollout takes at least one step.
+  const std::int64_t tenths = static_cast<std::int64_t>(nearest) * 10 / count;
   const std::int64_t budget = static_cast<std::int64_t>(budgetBase_) * 20 * (11 - tenths);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, -2147483647, 2147483647));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, 1, 2147483647));
 }
 
 std::int64_t QuantumIntelligence::NodeCount() const {
@@ -496,11 +504,19 @@ std::shared_ptr<core::IRoute> QuantumIntelligence::RouteFrom(const Node& node) c
   for (Node n = node; n; n = n->Parent()) {
     chain.push_back(n);
   }
+  // Type 3 goes on the points that lie on an intermediate waypoint, in order
+  // (in the tree it marks the node that came within reach of it).
   std::shared_ptr<core::IRoute> route = newRoute();
+  std::int32_t waypoint = 1;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Node point = newPoint((*it)->Latitude(), (*it)->Longitude());
     point->SetTime((*it)->Time());
-    point->SetType((*it)->Type());
+    std::uint8_t type = (*it)->Type() == kWaypointNode ? std::uint8_t{kOpenNode} : (*it)->Type();
+    if (waypoint + 1 < waypoints_->Count() && samePlace(*point, *waypoints_->Get(waypoint))) {
+      type = kWaypointNode;
+      ++waypoint;
+    }
+    point->SetType(type);
     route->Add(point);
   }
   return route;
@@ -527,7 +543,7 @@ std::shared_ptr<core::IRoute> QuantumIntelligence::RouteToTheEnd(const Node& nod
     return route;
   }
   const auto end = waypoints_->Get(waypoints_->Count() - 1);
-  if (geodesicDistanceBetween(node, end) > 0.0) {
+  if (!samePlace(*node, *end)) {
     Node last = newPoint(end->Latitude(), end->Longitude());
     last->SetTime(arrival);
     route->Add(last);

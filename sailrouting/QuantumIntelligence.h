@@ -65,7 +65,8 @@ class QuantumIntelligence : public ITaskProvider,
   std::shared_ptr<core::IRouteCollection> HistoricalRoutes(std::int32_t limit) override;
 
   // Why the search could not run: no wind or polar, the seed could not be
-  // timed, or it does not end at the last waypoint.
+  // timed, or it does not go through the waypoints (starting on the first,
+  // passing the others in order, ending on the last).
   RoutingFailure Failure() const { return failure_; }
   // The route nodes the tree holds, the seed's among them.
   std::int64_t NodeCount() const;
@@ -81,9 +82,9 @@ class QuantumIntelligence : public ITaskProvider,
   void BestVmg(const Node& q, double& heading, double& speed) const;
   double SpeedAt(const core::IRoutePoint& n, double heading) const;
   std::int32_t SimulateStep(const Node& q, const Node& child, double heading, double speed, double& toTarget);
-  void BuildTree();
+  std::vector<std::int32_t> SeedPointsAtWaypoints() const;
+  void BuildTree(const std::vector<std::int32_t>& atWaypoints);
   void TimeSeedIfNeeded();
-  void RefuseSeedShortOfTheEnd();
   void CountUp(const Node& node, bool success);
   std::shared_ptr<core::IRoute> RouteFrom(const Node& node) const;
   std::shared_ptr<core::IRoute> RouteToTheEnd(const Node& node, std::int64_t arrival) const;

@@ -73,7 +73,18 @@ bool isPosition(double latitude, double longitude) {
   return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 360.0;
 }
 
-int32_t destroy(void* handle) { return handles().Remove(handle) ? 1 : 0; }
+// A worker's callbacks end with its handle, also while another thread is
+// still inside a call on it and keeps the worker itself alive.
+int32_t destroy(void* handle) {
+  const std::shared_ptr<IComputationWorker> worker = workerOf(handle);
+  if (!handles().Remove(handle)) {
+    return 0;
+  }
+  if (worker) {
+    worker->CloseCallbacks();
+  }
+  return 1;
+}
 
 int32_t setPath(ComputationWorkerHandle worker, int32_t key, const char* path) {
   return guarded<int32_t>(0, [&] {

@@ -39,17 +39,24 @@ typedef void (*ComputationCompleteCallback)(void* userData);
  * (its file missing or refused), found before any leg is worked on, 2 a leg reaches beyond the forecast's time or grid, 3 the polar gives no
  * speed for a leg's wind until the forecast ends, 4 a waypoint on land,
  * 5 no way over water between two waypoints, 6 no route to work on (none set,
- * fewer points than the waypoints, or a seed that does not end at the last
- * waypoint), 7 no thread for the computation,
+ * fewer points than the waypoints, or a seed that does not start on the
+ * first waypoint, pass the others in order and end on the last), 7 no thread
+ * for the computation,
  * 8 internal error, 9 computation not available in this build. */
 typedef void (*ComputationFailedCallback)(int32_t code, void* userData);
 
 /* Worker. Set functions return 1, or 0 for a null or wrong handle (or text).
  * The depth and polar paths default to "data/bathymetry.global.masked.data"
- * and "data/boats/A31.pol" beside the program; the wind path is empty. */
+ * and "data/boats/A31.pol" beside the program; the wind path is empty; a
+ * path that names anything but a regular file (a FIFO, a device, a folder)
+ * counts as missing. */
 ZARVO_SAIL_ROUTING_API ComputationWorkerHandle zarvoCreateComputationWorker(void);
+/* Once it returns, no callback of the worker runs, also while other threads
+ * are still inside calls on it: the callbacks' data may be freed then. It
+ * waits for a callback that is running on another thread to return. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoDestroyComputationWorker(ComputationWorkerHandle worker);
-/* The worker shares the caller's route (no copy); ignored while computing. */
+/* The worker keeps the caller's route, ignored while computing; each start
+ * copies it, so points added later are seen by the next start. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoSetComputationRoute(ComputationWorkerHandle worker, RouteHandle waypoints);
 ZARVO_SAIL_ROUTING_API int32_t zarvoSetRouteStep(ComputationWorkerHandle worker, int32_t step);
 ZARVO_SAIL_ROUTING_API int32_t zarvoSetStartTime(ComputationWorkerHandle worker, int64_t time);
@@ -71,7 +78,9 @@ ZARVO_SAIL_ROUTING_API int32_t zarvoGetWindDataFilePath(ComputationWorkerHandle 
  * only that the handles were valid. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartLandAvoidanceComputation(ComputationWorkerHandle worker);
 /* The optimisation keeps at most 1,000,000 route nodes (some 260 MB); at that
- * bound it stops and completes with the best route found. */
+ * bound it stops and completes with the best route found. The seed must go
+ * through the waypoints (code 6 otherwise); it is copied when the run starts,
+ * so the caller may change or clear it meanwhile. */
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartOptimizationComputation(ComputationWorkerHandle worker, RouteHandle seed);
 ZARVO_SAIL_ROUTING_API int32_t zarvoStartTimeEstimationComputation(ComputationWorkerHandle worker, RouteHandle route);
 ZARVO_SAIL_ROUTING_API int32_t zarvoSuspendComputation(ComputationWorkerHandle worker);
@@ -106,8 +115,8 @@ ZARVO_SAIL_ROUTING_API int32_t zarvoGetRoutePointsCount(RouteHandle route);
 ZARVO_SAIL_ROUTING_API int32_t zarvoGetRoutePoint(RouteHandle route, int32_t index, double* latitude,
                                                   double* longitude);
 ZARVO_SAIL_ROUTING_API int64_t zarvoGetRoutePointTime(RouteHandle route, int32_t index);
-/* The time of the n-th (from 0) point where the route reached an
- * intermediate waypoint; 0 when there is none. */
+/* The time of the n-th (from 0) point that lies on an intermediate waypoint;
+ * 0 when there is none. */
 ZARVO_SAIL_ROUTING_API int64_t zarvoGetWaypointTime(RouteHandle route, int32_t n);
 
 /* Geodesy on WGS-84 with the engines' tolerance of 0.0001 degree: 0 when both

@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,6 +53,10 @@ struct Reports {
     self->lastCode = code;
     self->thread = std::this_thread::get_id();
     self->changed.notify_all();
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> guard(lock);
+    completed = failed = lastCode = 0;
   }
   bool WaitFor(int reports, std::chrono::seconds limit = 60s) {
     std::unique_lock<std::mutex> guard(lock);
@@ -386,6 +394,212 @@ TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
   EXPECT_EQ(zarvoGetRoutePointTime(result, zarvoGetRoutePointsCount(result) - 1), kWindStart + best);
 }
 
+// Polls until the condition holds or the limit (generous: the sanitizer
+// builds run on loaded machines) has passed; whether it held.
+template <class Condition>
+bool pollUntil(Condition condition, std::chrono::seconds limit = 120s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// A seed of 19 points (one of the lengths whose budget came out 0 near some
+// of its points, so that rollouts did nothing and the same node was handed
+// out forever): the search keeps growing, and Terminate ends it (it waited
+// for the feeding loop for up to two minutes).
+TEST_F(Worker, TheSearchKeepsMovingOnANineteenPointSeedAndTerminateEndsIt) {
+  DownwindJob();
+  RouteHandle waypoints = Route({{40.0, -30.0}, {40.0, -29.0}});
+  zarvoSetComputationRoute(worker_, waypoints);
+  RouteHandle seed = zarvoCreateVincentyRoute(waypoints, 5000);
+  routes_.push_back(seed);
+  ASSERT_EQ(zarvoGetRoutePointsCount(seed), 19);
+  ASSERT_EQ(zarvoStartOptimizationComputation(worker_, seed), 1);
+  // The frozen tree stopped at some thousands of open routes.
+  const bool grew = pollUntil([&] {
+    return zarvoGetComputingRoutesCount(worker_) >= 20000 || zarvoGetComputationState(worker_) == 3;
+  });
+  EXPECT_TRUE(grew) << "the tree stopped at " << zarvoGetComputingRoutesCount(worker_) << " open routes";
+  EXPECT_EQ(zarvoTerminateComputation(worker_), 1);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  EXPECT_EQ(reports_.completed, 1);
+  EXPECT_EQ(zarvoGetComputationState(worker_), 3);
+}
+
+// The caller clears and refills its own timed seed while the optimiser runs
+// on it (the optimiser read the caller's route and met a missing point).
+TEST_F(Worker, ChangingTheSeedDuringTheOptimisationIsHarmless) {
+  RouteHandle seed = DownwindJob();
+  zarvoStartTimeEstimationComputation(worker_, seed);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  RouteHandle timed = Route({});
+  ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, timed), 1);
+  const int64_t seedTime = zarvoGetCurrentBestTime(worker_);
+  ASSERT_EQ(zarvoStartOptimizationComputation(worker_, timed), 1);
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (std::chrono::steady_clock::now() < end) {
+    zarvoClearRoute(timed);
+    zarvoAddRoutePoint(timed, 46.0, -20.0);
+  }
+  zarvoTerminateComputation(worker_);
+  ASSERT_TRUE(reports_.WaitFor(2));
+  EXPECT_EQ(reports_.completed, 2);
+  EXPECT_GT(zarvoGetCurrentBestTime(worker_), 0);
+  EXPECT_LE(zarvoGetCurrentBestTime(worker_), seedTime);
+}
+
+// A seed must go through the waypoints: one that starts off the first or
+// passes an intermediate one by is refused with code 6 (they completed with a
+// wrong route); the last waypoint written a full turn away is the same place.
+TEST_F(Worker, ASeedMustGoThroughTheWaypoints) {
+  using Positions = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* name;
+    Positions waypoints;
+    Positions seedThrough;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"starts 20 km off the first waypoint", {{46.0, -20.0}, {45.0, -20.0}}, {{45.82, -20.0}, {45.0, -20.0}}, false},
+      {"passes the middle waypoint 55 km off",
+       {{46.0, -20.0}, {45.5, -19.3}, {45.0, -20.0}},
+       {{46.0, -20.0}, {45.5, -20.0}, {45.0, -20.0}},
+       false},
+      {"goes through every waypoint",
+       {{46.0, -20.0}, {45.5, -19.3}, {45.0, -20.0}},
+       {{46.0, -20.0}, {45.5, -19.3}, {45.0, -20.0}},
+       true},
+      {"ends on the last waypoint written a turn away", {{40.0, -30.0}, {40.0, -28.0}}, {{40.0, -30.0}, {40.0, 332.0}},
+       true},
+  };
+  DownwindJob();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.Reset();
+    zarvoSetComputationRoute(worker_, Route(c.waypoints));
+    RouteHandle seed = zarvoCreateVincentyRoute(Route(c.seedThrough), 5000);
+    routes_.push_back(seed);
+    ASSERT_EQ(zarvoStartOptimizationComputation(worker_, seed), 1);
+    zarvoTerminateComputation(worker_);  // the seed is judged all the same
+    ASSERT_TRUE(reports_.WaitFor(1));
+    if (c.taken) {
+      EXPECT_EQ(reports_.completed, 1) << "code " << reports_.lastCode;
+    } else {
+      EXPECT_EQ(reports_.failed, 1);
+      EXPECT_EQ(reports_.lastCode, 6);
+    }
+  }
+}
+
+// The time of a waypoint is that of the route's point on it: for the seed
+// given back and for a better route found (it was the time of a point up to
+// 15 km before it, or 0).
+TEST_F(Worker, AWaypointsTimeIsThatOfTheRoutesPointOnIt) {
+  DownwindJob();
+  // Dead down the wind: gybing on broad reaches beats the straight seed.
+  const std::pair<double, double> middle{45.5, -20.0};
+  RouteHandle waypoints = Route({{46.0, -20.0}, middle, {45.0, -20.0}});
+  zarvoSetComputationRoute(worker_, waypoints);
+  RouteHandle seed = zarvoCreateVincentyRoute(waypoints, 5000);
+  routes_.push_back(seed);
+  zarvoStartTimeEstimationComputation(worker_, seed);
+  ASSERT_TRUE(reports_.WaitFor(1));
+  const int64_t seedTime = zarvoGetCurrentBestTime(worker_);
+  int reports = 1;
+  for (bool improve : {false, true}) {
+    SCOPED_TRACE(improve ? "a better route" : "the seed");
+    ASSERT_EQ(zarvoStartOptimizationComputation(worker_, seed), 1);
+    if (improve) {
+      EXPECT_TRUE(pollUntil([&] {
+        const int64_t best = zarvoGetCurrentBestTime(worker_);
+        return best > 0 && best < seedTime;
+      }));
+    }
+    zarvoTerminateComputation(worker_);
+    ASSERT_TRUE(reports_.WaitFor(++reports));
+    ASSERT_EQ(reports_.failed, 0);
+    RouteHandle result = Route({});
+    ASSERT_EQ(zarvoGetCurrentShortestRoute(worker_, result), 1);
+    int onWaypoint = -1;
+    for (int i = 0; i < zarvoGetRoutePointsCount(result) && onWaypoint < 0; ++i) {
+      double latitude = 0, longitude = 0;
+      zarvoGetRoutePoint(result, i, &latitude, &longitude);
+      if (zarvoGetDistance(latitude, longitude, middle.first, middle.second) == 0) {
+        onWaypoint = i;
+      }
+    }
+    ASSERT_GE(onWaypoint, 0);
+    EXPECT_GT(zarvoGetRoutePointTime(result, onWaypoint), kWindStart);
+    EXPECT_EQ(zarvoGetWaypointTime(result, 0), zarvoGetRoutePointTime(result, onWaypoint));
+    EXPECT_EQ(zarvoGetWaypointTime(result, 1), 0) << "one intermediate waypoint";
+  }
+}
+
+// A FIFO given as any of the three files is refused like a missing file,
+// without waiting for a writer (the run, and Terminate with it, hung in open).
+TEST_F(Worker, AFifoForAnyFileIsRefusedLikeAMissingOne) {
+  const std::string fifo = ::testing::TempDir() + "/sailrouting_fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  using Setter = int32_t (*)(ComputationWorkerHandle, const char*);
+  struct Case {
+    const char* name;
+    Setter set;
+    bool landAvoidance;  // the depth mask is read by land avoidance, the others by the time estimation
+  };
+  const Case cases[] = {{"polar", &zarvoSetPolarFilePath, false},
+                        {"wind", &zarvoSetWindDataFilePath, false},
+                        {"depth mask", &zarvoSetDepthDataFilePath, true}};
+  RouteHandle seed = DownwindJob();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char kept[4096] = {};
+    ASSERT_EQ(c.landAvoidance   ? zarvoGetDepthDataFilePath(worker_, kept, sizeof kept)
+              : c.set == &zarvoSetPolarFilePath ? zarvoGetPolarFilePath(worker_, kept, sizeof kept)
+                                                : zarvoGetWindDataFilePath(worker_, kept, sizeof kept),
+              1);
+    int codes[2] = {};
+    const std::string paths[2] = {"/nonexistent/file", fifo};
+    for (int i = 0; i < 2; ++i) {
+      reports_.Reset();
+      c.set(worker_, paths[i].c_str());
+      c.landAvoidance ? zarvoStartLandAvoidanceComputation(worker_)
+                      : zarvoStartTimeEstimationComputation(worker_, seed);
+      if (!reports_.WaitFor(1)) {
+        // Lets the reader stuck on the FIFO go, so that the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+          ::close(writer);
+        }
+        zarvoTerminateComputation(worker_);
+        ADD_FAILURE() << "no report for " << paths[i];
+        ASSERT_TRUE(reports_.WaitFor(1));
+      }
+      codes[i] = reports_.failed > 0 ? reports_.lastCode : 0;
+    }
+    EXPECT_NE(codes[0], 0);
+    EXPECT_EQ(codes[1], codes[0]);
+    c.set(worker_, kept);
+  }
+  std::remove(fifo.c_str());
+}
+
+// A steady wind dead on the bow gives no speed, whatever rounding-level
+// number the polar's interpolation answers there (the leg waited the
+// forecast out and was reported beyond it).
+TEST_F(Worker, ALegDeadIntoTheWindIsNoSpeed) {
+  DownwindJob();
+  zarvoStartTimeEstimationComputation(worker_, Route({{45.0, -20.0}, {46.0, -20.0}}));
+  ASSERT_TRUE(reports_.WaitFor(1));
+  EXPECT_EQ(reports_.failed, 1);
+  EXPECT_EQ(reports_.lastCode, 3);
+}
+
 // Every call on a destroyed handle, a second destroy among them, gives the
 // failure value; handles made afterwards never take a destroyed one's value.
 TEST(HandleLife, DestroyedHandlesGiveTheFailureValue) {
@@ -489,6 +703,49 @@ TEST(WorkerLife, ACallbackMayDestroyItsOwnWorker) {
     zarvoDestroyRoute(single);
   }
   std::this_thread::sleep_for(50ms);  // the detached notifiers finish
+}
+
+// Once destroy returns no callback of the worker runs, also while another
+// thread is inside a call on it and keeps it alive (its callbacks ran after
+// destroy in 4 rounds of 5): the caller frees the callbacks' data then.
+TEST(WorkerLife, NoCallbackRunsOnceDestroyReturned) {
+  struct Watch {
+    std::atomic<bool> destroyed{false};
+    std::atomic<int> late{0};
+    static void OnComplete(void* data) { static_cast<Watch*>(data)->Note(); }
+    static void OnFailed(int32_t, void* data) { static_cast<Watch*>(data)->Note(); }
+    void Note() {
+      if (destroyed) {
+        ++late;
+      }
+    }
+  };
+  int late = 0;
+  for (int round = 0; round < 20; ++round) {
+    auto watch = std::make_unique<Watch>();
+    ComputationWorkerHandle worker = zarvoCreateComputationWorker();
+    zarvoSetComputationCompleteCallback(worker, &Watch::OnComplete, watch.get());
+    zarvoSetComputationFailedCallback(worker, &Watch::OnFailed, watch.get());
+    RouteHandle route = zarvoCreateRoute();
+    zarvoAddRoutePoint(route, 45.0, -20.0);
+    zarvoAddRoutePoint(route, 46.0, -20.0);
+    zarvoSetComputationRoute(worker, route);
+    std::atomic<bool> done{false};
+    // Terminate holds the worker while the run ends and reports.
+    std::thread caller([&] {
+      while (!done) {
+        zarvoTerminateComputation(worker);
+      }
+    });
+    zarvoStartTimeEstimationComputation(worker, route);  // no wind: fails at once
+    EXPECT_EQ(zarvoDestroyComputationWorker(worker), 1);
+    watch->destroyed = true;
+    done = true;
+    caller.join();  // the last reference goes: the worker's threads are joined
+    late += watch->late;
+    zarvoDestroyRoute(route);
+  }
+  EXPECT_EQ(late, 0);
 }
 
 TEST(WorkerLife, DestroyingAComputingWorkerStopsAndJoinsIt) {

@@ -4,9 +4,10 @@
 // the time estimation times it, and the optimisation runs for a given number
 // of seconds while the resident memory is sampled; then Terminate is timed.
 //
-// Usage: sailrouting_optimizer_memory MASK POLAR WIND [SECONDS]
+// Usage: sailrouting_optimizer_memory MASK POLAR WIND [SECONDS [LAT,LON...]]
 // (WIND: the steady real wind the sail-routing tests make from Debian's
-// python-grib-doc, build/sailrouting/tests/steady_real_wind.grb2)
+// python-grib-doc, build/sailrouting/tests/steady_real_wind.grb2; waypoints
+// given after the seconds replace those of the Canaries passage)
 // Run with ZARVO_SAILROUTING_THREADS=2 for the figures of two threads.
 #include <zarvoSailRouting.h>
 
@@ -68,8 +69,18 @@ int main(int argc, char** argv) {
   zarvoSetStartTime(worker, kRealWindStart);
 
   RouteHandle waypoints = zarvoCreateRoute();
-  zarvoAddRoutePoint(waypoints, 27.6, -15.6);   // south of Gran Canaria
-  zarvoAddRoutePoint(waypoints, 16.95, -25.1);  // Canal de Sao Vicente, Cape Verde
+  for (int i = 5; i < argc; ++i) {
+    double latitude = 0, longitude = 0;
+    if (std::sscanf(argv[i], "%lf,%lf", &latitude, &longitude) != 2 ||
+        !zarvoAddRoutePoint(waypoints, latitude, longitude)) {
+      std::fprintf(stderr, "not a waypoint: %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (argc <= 5) {
+    zarvoAddRoutePoint(waypoints, 27.6, -15.6);   // south of Gran Canaria
+    zarvoAddRoutePoint(waypoints, 16.95, -25.1);  // Canal de Sao Vicente, Cape Verde
+  }
   zarvoSetComputationRoute(worker, waypoints);
   zarvoStartLandAvoidanceComputation(worker);
   if (!reports.Wait(1, 600) || reports.code != 0) {
@@ -103,9 +114,11 @@ int main(int argc, char** argv) {
   zarvoTerminateComputation(worker);
   const double terminate = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   reports.Wait(3, 60);
-  std::printf("resident before %ld MB, peak %ld MB; Terminate %.3f s; report %s (code %d); best %lld s\n",
+  const int64_t best = zarvoGetCurrentBestTime(worker);
+  std::printf("resident before %ld MB, peak %ld MB; Terminate %.3f s; report %s (code %d); best %lld s (%.1f %% of "
+              "the seed's)\n",
               before / 1024, statusKilobytes("VmHWM") / 1024, terminate, reports.code ? "failed" : "complete",
-              reports.code.load(), static_cast<long long>(zarvoGetCurrentBestTime(worker)));
+              reports.code.load(), static_cast<long long>(best), 100.0 * static_cast<double>(best) / seedTime);
   RouteHandle result = zarvoCreateRoute();
   zarvoGetCurrentShortestRoute(worker, result);
   const int count = zarvoGetRoutePointsCount(result);

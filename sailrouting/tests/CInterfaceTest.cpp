@@ -421,9 +421,9 @@ TEST_F(Worker, TheSearchKeepsMovingOnANineteenPointSeedAndTerminateEndsIt) {
   ASSERT_EQ(zarvoGetRoutePointsCount(seed), 19);
   ASSERT_EQ(zarvoStartOptimizationComputation(worker_, seed), 1);
   // The frozen tree stopped at some thousands of open routes.
-  const bool grew = pollUntil([&] {
-    return zarvoGetComputingRoutesCount(worker_) >= 20000 || zarvoGetComputationState(worker_) == 3;
-  });
+  const bool grew = pollUntil(
+      [&] { return zarvoGetComputingRoutesCount(worker_) >= 20000 || zarvoGetComputationState(worker_) == 3; },
+      300s);  // 25 s under ThreadSanitizer on two cores
   EXPECT_TRUE(grew) << "the tree stopped at " << zarvoGetComputingRoutesCount(worker_) << " open routes";
   EXPECT_EQ(zarvoTerminateComputation(worker_), 1);
   ASSERT_TRUE(reports_.WaitFor(1));

@@ -36,6 +36,17 @@ CUTS = [
     ("gfs_cloud.grb2", "shortName=tcc,typeOfLevel=atmosphereSingleLayer"),
 ]
 
+# Files of several cuts in the order given: each the grib_copy -w condition,
+# then the keys grib_set gives its messages (or None).
+ORDERED = [
+    # The 2 m maximum temperature before the 2 m temperature.
+    ("gfs_tmax_before_2t.grb2", [("shortName=tmax", None), ("shortName=2t", None)]),
+    # A 2 m dew point (the 2 m minimum, valid at the step's time) before the
+    # 2 m temperature.
+    ("gfs_2d_before_2t.grb2", [("shortName=tmin", "productDefinitionTemplateNumber=0,parameterNumber=6,forecastTime=120"),
+                               ("shortName=2t", None)]),
+]
+
 # Files whose sea-level pressure the reader must refuse, beside a 10 m wind it
 # reads: the file name, then what is done to the pressure message.
 REFUSED = [
@@ -49,6 +60,7 @@ REFUSED = [
 ]
 
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
+__doc__ += "".join(f"    {name}: {', then '.join(where for where, _ in parts)}\n" for name, parts in ORDERED)
 __doc__ += "".join(f"    refused/{name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
 
 # A regional box as the local service cuts it: 30 W to 10 E, 60 N to 30 N,
@@ -124,6 +136,20 @@ def cut(where, target):
         sys.exit(f"{os.path.basename(target)}: no message of the sample matches {where}")
 
 
+def write_ordered(out, name, parts):
+    target = os.path.join(out, name)
+    with open(target + ".part", "wb") as whole:
+        for where, keys in parts:
+            cut(where, target + ".cut")
+            if keys:
+                subprocess.run(["grib_set", "-s", keys, target + ".cut", target + ".set"], check=True)
+                os.replace(target + ".set", target + ".cut")
+            with open(target + ".cut", "rb") as piece:
+                whole.write(piece.read())
+    os.remove(target + ".cut")
+    os.replace(target + ".part", target)
+
+
 def write_refused(out, name, damage):
     target = os.path.join(out, name)
     cut("shortName=prmsl", target + ".prmsl")
@@ -146,6 +172,8 @@ def main():
         target = os.path.join(out, name)
         cut(where, target + ".part")
         os.replace(target + ".part", target)
+    for name, parts in ORDERED:
+        write_ordered(out, name, parts)
     os.makedirs(os.path.join(out, "refused"), exist_ok=True)
     for name, damage in REFUSED:
         write_refused(out, os.path.join("refused", name), damage)

@@ -9,7 +9,6 @@ using namespace meteo_ids;
 
 namespace {
 
-constexpr uint32_t kTypeMoisture = 1;
 constexpr uint32_t kTypeMomentum = 2;
 constexpr uint32_t kTypeMass = 3;
 constexpr uint32_t kTypeWaves = 2560;
@@ -36,11 +35,6 @@ std::vector<uint64_t> concat(std::initializer_list<std::vector<uint64_t>> parts)
   std::vector<uint64_t> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-uint64_t firstIdOfType(GribFileHandle file, uint32_t type) {
-  const auto ids = firstOfType(file, type);
-  return ids.empty() ? kNone : ids.front();
 }
 
 uint64_t ifPresentId(GribFileHandle file, uint64_t id) { return present(file, id) ? id : kNone; }
@@ -111,13 +105,8 @@ uint64_t exactMeteoId(GribFileHandle file, int entity) {
 }
 
 uint64_t fieldMeteoId(GribFileHandle file, int entity) {
-  const auto exactOr = [file, entity](uint32_t type) {
-    const uint64_t exact = exactMeteoId(file, entity);
-    return exact != kNone ? exact : firstIdOfType(file, type);
-  };
   switch (entity) {
-    case 2: case 4: return exactOr(kTypeMoisture);
-    case 3: return exactMeteoId(file, entity);
+    case 2: case 3: case 4: return exactMeteoId(file, entity);
     case 5: return airTemperatureMeteoId(file);
     case 8: case 19: return exactMeteoId(file, entity);
     case 10: return ifPresentId(file, kPrecipitationRate);
@@ -212,12 +201,7 @@ std::vector<uint64_t> MeteoEntityAssistant::meteoIdsInFile(GribFileHandle file, 
       if (u != kNone && v != kNone) return {u, v};
       return {};
     }
-    case 2: {
-      if (exactMeteoId(file, 2) != kNone) return {kTotalPrecipitation};
-      auto ids = firstOfType(file, kTypeMoisture);
-      if (!ids.empty() && (ids.front() == kPrecipitationRate || ids.front() == kRelativeHumidity)) return {};
-      return ids;
-    }
+    case 2: return ifPresent(file, exactMeteoId(file, 2));
     case 3: return ifPresent(file, exactMeteoId(file, 3));
     case 4: {
       const auto wind = meteoIdsInFile(file, 1);

@@ -36,8 +36,8 @@ inline constexpr uint64_t kTotalCloudCoverLayer = 0x601c80000ULL;
 // kNone when the file holds none of them.
 uint64_t exactMeteoId(GribFileHandle file, int entity);
 // The field whose colours show a single-field entity (for Combo its
-// precipitation), the same that is read under the pointer: the entity's own
-// field, else the field its type names. kNone when the file has none.
+// precipitation, an amount: no other moisture field), the same that is read
+// under the pointer. kNone when the file has none.
 uint64_t fieldMeteoId(GribFileHandle file, int entity);
 }  // namespace meteo_ids
 

@@ -34,6 +34,10 @@ CUTS = [
     ("gfs_heights.grb2", "shortName=gh"),
     # Total cloud cover of the entire atmosphere only.
     ("gfs_cloud.grb2", "shortName=tcc,typeOfLevel=atmosphereSingleLayer"),
+    # Moisture that is no precipitation amount: humidity of the 500 hPa
+    # surface, precipitable water of the whole atmosphere.
+    ("gfs_humidity_500hpa.grb2", "shortName=r,typeOfLevel=isobaricInhPa,level=500"),
+    ("gfs_precipitable_water.grb2", "shortName=pwat"),
 ]
 
 # Files of several cuts in the order given: each the grib_copy -w condition,

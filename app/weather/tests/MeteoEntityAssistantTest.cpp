@@ -126,6 +126,9 @@ TEST(MeteoEntityAssistantTest, FilesCutByFieldOfferWhatTheyHold) {
       {"gfs_temperature_500hpa.grb2", {}},
       {"gfs_heights.grb2", {}},
       {"gfs_cloud.grb2", {19}},
+      // Moisture that is no precipitation amount shows no precipitation.
+      {"gfs_humidity_500hpa.grb2", {}},
+      {"gfs_precipitable_water.grb2", {}},
       // Temperature is the 2 m air temperature, whatever comes before it at 2 m.
       {"gfs_tmax_before_2t.grb2", {5}},
       {"gfs_2d_before_2t.grb2", {5, 18}},

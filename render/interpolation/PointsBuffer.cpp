@@ -1,13 +1,15 @@
 #include "render/interpolation/PointsBuffer.h"
 
+#include "render/interfaces/MeteoId.h"
+
 namespace zarvo::render {
 
 namespace {
-constexpr uint64_t kVisibilityAt10m = 0x130066000aULL;
-constexpr uint64_t kSurfacePrecipitationRate = 0x107010000ULL;
-constexpr int32_t kMoisture = 1;
-constexpr int32_t kMass = 3;
-constexpr int32_t kWaves = 2560;
+constexpr uint64_t kVisibilityAt10m = ZARVO_METEO_ID_VISIBILITY;
+constexpr uint64_t kSurfacePrecipitationRate = ZARVO_METEO_ID_PRECIPITATION_RATE;
+constexpr int32_t kMoisture = meteo_type::kMoisture;
+constexpr int32_t kMass = meteo_type::kMass;
+constexpr int32_t kWaves = meteo_type::kWaves;
 // The float thresholds widened, as the moisture scales were tuned with them.
 // Rates are millimetres per hour: the rain threshold is the old 0.2 of a
 // 3600-per-mm/h scale, so only rates that are practically zero stay clear.

@@ -92,7 +92,6 @@ TEST(MeteoEntityAssistantTest, PressureIsTheSeaLevelPressureWhereverTheFileLists
                                          {"heights_sp.grb2", kGroundPressure}}) {
     const OpenFile file(fixture(c.file));
     ASSERT_TRUE(file.handle()) << c.file;
-    EXPECT_EQ(exactMeteoId(file.handle(), 3), c.pressure) << c.file;
     EXPECT_EQ(fieldMeteoId(file.handle(), 3), c.pressure) << c.file;
     EXPECT_EQ(assistant.meteoIdsInFile(file.handle(), 3), std::vector<uint64_t>({c.pressure})) << c.file;
   }

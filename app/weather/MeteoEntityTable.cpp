@@ -56,10 +56,12 @@ MeteoEntityRule colourField(Id::Enum entity, const char* name, uint64_t meteoId,
   return rule;
 }
 
-// The same, of a quantity never below 0.
-MeteoEntityRule amountField(Id::Enum entity, const char* name, uint64_t meteoId, const char* colorScale) {
+// The same, of a quantity never below 0 (and never above `highest`).
+MeteoEntityRule amountField(Id::Enum entity, const char* name, uint64_t meteoId, const char* colorScale,
+                            double highest = kUnbounded) {
   MeteoEntityRule rule = colourField(entity, name, meteoId, colorScale);
   rule.lowest = 0.0;
+  rule.highest = highest;
   return rule;
 }
 
@@ -164,7 +166,7 @@ std::vector<MeteoEntityRule> makeRules() {
   // Total cloud cover in per cent, coded at the surface or (NCEP) for the
   // entire atmosphere as one layer.
   MeteoEntityRule cloud =
-      amountField(Id::TotalCloudCoverage, "Total Cloud Coverage", ZARVO_METEO_ID_TOTAL_CLOUD_COVER, "cloud");
+      amountField(Id::TotalCloudCoverage, "Total Cloud Coverage", ZARVO_METEO_ID_TOTAL_CLOUD_COVER, "cloud", 100.0);
   cloud.values.push_back(one(ZARVO_METEO_ID_TOTAL_CLOUD_COVER_LAYER));
   // Not drawn: read out in pascals.
   MeteoEntityRule ground = ruleOf(Id::GroundPressure, "Ground Pressure");
@@ -188,8 +190,9 @@ std::vector<MeteoEntityRule> makeRules() {
       ruleOf(Id::Plankton, "Plankton:"),
       ruleOf(Id::Clorophill, "Clorophill"),
       ground,
-      marine(amountField(Id::IceCoverage, "Ice Coverage", ZARVO_METEO_ID_ICE_COVER, "ice")),
-      amountField(Id::RelationalHumidity, "Relative Humidity", ZARVO_METEO_ID_RELATIVE_HUMIDITY_2M, "humidity"),
+      // A share of the surface; humidity in per cent.
+      marine(amountField(Id::IceCoverage, "Ice Coverage", ZARVO_METEO_ID_ICE_COVER, "ice", 1.0)),
+      amountField(Id::RelationalHumidity, "Relative Humidity", ZARVO_METEO_ID_RELATIVE_HUMIDITY_2M, "humidity", 100.0),
       colourField(Id::DewPoint, "Dew Point", ZARVO_METEO_ID_DEW_POINT_2M, "temperature"),
       cloud,
       amountField(Id::Visibility, "Visibility", ZARVO_METEO_ID_VISIBILITY, "visibility"),

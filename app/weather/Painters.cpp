@@ -107,6 +107,7 @@ StyleHandle ColorDataPainter::makeStyle(qint64 meteoId) const {
   if (scale == nullptr) scale = zarvoCreateDefaultColorScale(engineId(meteoId));
   zarvoAssignColorScale(style, scale);
   zarvoSetViewStyle(style, 1);
+  zarvoSetValueBounds(style, rule().lowest, rule().highest);
   if (scale != nullptr) zarvoDeleteColorScale(scale);
   return style;
 }

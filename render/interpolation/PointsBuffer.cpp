@@ -1,5 +1,7 @@
 #include "render/interpolation/PointsBuffer.h"
 
+#include <algorithm>
+
 #include "render/interfaces/MeteoId.h"
 
 namespace zarvo::render {
@@ -48,6 +50,7 @@ bool PointsBuffer::IsTransparent(double value) const {
 
 void PointsBuffer::SetPoint(int32_t x, int32_t y, double value) {
   if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  value = std::clamp(value, lowest_, highest_);
   const size_t i = Index(x, y);
   points_[i] = static_cast<float>(value);
   if (meteoType_ == kMass) points_[i] /= 100.0f;  // pascal to hectopascal

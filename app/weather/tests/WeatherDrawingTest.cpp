@@ -249,6 +249,45 @@ TEST(Painters, CloudOfAGlobalForecastIsDrawn) {
   EXPECT_GT(share, 0.9);
 }
 
+// A colour scheme whose every scale is blue up to a bound and red beyond it.
+class BeyondTheBoundInRed : public IColorScaleBuilder {
+ public:
+  explicit BeyondTheBoundInRed(double bound) : bound_(bound) {}
+  ColorScaleHandle colorScaleForEntity(int /*meteoEntity*/) override {
+    ColorScaleHandle scale = zarvoCreateColorScale();
+    zarvoAddScaleEntry(scale, 0.0, 0, 0, 255, 255);
+    zarvoAddScaleEntry(scale, bound_, 0, 0, 255, 255);
+    zarvoAddScaleEntry(scale, bound_ * 1.0001, 255, 0, 0, 255);
+    return scale;
+  }
+  ColorScaleHandle colorScaleForMeteoId(const qint64& /*meteoId*/) override { return colorScaleForEntity(0); }
+
+ private:
+  double bound_;
+};
+
+// Ice cover, humidity and cloud cover of the sample overshoot their bounds
+// between grid points (a share of 1, 100 per cent): the picture, like the
+// readout, holds them at the bound.
+TEST(Painters, BoundedQuantitiesAreDrawnWithinTheirBounds) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  struct Case {
+    int entity;
+    double bound;
+  };
+  for (const Case& c : {Case{16, 1.0}, Case{17, 100.0}, Case{19, 100.0}}) {
+    auto painter = createMeteoPainter(c.entity, std::make_shared<BeyondTheBoundInRed>(c.bound),
+                                      PainterView{kWidth, kHeight, 50.0, 0.0, 300}, false, 0);
+    painter->setWeatherFile(file);
+    ASSERT_TRUE(target.paint(*painter));
+    const QImage image = target.picture();
+    EXPECT_GT(countColor(image, qRgb(0, 0, 255)), 1000) << c.entity;
+    EXPECT_EQ(countColor(image, qRgb(255, 0, 0)), 0) << c.entity;
+  }
+}
+
 // Calm areas of the sample (southern France and the western Mediterranean,
 // Borneo) are drawn in the colour of a calm, not left clear like missing data.
 TEST(Painters, WindHasNoHolesInCalmAreas) {

@@ -19,7 +19,7 @@ namespace meteo_ids {
 uint64_t fieldMeteoId(GribFileHandle file, int entity) {
   const MeteoEntityRule* rule = meteoEntityRule(entity);
   if (rule == nullptr) return kNone;
-  return chooseFields(file, rule->values).first;
+  return entityValueFields(file, *rule).first;
 }
 
 }  // namespace meteo_ids

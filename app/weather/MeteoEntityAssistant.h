@@ -28,8 +28,8 @@ inline constexpr uint64_t kTotalCloudCoverLayer = ZARVO_METEO_ID_TOTAL_CLOUD_COV
 
 // The field whose values show an entity in a file, the one its colours are
 // drawn from and its readout reads (for Combo its precipitation, for a pair
-// its first component): the first of the entity's fields the file holds, in
-// the entity table's order. kNone when the file has none.
+// its first component): entityValueFields of the entity table. kNone when the
+// file has none.
 uint64_t fieldMeteoId(GribFileHandle file, int entity);
 }  // namespace meteo_ids
 

@@ -252,6 +252,13 @@ ChosenFields chooseFields(GribHandle file, const std::vector<FieldChoice>& choic
   return chosen;
 }
 
+ChosenFields entityValueFields(GribHandle file, const MeteoEntityRule& rule) {
+  const ChosenFields chosen = chooseFields(file, rule.values);
+  if (!chosen.found() || !rule.yieldsTo) return chosen;
+  const std::vector<uint64_t> other = entityFieldsInFile(file, *rule.yieldsTo);
+  return std::find(other.begin(), other.end(), chosen.first) != other.end() ? ChosenFields{} : chosen;
+}
+
 std::vector<uint64_t> entityFieldsInFile(GribHandle file, int entity) {
   const MeteoEntityRule* rule = meteoEntityRule(entity);
   if (rule == nullptr || file == nullptr) return {};
@@ -264,12 +271,8 @@ std::vector<uint64_t> entityFieldsInFile(GribHandle file, int entity) {
     }
     return fields;
   }
-  const ChosenFields chosen = chooseFields(file, rule->values);
+  const ChosenFields chosen = entityValueFields(file, *rule);
   if (!chosen.found()) return {};
-  if (rule->yieldsTo) {
-    const std::vector<uint64_t> other = entityFieldsInFile(file, *rule->yieldsTo);
-    if (std::find(other.begin(), other.end(), chosen.first) != other.end()) return {};
-  }
   fields.push_back(chosen.first);
   if (chosen.isPair()) fields.push_back(chosen.second);
   return fields;

@@ -92,6 +92,12 @@ const std::vector<MeteoEntityRule>& meteoEntityRules();
 // nothing found for a null handle.
 ChosenFields chooseFields(GribHandle file, const std::vector<FieldChoice>& choices);
 
+// The fields of an entity's value in a file: the first of its value choices
+// the file holds, unless a field of the entity it yields to; nothing found
+// for an entity the file cannot show. The toolbar offers, the painters draw
+// and the readouts read these fields.
+ChosenFields entityValueFields(GribHandle file, const MeteoEntityRule& rule);
+
 // The fields of its value that show an entity in a file (both components of
 // a pair; for a combination, those of its parts in order); empty when the
 // file cannot show it.

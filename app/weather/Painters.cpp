@@ -77,9 +77,15 @@ void BaseMeteoPainter::chosenIds(const std::vector<FieldChoice>& choices, qint64
   id2 = painterId(chosen.second);
 }
 
+void BaseMeteoPainter::valueIds(qint64& id1, qint64& id2) const {
+  const ChosenFields chosen = entityValueFields(handle(), *rule_);
+  id1 = painterId(chosen.first);
+  id2 = painterId(chosen.second);
+}
+
 qint64 BaseMeteoPainter::valueId() const {
   qint64 id1 = -1, id2 = -1;
-  chosenIds(rule_->values, id1, id2);
+  valueIds(id1, id2);
   return id1;
 }
 

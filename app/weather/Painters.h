@@ -56,7 +56,9 @@ class BaseMeteoPainter : public GeoPainter {
   GribHandle handle() const;
   // The first of the choices the file holds; -1 each for none.
   void chosenIds(const std::vector<FieldChoice>& choices, qint64& id1, qint64& id2) const;
-  // The field whose colours show the entity, as read under the pointer; -1 when none.
+  // The fields whose colours show the entity, as offered and read under the
+  // pointer (entityValueFields); -1 each for none.
+  void valueIds(qint64& id1, qint64& id2) const;
   qint64 valueId() const;
   bool present(qint64 id) const;
   // The u and v ids of the wind (see windMeteoIds).
@@ -102,7 +104,7 @@ class SingleColorDataPainter : public ColorDataPainter {
 class DualDataPainter : public ColorDataPainter {
  public:
   using ColorDataPainter::ColorDataPainter;
-  virtual void firstPassIds(qint64& id1, qint64& id2) const { chosenIds(rule().values, id1, id2); }
+  virtual void firstPassIds(qint64& id1, qint64& id2) const { valueIds(id1, id2); }
   virtual void secondPassIds(qint64& id1, qint64& id2) const { chosenIds(rule().directions, id1, id2); }
   virtual int secondPassViewStyle() const = 0;
 

@@ -108,7 +108,7 @@ bool WeatherFile::valueAt(double latitude, double longitude, int entity, double*
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const MeteoEntityRule* rule = meteoEntityRule(entity);
   if (!handle_ || !out || rule == nullptr) return false;
-  const ChosenFields fields = chooseFields(handle_, rule->values);
+  const ChosenFields fields = entityValueFields(handle_, *rule);
   if (!fields.found() || !insideGrid(latitude, longitude)) return false;
   float value = 0.0f;
   if (!read(fields.first, latitude, longitude, &value)) return false;
@@ -125,7 +125,9 @@ bool WeatherFile::directionAt(double latitude, double longitude, int entity, dou
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const MeteoEntityRule* rule = meteoEntityRule(entity);
   if (!handle_ || !out || rule == nullptr) return false;
-  const ChosenFields fields = chooseFields(handle_, rule->directions);
+  // No direction of an entity the file does not show.
+  const ChosenFields fields = entityValueFields(handle_, *rule).found() ? chooseFields(handle_, rule->directions)
+                                                                         : ChosenFields{};
   if (!fields.found() || !insideGrid(latitude, longitude)) return false;
   float u = 0.0f;
   if (!read(fields.first, latitude, longitude, &u)) return false;

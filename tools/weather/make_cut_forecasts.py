@@ -98,6 +98,31 @@ def damaged(message, damage):
     return bytes(message)
 
 
+# Marine fields of the sample (its surface temperature, its sea-ice cover and
+# its 1000 hPa wind written as ocean currents at the sea surface) cut by cdo
+# as users get them: longitudes -180 to 177.5 (the first one written 180), and
+# a box from 20 W to 20 E whose first longitude is written 340.
+MARINE_FIELDS = "shortName=t/ci,typeOfLevel=surface"
+MARINE_CURRENTS = ("shortName=u/v,typeOfLevel=isobaricInhPa,level=1000",
+                   "discipline=10,parameterCategory=1,typeOfFirstFixedSurface=160,"
+                   "scaleFactorOfFirstFixedSurface=0,scaledValueOfFirstFixedSurface=0")
+MARINE = [
+    ("gfs_marine_180w_180e.grb2", "sellonlatbox,-180,180,-90,90"),
+    ("gfs_marine_20w_20e.grb2", "sellonlatbox,-20,20,30,70"),
+]
+__doc__ += "".join(f"    {name}: surface temperature, sea-ice cover and ocean currents, cdo {box}\n" for name, box in MARINE)
+
+
+def write_marine(out):
+    fields = os.path.join(out, "marine.part")
+    write_ordered(out, "marine.part", [(MARINE_FIELDS, None), MARINE_CURRENTS])
+    for name, box in MARINE:
+        target = os.path.join(out, name)
+        subprocess.run(["cdo", "-s", box, fields, target + ".part"], check=True)
+        os.replace(target + ".part", target)
+    os.remove(fields)
+
+
 def box_of(gid, west, east, north, south):
     """The message's values in the box, rows from the north, as a new message."""
     ni = ec.codes_get(gid, "Ni")
@@ -182,6 +207,7 @@ def main():
     for name, damage in REFUSED:
         write_refused(out, os.path.join("refused", name), damage)
     write_box(out)
+    write_marine(out)
 
 
 if __name__ == "__main__":

@@ -253,6 +253,8 @@ ChosenFields chooseFields(GribHandle file, const std::vector<FieldChoice>& choic
 }
 
 ChosenFields entityValueFields(GribHandle file, const MeteoEntityRule& rule) {
+  for (const MeteoEntityId::Enum part : rule.parts)
+    if (entityFieldsInFile(file, part).empty()) return {};
   const ChosenFields chosen = chooseFields(file, rule.values);
   if (!chosen.found() || !rule.yieldsTo) return chosen;
   const std::vector<uint64_t> other = entityFieldsInFile(file, *rule.yieldsTo);

@@ -58,8 +58,8 @@ inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 // and the data-service requests: what is offered is drawn and read out from
 // the same fields.
 struct MeteoEntityRule {
-  MeteoEntityId::Enum entity;
-  const char* name;                 // in plain text; "" for none
+  MeteoEntityId::Enum entity = MeteoEntityId::Unknown;
+  const char* name = "";            // in plain text; "" for none
   std::vector<uint64_t> requested;  // asked of the forecast-data service, in this order
   std::vector<uint64_t> ownIds;     // the meteo ids that stand for the entity
   // The fields of its value (colours and readout), most wanted first; a pair
@@ -94,7 +94,8 @@ ChosenFields chooseFields(GribHandle file, const std::vector<FieldChoice>& choic
 
 // The fields of an entity's value in a file: the first of its value choices
 // the file holds, unless a field of the entity it yields to; nothing found
-// for an entity the file cannot show. The toolbar offers, the painters draw
+// for an entity the file cannot show (for a combination, when one of its
+// parts is missing). The toolbar offers, the painters draw
 // and the readouts read these fields.
 ChosenFields entityValueFields(GribHandle file, const MeteoEntityRule& rule);
 

@@ -2,6 +2,7 @@
 // each one catches everything and answers with its failure value.
 
 #include "parse/zarvoParse.h"
+#include "parse/zarvoMeteoIds.h"
 
 #include <cmath>
 #include <ctime>
@@ -17,7 +18,7 @@ using namespace zarvo::parse;
 
 namespace {
 
-constexpr uint32_t kMomentum = 2;
+constexpr uint32_t kMomentum = ZARVO_METEO_TYPE_MOMENTUM;
 
 GribFileHandle* Record(GribHandle handle) { return static_cast<GribFileHandle*>(handle); }
 
@@ -364,9 +365,14 @@ int32_t zarvoGetDualMeteoIdByType(GribHandle handle, uint32_t meteoType, uint64_
   return 0;
 }
 
-uint64_t zarvoGetAirTemperatureMeteoId(GribHandle handle) { return FirstIdAt(handle, 103, 2); }
+uint64_t zarvoGetAirTemperatureMeteoId(GribHandle handle) {
+  return zarvoIsMeteoIdPresentInFile(handle, ZARVO_METEO_ID_TEMPERATURE_2M) > 0 ? ZARVO_METEO_ID_TEMPERATURE_2M
+                                                                               : kNoMeteoId;
+}
 
-uint64_t zarvoGetSSTMeteoId(GribHandle handle) { return FirstIdAt(handle, 1, 0); }
+uint64_t zarvoGetSSTMeteoId(GribHandle handle) {
+  return FirstIdAt(handle, ZARVO_LEVEL_GROUND_OR_WATER_SURFACE, 0);
+}
 
 uint32_t zarvoGetMeteoType(uint64_t meteoId) { return MeteoTypeOf(meteoId); }
 

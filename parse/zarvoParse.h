@@ -94,6 +94,9 @@ ZARVO_PARSE_API int32_t zarvoIsMeteoIdPresentInFile(GribHandle handle, uint64_t 
 ZARVO_PARSE_API int32_t zarvoGetMeteoIdByType(GribHandle handle, uint32_t meteoType, uint64_t* out);
 ZARVO_PARSE_API int32_t zarvoGetDualMeteoIdByType(GribHandle handle, uint32_t meteoType, uint64_t* out1,
                                                   uint64_t* out2);
+/* The air temperature 2 m above ground (ZARVO_METEO_ID_TEMPERATURE_2M of
+ * zarvoMeteoIds.h) when the file holds it, whatever else it holds at 2 m
+ * (maximum, minimum, dew point) and in whichever order; else none. */
 ZARVO_PARSE_API uint64_t zarvoGetAirTemperatureMeteoId(GribHandle handle);
 ZARVO_PARSE_API uint64_t zarvoGetSSTMeteoId(GribHandle handle);
 ZARVO_PARSE_API uint32_t zarvoGetMeteoType(uint64_t meteoId);

@@ -160,6 +160,11 @@ ZARVO_RENDER_API int zarvoSetIsolineLabelVisibility(StyleHandle style, int visib
 ZARVO_RENDER_API int zarvoSetMeteoUnit(StyleHandle style, unsigned unit);
 ZARVO_RENDER_API unsigned zarvoGetMeteoUnit(StyleHandle style);
 ZARVO_RENDER_API int zarvoSetBaseMeteoUnit(StyleHandle style, unsigned unit);
+/* What the field's quantity can be, in the field's own units (a share 0 to 1,
+ * per cent 0 to 100; infinities for no bound): a colour field drawn with the
+ * style shows its values between grid points held within them, where the
+ * interpolation overshoots. 0 for a null style or lowest above highest. */
+ZARVO_RENDER_API int zarvoSetValueBounds(StyleHandle style, double lowest, double highest);
 /* The colour of the scale step holding the value (given in the style's meteo
  * unit); 0 for a null style, an unknown unit or an empty scale. */
 ZARVO_RENDER_API int zarvoGetValueColor(StyleHandle style, double value);

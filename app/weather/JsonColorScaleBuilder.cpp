@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QtDebug>
 
+#include "weather/MeteoEntityTable.h"
+#include "zarvoMeteoIds.h"
 #include "zarvoParse.h"
 
 namespace skelvane {
@@ -15,10 +17,6 @@ namespace {
 constexpr float kKnotsToMetresPerSecond = 0.5144439935684204f;
 constexpr double kCelsiusToKelvin = 273.15;
 constexpr double kPerHourToPerSecond = 3600.0;
-constexpr uint64_t kLevelBitsMask = ~uint64_t{0xFFFFF};
-constexpr uint64_t kWholeLevelMask = ~uint64_t{0xFFFFFF};
-constexpr uint64_t kTotalCloudCoverAnyLevel = 0x601000000ULL;
-constexpr uint64_t kOceanSurfaceTemperature = 0xa0300010000ULL;
 
 uint8_t channel(const QJsonArray& color, int index) {
   const QJsonValue value = color.at(index);
@@ -108,51 +106,36 @@ ColorScaleHandle JsonColorScaleBuilder::colorScaleForMeteoId(const qint64& meteo
 }
 
 std::string JsonColorScaleBuilder::scaleNameForMeteoId(uint64_t meteoId) {
-  if (meteoId == 0x107010000ULL) return "nexrad";
-  const uint32_t type = zarvoGetMeteoType(meteoId);
-  const uint32_t levelType = (meteoId >> 16) & 0xff;
-  if (type == 0 && levelType == 1 && (meteoId & 0xffff) == 0) return "sst";
+  if (meteoId == ZARVO_METEO_ID_PRECIPITATION_RATE) return "nexrad";
+  const uint32_t type = zarvoMeteoIdType(meteoId);
+  if (type == ZARVO_METEO_TYPE_TEMPERATURE && zarvoMeteoIdLevelType(meteoId) == ZARVO_LEVEL_GROUND_OR_WATER_SURFACE &&
+      zarvoMeteoIdLevelValue(meteoId) == 0)
+    return "sst";
   // Ocean producers code the surface temperature in their own discipline;
   // total cloud cover comes at any level (NCEP: the entire atmosphere).
-  if (meteoId == kOceanSurfaceTemperature) return "sst";
-  if ((meteoId & kWholeLevelMask) == kTotalCloudCoverAnyLevel) return "cloud";
-  switch (meteoId & kLevelBitsMask) {
-    case 0xa0102a00000ULL: case 0xa0103a00000ULL: return "currents";
-    case 0x101600000ULL: return "humidity";
-    case 0x1300600000ULL: return "visibility";
-    case 0xa0200000000ULL: return "ice";
-    case 0xa0403a00000ULL: return "salinity";
-    default: break;
-  }
+  if (meteoId == ZARVO_METEO_ID_OCEAN_SURFACE_TEMPERATURE) return "sst";
+  if ((meteoId & ZARVO_METEO_ID_ANY_LEVEL_MASK) == ZARVO_METEO_ID_TOTAL_CLOUD_COVER_ANY_LEVEL) return "cloud";
+  const uint64_t levelGroup = meteoId & ZARVO_METEO_ID_LEVEL_GROUP_MASK;
+  const auto sameGroup = [levelGroup](uint64_t id) { return levelGroup == (id & ZARVO_METEO_ID_LEVEL_GROUP_MASK); };
+  if (sameGroup(ZARVO_METEO_ID_CURRENT_U) || sameGroup(ZARVO_METEO_ID_CURRENT_V)) return "currents";
+  if (sameGroup(ZARVO_METEO_ID_RELATIVE_HUMIDITY_2M)) return "humidity";
+  if (sameGroup(ZARVO_METEO_ID_VISIBILITY)) return "visibility";
+  if (sameGroup(ZARVO_METEO_ID_ICE_COVER)) return "ice";
+  if (sameGroup(ZARVO_METEO_ID_SALINITY)) return "salinity";
   switch (type) {
-    case 0: return "temperature";
-    case 1: return "precipitation";
-    case 2: return "wind";
-    case 3: return "pressure";
-    case 2560: return "waves";
-    case 2561: return "tidal";
+    case ZARVO_METEO_TYPE_TEMPERATURE: return "temperature";
+    case ZARVO_METEO_TYPE_MOISTURE: return "precipitation";
+    case ZARVO_METEO_TYPE_MOMENTUM: return "wind";
+    case ZARVO_METEO_TYPE_MASS: return "pressure";
+    case ZARVO_METEO_TYPE_WAVES: return "waves";
+    case ZARVO_METEO_TYPE_CURRENTS: return "tidal";
     default: return "";
   }
 }
 
 std::string JsonColorScaleBuilder::scaleNameForEntity(int meteoEntity) {
-  switch (meteoEntity) {
-    case 1: return "wind";
-    case 2: case 4: return "precipitation";
-    case 3: return "pressure";
-    case 5: case 18: return "temperature";
-    case 6: case 7: return "waves";
-    case 8: return "sst";
-    case 9: return "tidal";
-    case 10: return "nexrad";
-    case 11: return "currents";
-    case 12: return "salinity";
-    case 16: return "ice";
-    case 17: return "humidity";
-    case 19: return "cloud";
-    case 20: return "visibility";
-    default: return "";
-  }
+  const MeteoEntityRule* rule = meteoEntityRule(meteoEntity);
+  return rule != nullptr ? rule->colorScale : "";
 }
 
 std::shared_ptr<IColorScaleBuilder> ColorScaleBuilderFactory::create(std::shared_ptr<IColorSchemesRepository> repository) {

@@ -1,46 +1,39 @@
 #pragma once
 
 #include "base/IMeteoEntityAssistant.h"
+#include "zarvoMeteoIds.h"
 
 namespace skelvane {
 
-// Meteo ids named in the tables of the assistant.
+// Meteo ids named by the program's tests and callers, from the reader's list.
 namespace meteo_ids {
-inline constexpr uint64_t kWindU = 0x20267000aULL;
-inline constexpr uint64_t kWindV = 0x20367000aULL;
-inline constexpr uint64_t kTotalPrecipitation = 0x108010000ULL;
-inline constexpr uint64_t kPressureMsl = 0x301650000ULL;
-inline constexpr uint64_t kTemperature2m = 0x670002ULL;
-inline constexpr uint64_t kSst = 0x10000ULL;
-inline constexpr uint64_t kPrecipitationRate = 0x107010000ULL;
-inline constexpr uint64_t kRelativeHumidity = 0x101670002ULL;
-inline constexpr uint64_t kDewPoint = 0x6670002ULL;
-inline constexpr uint64_t kSalinity = 0xa0403a00005ULL;
-inline constexpr uint64_t kGroundPressure = 0x300010000ULL;
-inline constexpr uint64_t kIceCoverage = 0xa0200010000ULL;
-inline constexpr uint64_t kTotalCloudCover = 0x6010a0000ULL;
-inline constexpr uint64_t kVisibility = 0x130066000aULL;
-inline constexpr uint64_t kBuoy = 0x7777777777777777ULL;
-inline constexpr uint64_t kNone = ~0ULL;
-// Sea-surface temperature as oceanographic products code it.
-inline constexpr uint64_t kOceanSst = 0xa0300010000ULL;
-// Total cloud cover of the entire atmosphere as one layer, as NCEP codes it.
-inline constexpr uint64_t kTotalCloudCoverLayer = 0x601c80000ULL;
+inline constexpr uint64_t kWindU = ZARVO_METEO_ID_WIND_U_10M;
+inline constexpr uint64_t kWindV = ZARVO_METEO_ID_WIND_V_10M;
+inline constexpr uint64_t kTotalPrecipitation = ZARVO_METEO_ID_TOTAL_PRECIPITATION;
+inline constexpr uint64_t kPressureMsl = ZARVO_METEO_ID_PRESSURE_MSL;
+inline constexpr uint64_t kTemperature2m = ZARVO_METEO_ID_TEMPERATURE_2M;
+inline constexpr uint64_t kSst = ZARVO_METEO_ID_SURFACE_TEMPERATURE;
+inline constexpr uint64_t kPrecipitationRate = ZARVO_METEO_ID_PRECIPITATION_RATE;
+inline constexpr uint64_t kRelativeHumidity = ZARVO_METEO_ID_RELATIVE_HUMIDITY_2M;
+inline constexpr uint64_t kDewPoint = ZARVO_METEO_ID_DEW_POINT_2M;
+inline constexpr uint64_t kSalinity = ZARVO_METEO_ID_SALINITY;
+inline constexpr uint64_t kGroundPressure = ZARVO_METEO_ID_PRESSURE_SURFACE;
+inline constexpr uint64_t kIceCoverage = ZARVO_METEO_ID_ICE_COVER;
+inline constexpr uint64_t kTotalCloudCover = ZARVO_METEO_ID_TOTAL_CLOUD_COVER;
+inline constexpr uint64_t kVisibility = ZARVO_METEO_ID_VISIBILITY;
+inline constexpr uint64_t kBuoy = ZARVO_METEO_ID_BUOY;
+inline constexpr uint64_t kNone = ZARVO_NO_METEO_ID;
+inline constexpr uint64_t kOceanSst = ZARVO_METEO_ID_OCEAN_SURFACE_TEMPERATURE;
+inline constexpr uint64_t kTotalCloudCoverLayer = ZARVO_METEO_ID_TOTAL_CLOUD_COVER_LAYER;
 
-// The field that shows an entity when the file holds the entity's own field:
-// a file of many fields may list others of the same type first (humidity
-// before precipitation, surface pressure before sea-level pressure), and a
-// field at the surface is a sea temperature only when it is a temperature.
-// Pressure is mean sea-level pressure first, then the surface pressure or any
-// other pressure, in the order the reader draws isobars from.
-// kNone when the file holds none of them.
-uint64_t exactMeteoId(GribFileHandle file, int entity);
-// The field whose colours show a single-field entity (for Combo its
-// precipitation), the same that is read under the pointer: the entity's own
-// field, else the field its type names. kNone when the file has none.
+// The field whose values show an entity in a file, the one its colours are
+// drawn from and its readout reads (for Combo its precipitation, for a pair
+// its first component): entityValueFields of the entity table. kNone when the
+// file has none.
 uint64_t fieldMeteoId(GribFileHandle file, int entity);
 }  // namespace meteo_ids
 
+// Answers from the entity table (MeteoEntityTable.h).
 class MeteoEntityAssistant : public IMeteoEntityAssistant {
  public:
   std::vector<int> meteoEntitiesInFile(GribFileHandle file) const override;

@@ -1,16 +1,11 @@
 #include "weather/Painters.h"
 
-#include "weather/MeteoEntityAssistant.h"
 #include "weather/WindMeteoIds.h"
 
 #include <cstdint>
 
-
 namespace skelvane {
 namespace {
-
-constexpr uint32_t kWaveType = 2560;
-constexpr uint32_t kCurrentType = 2561;
 
 // Colours as the engine reads them: bytes red, green, blue, alpha in memory.
 constexpr int rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -19,9 +14,12 @@ constexpr int rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 
 uint64_t engineId(qint64 id) { return static_cast<uint64_t>(id); }
 
-// The scale of a meteo id: the builder's, else the engine's own.
-ColorScaleHandle scaleForMeteoId(const std::shared_ptr<IColorScaleBuilder>& builder, qint64 meteoId) {
-  return builder ? builder->colorScaleForMeteoId(meteoId) : zarvoCreateDefaultColorScale(engineId(meteoId));
+qint64 painterId(uint64_t id) { return id == ChosenFields::kNoField ? -1 : static_cast<qint64>(id); }
+
+// The rule of an entity that names none: nothing to draw.
+const MeteoEntityRule& noRule() {
+  static const MeteoEntityRule rule{};
+  return rule;
 }
 
 void drawIsobars(SurfaceHandle surface, GribHandle file, qint64 id, int pressureUnit, double step) {
@@ -58,6 +56,11 @@ bool GeoPainter::paint(unsigned fbo, unsigned texture) {
   return true;
 }
 
+BaseMeteoPainter::BaseMeteoPainter(int entity, int width, int height, double latitude, double longitude, int radius)
+    : GeoPainter(width, height, latitude, longitude, radius), entity_(entity), rule_(meteoEntityRule(entity)) {
+  if (rule_ == nullptr) rule_ = &noRule();
+}
+
 void BaseMeteoPainter::setWeatherFile(std::shared_ptr<IWeatherFile> file) {
   std::lock_guard<std::recursive_mutex> lock(fileMutex_);
   weatherFile_ = std::move(file);
@@ -68,22 +71,27 @@ GribHandle BaseMeteoPainter::handle() const {
   return weatherFile_ ? weatherFile_->handle() : nullptr;
 }
 
-qint64 BaseMeteoPainter::firstIdOfType(uint32_t meteoType) const {
-  const GribHandle file = handle();
-  uint64_t id = UINT64_MAX;
-  if (file == nullptr) return -1;
-  zarvoGetMeteoIdByType(file, meteoType, &id);
-  return static_cast<qint64>(id);
+void BaseMeteoPainter::chosenIds(const std::vector<FieldChoice>& choices, qint64& id1, qint64& id2) const {
+  const ChosenFields chosen = chooseFields(handle(), choices);
+  id1 = painterId(chosen.first);
+  id2 = painterId(chosen.second);
+}
+
+void BaseMeteoPainter::valueIds(qint64& id1, qint64& id2) const {
+  const ChosenFields chosen = entityValueFields(handle(), *rule_);
+  id1 = painterId(chosen.first);
+  id2 = painterId(chosen.second);
+}
+
+qint64 BaseMeteoPainter::valueId() const {
+  qint64 id1 = -1, id2 = -1;
+  valueIds(id1, id2);
+  return id1;
 }
 
 bool BaseMeteoPainter::present(qint64 id) const {
   const GribHandle file = handle();
   return file != nullptr && zarvoIsMeteoIdPresentInFile(file, engineId(id)) == 1;
-}
-
-qint64 BaseMeteoPainter::fieldIdOf(int meteoEntity) const {
-  const GribHandle file = handle();
-  return file == nullptr ? -1 : static_cast<qint64>(meteo_ids::fieldMeteoId(file, meteoEntity));
 }
 
 void BaseMeteoPainter::draw(SurfaceHandle surface) {
@@ -95,15 +103,17 @@ void BaseMeteoPainter::draw(SurfaceHandle surface) {
   drawOverlay(surface);
 }
 
-ColorDataPainter::ColorDataPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height,
+ColorDataPainter::ColorDataPainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height,
                                    double latitude, double longitude, int radius)
-    : BaseMeteoPainter(width, height, latitude, longitude, radius), builder_(std::move(builder)) {}
+    : BaseMeteoPainter(entity, width, height, latitude, longitude, radius), builder_(std::move(builder)) {}
 
 StyleHandle ColorDataPainter::makeStyle(qint64 meteoId) const {
   StyleHandle style = zarvoCreateStyle();
-  ColorScaleHandle scale = scaleForMeteoId(builder_, meteoId);
+  ColorScaleHandle scale = builder_ ? builder_->colorScaleForEntity(entity()) : nullptr;
+  if (scale == nullptr) scale = zarvoCreateDefaultColorScale(engineId(meteoId));
   zarvoAssignColorScale(style, scale);
   zarvoSetViewStyle(style, 1);
+  zarvoSetValueBounds(style, rule().lowest, rule().highest);
   if (scale != nullptr) zarvoDeleteColorScale(scale);
   return style;
 }
@@ -137,24 +147,11 @@ void DualDataPainter::drawData(SurfaceHandle surface) {
   zarvoDeleteStyle(style);
 }
 
-qint64 PrecipitationPainter::meteoId() const { return fieldIdOf(2); }
-qint64 AirTemperaturePainter::meteoId() const { return fieldIdOf(5); }
-qint64 SSTPainter::meteoId() const { return fieldIdOf(8); }
-qint64 HumidityPainter::meteoId() const { return fieldIdOf(17); }
-qint64 NexRadPainter::meteoId() const { return fieldIdOf(10); }
-qint64 SalinityPainter::meteoId() const { return fieldIdOf(12); }
-qint64 DewPointPainter::meteoId() const { return fieldIdOf(18); }
-qint64 IcePainter::meteoId() const { return fieldIdOf(16); }
-qint64 VisibilityPainter::meteoId() const { return fieldIdOf(20); }
-qint64 CloudPainter::meteoId() const { return fieldIdOf(19); }
-
-PressurePainter::PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height,
+PressurePainter::PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height,
                                  double latitude, double longitude, int radius, bool isobarsShown, int pressureUnit)
-    : SingleColorDataPainter(std::move(builder), width, height, latitude, longitude, radius),
+    : SingleColorDataPainter(std::move(builder), entity, width, height, latitude, longitude, radius),
       isobarsShown_(isobarsShown),
       pressureUnit_(pressureUnit) {}
-
-qint64 PressurePainter::meteoId() const { return fieldIdOf(3); }
 
 void PressurePainter::drawOverlay(SurfaceHandle surface) {
   if (isobarsShown_) drawIsobars(surface, handle(), meteoId(), pressureUnit_, 1000.0);
@@ -167,100 +164,30 @@ void BaseMeteoPainter::windIds(qint64& id1, qint64& id2) const {
   id2 = static_cast<qint64>(v);
 }
 
-void WindPainter::firstPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
-
-void WindPainter::secondPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
-
-ComboPainter::ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
-                           double longitude, int radius, int pressureUnit)
-    : WindPainter(std::move(builder), width, height, latitude, longitude, radius), pressureUnit_(pressureUnit) {}
-
-void ComboPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  id1 = fieldIdOf(4);
-  id2 = -1;
-}
+ComboPainter::ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height,
+                           double latitude, double longitude, int radius, int pressureUnit)
+    : WindPainter(std::move(builder), entity, width, height, latitude, longitude, radius),
+      pressureUnit_(pressureUnit) {}
 
 void ComboPainter::drawOverlay(SurfaceHandle surface) {
-  const qint64 id = fieldIdOf(3);
+  qint64 pressure = -1, unused = -1;
+  chosenIds(meteoEntityRule(MeteoEntityId::Pressure)->values, pressure, unused);
   // No isobars alone under the combination's name.
-  if (id != -1 && present(fieldIdOf(4))) drawIsobars(surface, handle(), id, pressureUnit_, 500.0);
-}
-
-void WavesPainter::waveIds(qint64& height, qint64& direction) const {
-  static const qint64 pairs[][2] = {{0xa0003010000LL, 0xa000a010000LL},
-                                    {0xa0005010000LL, 0xa0004010000LL},
-                                    {0xa0008f10000LL, 0xa0007f10000LL}};
-  for (const auto& pair : pairs) {
-    if (present(pair[0]) && present(pair[1])) {
-      height = pair[0];
-      direction = pair[1];
-      return;
-    }
-  }
-  // Without a direction field the heights are drawn without arrows.
-  direction = -1;
-  for (const auto& pair : pairs) {
-    if (present(pair[0])) {
-      height = pair[0];
-      return;
-    }
-  }
-  height = firstIdOfType(kWaveType);
-}
-
-void WavesPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  qint64 direction = -1;
-  waveIds(id1, direction);
-  id2 = -1;
-}
-
-void WavesPainter::secondPassIds(qint64& id1, qint64& id2) const {
-  qint64 height = -1;
-  waveIds(height, id1);
-  id2 = -1;
-}
-
-void WindWavesPainter::secondPassIds(qint64& id1, qint64& id2) const { windIds(id1, id2); }
-
-void CurrentsPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  static const qint64 pairs[][2] = {{0xa0102a00000LL, 0xa0103a00000LL}, {0xa0102a00005LL, 0xa0103a00005LL}};
-  for (const auto& pair : pairs) {
-    if (present(pair[0]) && present(pair[1])) {
-      id1 = pair[0];
-      id2 = pair[1];
-      return;
-    }
-  }
-  id1 = firstIdOfType(kCurrentType);
-  id2 = -1;
-}
-
-void TidalPainter::firstPassIds(qint64& id1, qint64& id2) const {
-  id2 = -1;
-  id1 = present(0xa0101010000LL) && present(0xa0100010000LL) ? 0xa0101010000LL : firstIdOfType(kCurrentType);
-}
-
-void TidalPainter::secondPassIds(qint64& id1, qint64& id2) const {
-  id2 = -1;
-  id1 = present(0xa0101010000LL) && present(0xa0100010000LL) ? 0xa0100010000LL : firstIdOfType(kCurrentType);
+  if (pressure != -1 && present(valueId())) drawIsobars(surface, handle(), pressure, pressureUnit_, 500.0);
 }
 
 bool isMarineEntity(int meteoEntity) {
-  switch (meteoEntity) {
-    case 6: case 7: case 8: case 9: case 11: case 12: case 16:
-      return true;
-    default:
-      return false;
-  }
+  const MeteoEntityRule* rule = meteoEntityRule(meteoEntity);
+  return rule != nullptr && rule->marine;
 }
 
 namespace {
 
-// Makes a painter over the view, with the arguments of its own after it.
+// Makes a painter of the entity over the view, with the arguments of its own after it.
 template <typename Painter, typename... Extra>
-std::shared_ptr<BaseMeteoPainter> makePainter(std::shared_ptr<IColorScaleBuilder> builder, const PainterView& v,
-                                              Extra... extra) {
-  return std::make_shared<Painter>(std::move(builder), v.width, v.height, v.latitude, v.longitude, v.radius,
+std::shared_ptr<BaseMeteoPainter> makePainter(std::shared_ptr<IColorScaleBuilder> builder, int entity,
+                                              const PainterView& v, Extra... extra) {
+  return std::make_shared<Painter>(std::move(builder), entity, v.width, v.height, v.latitude, v.longitude, v.radius,
                                    extra...);
 }
 
@@ -268,27 +195,22 @@ std::shared_ptr<BaseMeteoPainter> makePainter(std::shared_ptr<IColorScaleBuilder
 
 std::shared_ptr<BaseMeteoPainter> createMeteoPainter(int meteoEntity, std::shared_ptr<IColorScaleBuilder> builder,
                                                      const PainterView& v, bool isobarsShown, int pressureUnit) {
+  const MeteoEntityRule* rule = meteoEntityRule(meteoEntity);
+  if (rule == nullptr) return nullptr;
   auto b = std::move(builder);
-  switch (meteoEntity) {
-    case 1: return makePainter<WindPainter>(b, v);
-    case 2: return makePainter<PrecipitationPainter>(b, v);
-    case 3: return makePainter<PressurePainter>(b, v, isobarsShown, pressureUnit);
-    case 4: return makePainter<ComboPainter>(b, v, pressureUnit);
-    case 5: return makePainter<AirTemperaturePainter>(b, v);
-    case 6: return makePainter<WindWavesPainter>(b, v);
-    case 7: return makePainter<WavesPainter>(b, v);
-    case 8: return makePainter<SSTPainter>(b, v);
-    case 9: return makePainter<TidalPainter>(b, v);
-    case 10: return makePainter<NexRadPainter>(b, v);
-    case 11: return makePainter<CurrentsPainter>(b, v);
-    case 12: return makePainter<SalinityPainter>(b, v);
-    case 16: return makePainter<IcePainter>(b, v);
-    case 17: return makePainter<HumidityPainter>(b, v);
-    case 18: return makePainter<DewPointPainter>(b, v);
-    case 19: return makePainter<CloudPainter>(b, v);
-    case 20: return makePainter<VisibilityPainter>(b, v);
-    default: return nullptr;
+  const int e = meteoEntity;
+  switch (rule->painter) {
+    case EntityPainter::ColourField: return makePainter<SingleColorDataPainter>(b, e, v);
+    case EntityPainter::Pressure: return makePainter<PressurePainter>(b, e, v, isobarsShown, pressureUnit);
+    case EntityPainter::Wind: return makePainter<WindPainter>(b, e, v);
+    case EntityPainter::Combo: return makePainter<ComboPainter>(b, e, v, pressureUnit);
+    case EntityPainter::Waves: return makePainter<WavesPainter>(b, e, v);
+    case EntityPainter::WindWaves: return makePainter<WindWavesPainter>(b, e, v);
+    case EntityPainter::Currents: return makePainter<CurrentsPainter>(b, e, v);
+    case EntityPainter::Tidal: return makePainter<TidalPainter>(b, e, v);
+    case EntityPainter::None: break;
   }
+  return nullptr;
 }
 
 }  // namespace skelvane

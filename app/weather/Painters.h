@@ -8,6 +8,7 @@
 #include "base/IDepthData.h"
 #include "base/IWeatherFile.h"
 #include "weather/ITexturePainter.h"
+#include "weather/MeteoEntityTable.h"
 #include "zarvoRender.h"
 
 namespace skelvane {
@@ -37,13 +38,15 @@ class GeoPainter : public ITexturePainter {
   int radius_;
 };
 
-// One meteo entity of one weather file, for one frame.
+// One meteo entity of one weather file, for one frame: the fields it draws
+// are those of the entity's rule (MeteoEntityTable.h).
 class BaseMeteoPainter : public GeoPainter {
  public:
-  using GeoPainter::GeoPainter;
+  BaseMeteoPainter(int entity, int width, int height, double latitude, double longitude, int radius);
   void setWeatherFile(std::shared_ptr<IWeatherFile> file);
   void setDepthData(std::shared_ptr<IDepthData> depth) { depthData_ = std::move(depth); }
   void setSlideShowStopped(bool stopped) { slideShowStopped_ = stopped; }
+  int entity() const { return entity_; }
 
  protected:
   void draw(SurfaceHandle surface) override;
@@ -51,79 +54,69 @@ class BaseMeteoPainter : public GeoPainter {
   virtual void drawOverlay(SurfaceHandle /*surface*/) {}
   // The reader's handle of the file; null without a file.
   GribHandle handle() const;
-  // The first meteo id of a type, -1 when the file has none.
-  qint64 firstIdOfType(uint32_t meteoType) const;
-  // The field whose colours show an entity, as read under the pointer; -1 when none.
-  qint64 fieldIdOf(int meteoEntity) const;
+  // The first of the choices the file holds; -1 each for none.
+  void chosenIds(const std::vector<FieldChoice>& choices, qint64& id1, qint64& id2) const;
+  // The fields whose colours show the entity, as offered and read under the
+  // pointer (entityValueFields); -1 each for none.
+  void valueIds(qint64& id1, qint64& id2) const;
+  qint64 valueId() const;
   bool present(qint64 id) const;
   // The u and v ids of the wind (see windMeteoIds).
   void windIds(qint64& id1, qint64& id2) const;
+  const MeteoEntityRule& rule() const { return *rule_; }
 
  private:
   mutable std::recursive_mutex fileMutex_;
   std::shared_ptr<IWeatherFile> weatherFile_;
   std::shared_ptr<IDepthData> depthData_;
   bool slideShowStopped_ = true;
+  int entity_;
+  const MeteoEntityRule* rule_;
 };
 
 class ColorDataPainter : public BaseMeteoPainter {
  public:
-  ColorDataPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
+  ColorDataPainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height, double latitude,
                    double longitude, int radius);
 
  protected:
-  // A colour-field style with the scale of the id; the caller deletes it.
+  // A colour-field style with the entity's scale (the engine's own scale of
+  // the id without a builder or where the scheme has none); the caller
+  // deletes it.
   StyleHandle makeStyle(qint64 meteoId) const;
 
  private:
   std::shared_ptr<IColorScaleBuilder> builder_;
 };
 
+// The colour field of one field: the entity's value.
 class SingleColorDataPainter : public ColorDataPainter {
  public:
   using ColorDataPainter::ColorDataPainter;
-  virtual qint64 meteoId() const = 0;
+  virtual qint64 meteoId() const { return valueId(); }
 
  protected:
   void drawData(SurfaceHandle surface) override;
 };
 
-// A colour field of the first pass, then barbs or arrows of the second.
+// A colour field of the first pass (the entity's value), then barbs or
+// arrows of the second (its directions).
 class DualDataPainter : public ColorDataPainter {
  public:
   using ColorDataPainter::ColorDataPainter;
-  virtual void firstPassIds(qint64& id1, qint64& id2) const = 0;
-  virtual void secondPassIds(qint64& id1, qint64& id2) const = 0;
+  virtual void firstPassIds(qint64& id1, qint64& id2) const { valueIds(id1, id2); }
+  virtual void secondPassIds(qint64& id1, qint64& id2) const { chosenIds(rule().directions, id1, id2); }
   virtual int secondPassViewStyle() const = 0;
 
  protected:
   void drawData(SurfaceHandle surface) override;
 };
 
-#define SKELVANE_SINGLE_PAINTER(Name)                      \
-  class Name : public SingleColorDataPainter {             \
-   public:                                                 \
-    using SingleColorDataPainter::SingleColorDataPainter; \
-    qint64 meteoId() const override;                       \
-  };
-SKELVANE_SINGLE_PAINTER(PrecipitationPainter)
-SKELVANE_SINGLE_PAINTER(AirTemperaturePainter)
-SKELVANE_SINGLE_PAINTER(HumidityPainter)
-SKELVANE_SINGLE_PAINTER(NexRadPainter)
-SKELVANE_SINGLE_PAINTER(SalinityPainter)
-SKELVANE_SINGLE_PAINTER(SSTPainter)
-SKELVANE_SINGLE_PAINTER(DewPointPainter)
-SKELVANE_SINGLE_PAINTER(IcePainter)
-SKELVANE_SINGLE_PAINTER(VisibilityPainter)
-SKELVANE_SINGLE_PAINTER(CloudPainter)
-#undef SKELVANE_SINGLE_PAINTER
-
 // Pressure colours and, when the setting asks, isobars every 10 hPa.
 class PressurePainter : public SingleColorDataPainter {
  public:
-  PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
+  PressurePainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height, double latitude,
                   double longitude, int radius, bool isobarsShown, int pressureUnit);
-  qint64 meteoId() const override;
 
  protected:
   void drawOverlay(SurfaceHandle surface) override;
@@ -136,17 +129,15 @@ class PressurePainter : public SingleColorDataPainter {
 class WindPainter : public DualDataPainter {
  public:
   using DualDataPainter::DualDataPainter;
-  void firstPassIds(qint64& id1, qint64& id2) const override;
-  void secondPassIds(qint64& id1, qint64& id2) const override;
   int secondPassViewStyle() const override { return 2; }
 };
 
 // Precipitation colours, wind barbs and isobars every 5 hPa.
 class ComboPainter : public WindPainter {
  public:
-  ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int width, int height, double latitude,
+  ComboPainter(std::shared_ptr<IColorScaleBuilder> builder, int entity, int width, int height, double latitude,
                double longitude, int radius, int pressureUnit);
-  void firstPassIds(qint64& id1, qint64& id2) const override;
+  void secondPassIds(qint64& id1, qint64& id2) const override { windIds(id1, id2); }
 
  protected:
   void drawOverlay(SurfaceHandle surface) override;
@@ -155,38 +146,30 @@ class ComboPainter : public WindPainter {
   int pressureUnit_;
 };
 
+// Wave heights in colour, their direction as arrows.
 class WavesPainter : public DualDataPainter {
  public:
   using DualDataPainter::DualDataPainter;
-  void firstPassIds(qint64& id1, qint64& id2) const override;
-  void secondPassIds(qint64& id1, qint64& id2) const override;
   int secondPassViewStyle() const override { return 3; }
-
- private:
-  // Height and direction ids of the first wave pair the file holds.
-  void waveIds(qint64& height, qint64& direction) const;
 };
 
+// Wave heights in colour under wind barbs.
 class WindWavesPainter : public WavesPainter {
  public:
   using WavesPainter::WavesPainter;
-  void secondPassIds(qint64& id1, qint64& id2) const override;
+  void secondPassIds(qint64& id1, qint64& id2) const override { windIds(id1, id2); }
   int secondPassViewStyle() const override { return 2; }
 };
 
 class CurrentsPainter : public DualDataPainter {
  public:
   using DualDataPainter::DualDataPainter;
-  void firstPassIds(qint64& id1, qint64& id2) const override;
-  void secondPassIds(qint64& id1, qint64& id2) const override { firstPassIds(id1, id2); }
   int secondPassViewStyle() const override { return 3; }
 };
 
 class TidalPainter : public DualDataPainter {
  public:
   using DualDataPainter::DualDataPainter;
-  void firstPassIds(qint64& id1, qint64& id2) const override;
-  void secondPassIds(qint64& id1, qint64& id2) const override;
   int secondPassViewStyle() const override { return 3; }
 };
 
@@ -199,10 +182,11 @@ struct PainterView {
   int radius = 0;
 };
 
-// The painter of a meteo entity, null for entities that are not drawn.
+// The painter the entity table names for an entity, null for entities that
+// are not drawn.
 std::shared_ptr<BaseMeteoPainter> createMeteoPainter(int meteoEntity, std::shared_ptr<IColorScaleBuilder> builder,
                                                      const PainterView& view, bool isobarsShown, int pressureUnit);
-// Entities drawn over the sea only.
+// Entities drawn over the sea only (the entity table's word).
 bool isMarineEntity(int meteoEntity);
 
 }  // namespace skelvane

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "weather/MeteoEntityAssistant.h"
-#include "weather/WindMeteoIds.h"
+#include "weather/MeteoEntityTable.h"
 
 namespace skelvane {
 
 namespace {
 
-using namespace meteo_ids;
-
-constexpr uint32_t kTypeMomentum = 2;
-constexpr uint32_t kTypeWaves = 2560;
-constexpr uint32_t kTypeCurrents = 2561;
 // The reader's value where the nearest grid point has none.
 constexpr float kMissingThreshold = 1.0e20f;
 // Grids this wide in longitude cover the globe: the reader wraps across the seam.
@@ -87,80 +81,6 @@ GeoRegion WeatherFile::region() const {
   return GeoRegion(north / 1000.0, bounds.east / 1000.0, south / 1000.0, bounds.west / 1000.0);
 }
 
-bool WeatherFile::present(uint64_t id) const { return id != kNone && zarvoIsMeteoIdPresentInFile(handle_, id) > 0; }
-
-uint64_t WeatherFile::firstOfType(uint32_t type) const {
-  uint64_t id = kNone;
-  return zarvoGetMeteoIdByType(handle_, type, &id) > 0 ? id : kNone;
-}
-
-uint64_t WeatherFile::firstPresent(std::initializer_list<uint64_t> ids) const {
-  for (uint64_t id : ids)
-    if (present(id)) return id;
-  return kNone;
-}
-
-uint64_t WeatherFile::ifPresent(uint64_t id) const { return present(id) ? id : kNone; }
-
-WeatherFile::Choice WeatherFile::currentsChoice() const {
-  Choice choice;
-  if (present(0xa0102a00000ULL) && present(0xa0103a00000ULL)) {
-    choice.primary = 0xa0102a00000ULL;
-    choice.second = 0xa0103a00000ULL;
-  } else if (present(0xa0102a00005ULL) && present(0xa0103a00005ULL)) {
-    choice.primary = 0xa0102a00005ULL;
-    choice.second = 0xa0103a00005ULL;
-  } else {
-    choice.primary = firstOfType(kTypeCurrents);
-  }
-  return choice;
-}
-
-WeatherFile::Choice WeatherFile::valueChoice(int entity) const {
-  Choice choice;
-  switch (entity) {
-    case 1:
-      windMeteoIds(handle_, choice.primary, choice.second);
-      break;
-    case 6: case 7: {
-      const uint64_t height = firstPresent({0xa0003010000ULL, 0xa0005010000ULL, 0xa0008f10000ULL});
-      choice.primary = height != kNone ? height : firstOfType(kTypeWaves);
-      break;
-    }
-    case 9: {
-      const uint64_t tidal = ifPresent(0xa0101010000ULL);
-      choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);
-      break;
-    }
-    case 11: choice = currentsChoice(); break;
-    default: choice.primary = fieldMeteoId(handle_, entity); break;
-  }
-  switch (entity) {
-    case 2: case 4: case 6: case 7: case 9: case 10: case 12: case 16: case 17: case 19: case 20:
-      choice.clampAtZero = true;
-      break;
-    case 3: choice.divisor = 100.0; break;
-    default: break;
-  }
-  return choice;
-}
-
-WeatherFile::Choice WeatherFile::directionChoice(int entity) const {
-  Choice choice;
-  switch (entity) {
-    case 1: windMeteoIds(handle_, choice.primary, choice.second); break;
-    case 7: choice.primary = firstPresent({0xa000a010000ULL, 0xa0004010000ULL, 0xa0007f10000ULL}); break;
-    case 9: {
-      const uint64_t tidal = ifPresent(0xa0100010000ULL);
-      choice.primary = tidal != kNone ? tidal : firstOfType(kTypeCurrents);
-      break;
-    }
-    case 11: choice = currentsChoice(); break;
-    default: break;
-  }
-  return choice;
-}
-
 bool WeatherFile::insideGrid(double latitude, double longitude) const {
   if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   const GribRegion bounds = zarvoGetCurrentCompoundRegion(handle_);
@@ -186,46 +106,50 @@ bool WeatherFile::read(uint64_t id, double latitude, double longitude, float* va
 
 bool WeatherFile::valueAt(double latitude, double longitude, int entity, double* out) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!handle_ || !out) return false;
-  const Choice choice = valueChoice(entity);
-  if (!present(choice.primary) || !insideGrid(latitude, longitude)) return false;
+  const MeteoEntityRule* rule = meteoEntityRule(entity);
+  if (!handle_ || !out || rule == nullptr) return false;
+  const ChosenFields fields = entityValueFields(handle_, *rule);
+  if (!fields.found() || !insideGrid(latitude, longitude)) return false;
   float value = 0.0f;
-  if (!read(choice.primary, latitude, longitude, &value)) return false;
-  if (present(choice.second)) {
+  if (!read(fields.first, latitude, longitude, &value)) return false;
+  if (fields.isPair()) {
     float second = 0.0f;
-    if (!read(choice.second, latitude, longitude, &second)) return false;
+    if (!read(fields.second, latitude, longitude, &second)) return false;
     value = std::sqrt(value * value + second * second);
   }
-  if (choice.clampAtZero && value < 0.0f) value = 0.0f;
-  *out = value / choice.divisor;
+  *out = std::clamp(static_cast<double>(value), rule->lowest, rule->highest) / rule->readoutDivisor;
   return true;
 }
 
 bool WeatherFile::directionAt(double latitude, double longitude, int entity, double* out) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!handle_ || !out) return false;
-  const Choice choice = directionChoice(entity);
-  if (!present(choice.primary) || !insideGrid(latitude, longitude)) return false;
+  const MeteoEntityRule* rule = meteoEntityRule(entity);
+  if (!handle_ || !out || rule == nullptr) return false;
+  // No direction of an entity the file does not show.
+  const ChosenFields fields = entityValueFields(handle_, *rule).found() ? chooseFields(handle_, rule->directions)
+                                                                         : ChosenFields{};
+  if (!fields.found() || !insideGrid(latitude, longitude)) return false;
   float u = 0.0f;
-  if (!read(choice.primary, latitude, longitude, &u)) return false;
-  if (!present(choice.second)) {
+  if (!read(fields.first, latitude, longitude, &u)) return false;
+  if (!fields.isPair()) {
     *out = u;
     return true;
   }
   float v = 0.0f;
-  if (!read(choice.second, latitude, longitude, &v)) return false;
+  if (!read(fields.second, latitude, longitude, &v)) return false;
   const double angle = static_cast<double>(std::atan2(v, u) * 180.0f) / 3.141592653589793;
-  *out = entity == 1 ? 90.0 - angle : angle;
+  *out = rule->directionFrom ? 90.0 - angle : angle;
   return true;
 }
 
 bool WeatherFile::wavePeriodAt(double latitude, double longitude, int entity, double* out) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!handle_ || !out || entity != 7) return false;
-  const uint64_t id = firstPresent({0xa000b010000ULL, 0xa0006010000ULL, 0xa0009f10000ULL});
-  if (id == kNone || !insideGrid(latitude, longitude)) return false;
+  const MeteoEntityRule* rule = meteoEntityRule(entity);
+  if (!handle_ || !out || rule == nullptr) return false;
+  const ChosenFields fields = chooseFields(handle_, rule->periods);
+  if (!fields.found() || !insideGrid(latitude, longitude)) return false;
   float value = 0.0f;
-  if (!read(id, latitude, longitude, &value)) return false;
+  if (!read(fields.first, latitude, longitude, &value)) return false;
   *out = value;
   return true;
 }

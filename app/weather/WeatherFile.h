@@ -34,22 +34,9 @@ class WeatherFile : public IWeatherFile {
   std::shared_ptr<IWeatherFile> share() const override;
 
  private:
-  struct Choice {
-    uint64_t primary = ~0ULL;
-    uint64_t second = ~0ULL;
-    bool clampAtZero = false;
-    double divisor = 1.0;
-  };
-  Choice valueChoice(int entity) const;
-  Choice directionChoice(int entity) const;
-  uint64_t firstOfType(uint32_t type) const;
-  uint64_t firstPresent(std::initializer_list<uint64_t> ids) const;
-  uint64_t ifPresent(uint64_t id) const;
-  bool present(uint64_t id) const;
   bool insideGrid(double latitude, double longitude) const;
   // The value of a present id at the position; false where the point has no value.
   bool read(uint64_t id, double latitude, double longitude, float* value) const;
-  Choice currentsChoice() const;
 
   mutable std::recursive_mutex mutex_;
   GribHandle handle_ = nullptr;

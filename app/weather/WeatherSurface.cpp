@@ -338,7 +338,7 @@ void WeatherSurface::createPainter(unsigned fbo, unsigned texture, const GeoText
 void WeatherSurface::onUnitValueChanged(int unitType, int unitValue) {
   if (unitType != kPressureUnitType) return;
   pressureUnit_ = unitValue;
-  if (entity_ == 4 || (entity_ == 3 && isobarsShown_)) requestNewPicture();
+  if (entity_ == MeteoEntityId::Combo || (entity_ == MeteoEntityId::Pressure && isobarsShown_)) requestNewPicture();
 }
 
 void WeatherSurface::onColorSchemeChanged(QString /*colorScheme*/) {
@@ -347,7 +347,7 @@ void WeatherSurface::onColorSchemeChanged(QString /*colorScheme*/) {
 
 void WeatherSurface::onIsobarsVisibilityChanged(bool visible) {
   isobarsShown_ = visible;
-  if (entity_ == 3) requestNewPicture();
+  if (entity_ == MeteoEntityId::Pressure) requestNewPicture();
 }
 
 }  // namespace skelvane

@@ -7,6 +7,7 @@
 #include "common/LogDebugMessage.h"
 #include "parse/codec/MeteoIdMapping.h"
 #include "parse/isoline/IsolineContainer.h"
+#include "parse/zarvoMeteoIds.h"
 
 namespace zarvo::parse {
 
@@ -29,15 +30,22 @@ struct FieldCandidate {
 // the mean-sea-level surface, the way some centres code it), then pressure at
 // the surface or any level. The program colours the same field.
 constexpr FieldCandidate kPressureFields[] = {
-    {3, 1, 101, 0}, {3, 0, 101, 0}, {3, 1, -1, -1}, {3, 0, 1, 0}, {3, 0, -1, -1},
+    {ZARVO_METEO_TYPE_MASS, 1, ZARVO_LEVEL_MEAN_SEA, 0},
+    {ZARVO_METEO_TYPE_MASS, 0, ZARVO_LEVEL_MEAN_SEA, 0},
+    {ZARVO_METEO_TYPE_MASS, 1, -1, -1},
+    {ZARVO_METEO_TYPE_MASS, 0, ZARVO_LEVEL_GROUND_OR_WATER_SURFACE, 0},
+    {ZARVO_METEO_TYPE_MASS, 0, -1, -1},
 };
 // Air temperature 2 m above ground, then at other heights, then any temperature.
 constexpr FieldCandidate kTemperatureFields[] = {
-    {0, 0, 103, 2}, {0, 0, 103, -1}, {0, 0, 1, 0}, {0, 0, -1, -1},
+    {ZARVO_METEO_TYPE_TEMPERATURE, 0, ZARVO_LEVEL_HEIGHT_ABOVE_GROUND, 2},
+    {ZARVO_METEO_TYPE_TEMPERATURE, 0, ZARVO_LEVEL_HEIGHT_ABOVE_GROUND, -1},
+    {ZARVO_METEO_TYPE_TEMPERATURE, 0, ZARVO_LEVEL_GROUND_OR_WATER_SURFACE, 0},
+    {ZARVO_METEO_TYPE_TEMPERATURE, 0, -1, -1},
 };
 // Significant height of combined waves, then of wind waves, then of swell.
 constexpr FieldCandidate kWaveFields[] = {
-    {2560, 3, -1, -1}, {2560, 5, -1, -1}, {2560, 8, -1, -1},
+    {ZARVO_METEO_TYPE_WAVES, 3, -1, -1}, {ZARVO_METEO_TYPE_WAVES, 5, -1, -1}, {ZARVO_METEO_TYPE_WAVES, 8, -1, -1},
 };
 
 struct IsolineRow {

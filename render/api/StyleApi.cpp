@@ -96,6 +96,11 @@ ZARVO_RENDER_API unsigned zarvoGetMeteoUnit(StyleHandle style) {
   });
 }
 
+ZARVO_RENDER_API int zarvoSetValueBounds(StyleHandle style, double lowest, double highest) {
+  if (std::isnan(lowest) || std::isnan(highest) || lowest > highest) return 0;
+  return WithStyle(style, [&](IStyle& s) { s.setValueBounds(lowest, highest); });
+}
+
 ZARVO_RENDER_API int zarvoSetBaseMeteoUnit(StyleHandle style, unsigned unit) {
   return WithStyle(style, [&](IStyle& s) { s.setBaseMeteoUnit(static_cast<int32_t>(unit)); });
 }

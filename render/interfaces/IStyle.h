@@ -39,6 +39,11 @@ class IStyle {
   virtual int32_t meteoUnit() const = 0;
   virtual void setBaseMeteoUnit(int32_t unit) = 0;
   virtual int32_t baseMeteoUnit() const = 0;
+  // What the field's quantity can be, in its own units: a colour field holds
+  // its interpolated values within them.
+  virtual void setValueBounds(double lowest, double highest) = 0;
+  virtual double lowestValue() const = 0;
+  virtual double highestValue() const = 0;
 };
 
 class IStyleFactory {

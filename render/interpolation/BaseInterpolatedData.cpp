@@ -77,6 +77,31 @@ void Locate(float distance, float step, int32_t cellCount, int32_t& cell, float&
   if (fraction < 0.0f) fraction = 0.0f;
 }
 
+// Where the grid point nearest to a place in a cell has no value, the place
+// has none (the reader answers the same there).
+bool NearestCornerHeld(uint8_t corners, float fr, float fc) {
+  const int k = fr < 0.5f ? 0 : 1;
+  const int l = fc < 0.5f ? 0 : 1;
+  return (corners & (1u << (2 * k + l))) != 0;
+}
+
+// A cell that lacks some corners: the bilinear weights of the corners that
+// hold a value, renormalised over them, as the reader interpolates there;
+// nothing of a missing corner reaches the sea beside it.
+float HeldCornersBilinear(const float* cornerValues, uint8_t corners, float fr, float fc) {
+  float sum = 0.0f;
+  float weights = 0.0f;
+  for (int k = 0; k < 2; ++k) {
+    for (int l = 0; l < 2; ++l) {
+      if (!(corners & (1u << (2 * k + l)))) continue;
+      const float weight = (k ? fr : 1.0f - fr) * (l ? fc : 1.0f - fc);
+      sum += weight * cornerValues[2 * k + l];
+      weights += weight;
+    }
+  }
+  return weights > 0.0f ? sum / weights : cornerValues[(fr < 0.5f ? 0 : 2) + (fc < 0.5f ? 0 : 1)];
+}
+
 // A grid whose columns go round the globe has one more column of cells, from
 // the last column to the first a turn later, so that the strip between them
 // is drawn with values interpolated across the seam.
@@ -168,7 +193,7 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
   context.cellsPerRow = record.cellsPerRow;
   context.cellRows = record.cellRows;
   context.coefficients = record.coefficients;
-  context.cellDrawable = record.cellDrawable;
+  context.cellCorners = record.cellCorners;
   auto degrees = [](double thousandths) {
     return static_cast<double>(static_cast<float>(thousandths) / 1000.0f);
   };
@@ -202,18 +227,18 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
   record.cellRows = nj - 1;
   PaddedGrid padded;
   AlignedTable<float> coefficients;
-  AlignedTable<uint8_t> drawable;
+  AlignedTable<uint8_t> corners;
   bool built = true;
   if (NeedsCoefficientTable(cells, xStart, xEnd, yStart, yEnd)) {
     coefficients = AllocateTable<float>(cells * 16);
-    drawable = AllocateTable<uint8_t>(cells);
-    built = coefficients && drawable && AllocatePaddedGrid(grid_, padded) &&
+    corners = AllocateTable<uint8_t>(cells);
+    built = coefficients && corners && AllocatePaddedGrid(grid_, padded) &&
             MakeParallelComputation(0, static_cast<int32_t>(padded.rows), [this, &padded](int32_t first, int32_t last) {
               FillPaddedRows(grid_, padded, first, last);
             });
     if (built) {
       record.coefficients = coefficients.get();
-      record.cellDrawable = drawable.get();
+      record.cellCorners = corners.get();
       record.paddedStride = static_cast<int32_t>(padded.stride);
       record.paddedRows = static_cast<int32_t>(padded.rows);
       record.padded = padded.values.get();
@@ -241,7 +266,7 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
 
 // The patch of one cell from its 4 x 4 points read from the grid itself, for
 // drawing without a table.
-bool BaseInterpolatedData::CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const {
+uint8_t BaseInterpolatedData::CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const {
   float values[16];
   uint8_t missing[16];
   for (int32_t k = 0; k < 4; ++k) {
@@ -268,7 +293,7 @@ void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first,
   // Without a table, the patch of the last cell a pixel fell in.
   alignas(16) float ownPatch[16];
   size_t ownCell = std::numeric_limits<size_t>::max();
-  bool ownCellDrawable = false;
+  uint8_t ownCorners = 0;
   for (int32_t y = first; y < last; ++y) {
     for (int32_t x = context.xEnd - 1; x >= context.xStart; --x) {
       buffer.ResetPoint(x, y);
@@ -289,20 +314,27 @@ void BaseInterpolatedData::CalcMapRows(const RowContext& context, int32_t first,
       const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(context.cellsPerRow) +
                           static_cast<size_t>(column);
       const float* patch = nullptr;
+      uint8_t corners = 0;
       if (context.coefficients != nullptr) {
-        if (!context.cellDrawable[cell]) continue;
         patch = context.coefficients + cell * 16;
+        corners = context.cellCorners[cell];
       } else {
         if (cell != ownCell) {
           ownCell = cell;
-          ownCellDrawable = CalcOwnCell(row, column, ownPatch);
+          ownCorners = CalcOwnCell(row, column, ownPatch);
         }
-        if (!ownCellDrawable) continue;
         patch = ownPatch;
+        corners = ownCorners;
       }
-      const float columnPowers[4] = {1.0f, fc, fc * fc, fc * fc * fc};
-      const float rowPowers[3] = {fr, fr * fr, fr * fr * fr};
-      const float value = Evaluate(patch, columnPowers, rowPowers);
+      if (!NearestCornerHeld(corners, fr, fc)) continue;
+      float value = 0.0f;
+      if (corners == kAllCorners) {
+        const float columnPowers[4] = {1.0f, fc, fc * fc, fc * fc * fc};
+        const float rowPowers[3] = {fr, fr * fr, fr * fr * fr};
+        value = Evaluate(patch, columnPowers, rowPowers);
+      } else {
+        value = HeldCornersBilinear(patch, corners, fr, fc);
+      }
       // The cubic overshoots next to a calm: a speed is never below 0.
       buffer.SetPoint(x, y, grid_.secondValues != nullptr ? std::max(value, 0.0f) : value);
     }

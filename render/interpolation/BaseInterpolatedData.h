@@ -31,7 +31,7 @@ class BaseInterpolatedData : public IInterpolatedData {
     int32_t cellsPerRow = 0;
     int32_t cellRows = 0;
     const float* coefficients = nullptr;  // null: each pixel works out its cell
-    const uint8_t* cellDrawable = nullptr;
+    const uint8_t* cellCorners = nullptr;
     float dlon = 0.0f;
     float dlat = 0.0f;
     double west = 0.0;
@@ -57,7 +57,7 @@ class BaseInterpolatedData : public IInterpolatedData {
 
  private:
   RowContext MakeRowContext(const GridRecord& record) const;
-  bool CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const;
+  uint8_t CalcOwnCell(int32_t cellRow, int32_t cellColumn, float* patch) const;
 
   GridField grid_;
   std::shared_ptr<IConvertCoordinate> converter_;

@@ -1,13 +1,17 @@
 #include "render/interpolation/PointsBuffer.h"
 
+#include <algorithm>
+
+#include "render/interfaces/MeteoId.h"
+
 namespace zarvo::render {
 
 namespace {
-constexpr uint64_t kVisibilityAt10m = 0x130066000aULL;
-constexpr uint64_t kSurfacePrecipitationRate = 0x107010000ULL;
-constexpr int32_t kMoisture = 1;
-constexpr int32_t kMass = 3;
-constexpr int32_t kWaves = 2560;
+constexpr uint64_t kVisibilityAt10m = ZARVO_METEO_ID_VISIBILITY;
+constexpr uint64_t kSurfacePrecipitationRate = ZARVO_METEO_ID_PRECIPITATION_RATE;
+constexpr int32_t kMoisture = meteo_type::kMoisture;
+constexpr int32_t kMass = meteo_type::kMass;
+constexpr int32_t kWaves = meteo_type::kWaves;
 // The float thresholds widened, as the moisture scales were tuned with them.
 // Rates are millimetres per hour: the rain threshold is the old 0.2 of a
 // 3600-per-mm/h scale, so only rates that are practically zero stay clear.
@@ -46,6 +50,7 @@ bool PointsBuffer::IsTransparent(double value) const {
 
 void PointsBuffer::SetPoint(int32_t x, int32_t y, double value) {
   if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  value = std::clamp(value, lowest_, highest_);
   const size_t i = Index(x, y);
   points_[i] = static_cast<float>(value);
   if (meteoType_ == kMass) points_[i] /= 100.0f;  // pascal to hectopascal

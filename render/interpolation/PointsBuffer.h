@@ -1,6 +1,7 @@
 #ifndef ZARVO_RENDER_POINTS_BUFFER_H
 #define ZARVO_RENDER_POINTS_BUFFER_H
 
+#include <limits>
 #include <memory>
 
 #include "render/interfaces/IPointsBuffer.h"
@@ -18,6 +19,13 @@ class PointsBuffer final : public IPointsBuffer {
 
   // magnitudes: the values are speeds of a vector field.
   PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes = false);
+
+  // Values beyond what the quantity can be (an interpolation's overshoot)
+  // are held at the bound.
+  void SetValueBounds(double lowest, double highest) {
+    lowest_ = lowest;
+    highest_ = highest;
+  }
 
   void ResetPoint(int32_t x, int32_t y) override;
   void SetPoint(int32_t x, int32_t y, double value) override;
@@ -43,6 +51,8 @@ class PointsBuffer final : public IPointsBuffer {
   uint64_t meteoId_;
   int32_t meteoType_;
   bool magnitudes_;
+  double lowest_ = -std::numeric_limits<double>::infinity();
+  double highest_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace zarvo::render

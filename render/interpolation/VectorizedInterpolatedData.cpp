@@ -31,12 +31,22 @@ float StencilValue(const GridRecord& grid, size_t topRow, size_t leftColumn, int
   return grid.padded[(topRow + static_cast<size_t>(nearK)) * stride + leftColumn + static_cast<size_t>(nearL)];
 }
 
-bool CornerMissing(const GridRecord& grid, size_t topRow, size_t leftColumn) {
+uint8_t HeldCorners(const GridRecord& grid, size_t topRow, size_t leftColumn) {
   const size_t stride = static_cast<size_t>(grid.paddedStride);
-  for (size_t k = 1; k <= 2; ++k)
-    for (size_t l = 1; l <= 2; ++l)
-      if (grid.paddedMissing[(topRow + k) * stride + leftColumn + l]) return true;
-  return false;
+  uint8_t corners = 0;
+  for (size_t k = 0; k < 2; ++k)
+    for (size_t l = 0; l < 2; ++l)
+      if (!grid.paddedMissing[(topRow + 1 + k) * stride + leftColumn + 1 + l]) corners |= uint8_t(1u << (2 * k + l));
+  return corners;
+}
+
+// The four corner values of a cell that lacks some, for the bilinear pass.
+void CopyCorners(const GridRecord& grid, size_t topRow, size_t leftColumn, uint8_t corners, float* out) {
+  const size_t stride = static_cast<size_t>(grid.paddedStride);
+  std::fill(out, out + 16, 0.0f);
+  for (size_t k = 0; k < 2; ++k)
+    for (size_t l = 0; l < 2; ++l)
+      if (corners & (1u << (2 * k + l))) out[2 * k + l] = grid.padded[(topRow + 1 + k) * stride + leftColumn + 1 + l];
 }
 
 }  // namespace
@@ -46,17 +56,22 @@ void VectorizedInterpolatedData::CalcCoefficients(const GridRecord& grid, int32_
   for (int32_t a = firstCellRow; a < lastCellRow; ++a) {
     for (int32_t c = 0; c < grid.cellsPerRow; ++c) {
       const size_t cell = static_cast<size_t>(a) * static_cast<size_t>(grid.cellsPerRow) + static_cast<size_t>(c);
-      grid.cellDrawable[cell] = CalcCell(grid, a, c, grid.coefficients + cell * 16) ? 1 : 0;
+      grid.cellCorners[cell] = CalcCell(grid, a, c, grid.coefficients + cell * 16);
     }
   }
 }
 
-bool VectorizedInterpolatedData::CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn,
-                                          float* out) const {
+uint8_t VectorizedInterpolatedData::CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn,
+                                             float* out) const {
   Lanes basisColumns[4];  // column l of the basis: (M(0,l), M(1,l), M(2,l), M(3,l))
   for (int l = 0; l < 4; ++l) basisColumns[l] = Lanes{kBasis[0][l], kBasis[1][l], kBasis[2][l], kBasis[3][l]};
   const auto topRow = static_cast<size_t>(cellRow);
   const auto leftColumn = static_cast<size_t>(cellColumn);
+  const uint8_t corners = HeldCorners(grid, topRow, leftColumn);
+  if (corners != kAllCorners) {
+    CopyCorners(grid, topRow, leftColumn, corners, out);
+    return corners;
+  }
   // Q = P x M^T, one row of the stencil at a time.
   Lanes q[4];
   for (int k = 0; k < 4; ++k) {
@@ -69,7 +84,7 @@ bool VectorizedInterpolatedData::CalcCell(const GridRecord& grid, int32_t cellRo
     for (int k = 0; k < 4; ++k) row += Splat(kBasis[i][k]) * q[k];
     std::memcpy(out + 4 * i, &row, sizeof row);
   }
-  return !CornerMissing(grid, topRow, leftColumn);
+  return corners;
 }
 
 float VectorizedInterpolatedData::Evaluate(const float* cell, const float* columnPowers,

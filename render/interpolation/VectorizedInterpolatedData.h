@@ -11,7 +11,7 @@ class VectorizedInterpolatedData final : public BaseInterpolatedData {
   using BaseInterpolatedData::BaseInterpolatedData;
 
   void CalcCoefficients(const GridRecord& grid, int32_t firstCellRow, int32_t lastCellRow) override;
-  bool CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn, float* out) const override;
+  uint8_t CalcCell(const GridRecord& grid, int32_t cellRow, int32_t cellColumn, float* out) const override;
   float Evaluate(const float* cell, const float* columnPowers, const float* rowPowers) const override;
 };
 

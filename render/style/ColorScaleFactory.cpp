@@ -148,24 +148,25 @@ std::shared_ptr<IColorScale> MakeSalinityScale() {
 
 // Clearing the low 20 bits keeps type and parameter and the high nibble of
 // the level type, so one entry covers sixteen level types and any level value.
-constexpr uint64_t kLevelBitsMask = ~uint64_t{0xFFFFF};
-constexpr uint64_t kCurrentUMasked = 0xa0102a00000ULL;
-constexpr uint64_t kCurrentVMasked = 0xa0103a00000ULL;
-constexpr uint64_t kRelativeHumidityMasked = 0x101600000ULL;
-constexpr uint64_t kVisibilityMasked = 0x1300600000ULL;
-constexpr uint64_t kIceCoverMasked = 0xa0200000000ULL;
-constexpr uint64_t kSalinityMasked = 0xa0403a00000ULL;
+constexpr uint64_t kLevelBitsMask = ZARVO_METEO_ID_LEVEL_GROUP_MASK;
+constexpr uint64_t kCurrentUMasked = ZARVO_METEO_ID_CURRENT_U & kLevelBitsMask;
+constexpr uint64_t kCurrentVMasked = ZARVO_METEO_ID_CURRENT_V & kLevelBitsMask;
+constexpr uint64_t kRelativeHumidityMasked = ZARVO_METEO_ID_RELATIVE_HUMIDITY_2M & kLevelBitsMask;
+constexpr uint64_t kVisibilityMasked = ZARVO_METEO_ID_VISIBILITY & kLevelBitsMask;
+constexpr uint64_t kIceCoverMasked = ZARVO_METEO_ID_ICE_COVER & kLevelBitsMask;
+constexpr uint64_t kSalinityMasked = ZARVO_METEO_ID_SALINITY & kLevelBitsMask;
 
 // Ocean producers code the sea-surface temperature in their own discipline.
-constexpr uint64_t kOceanSurfaceTemperature = 0xa0300010000ULL;
+constexpr uint64_t kOceanSurfaceTemperature = ZARVO_METEO_ID_OCEAN_SURFACE_TEMPERATURE;
 // Total cloud cover is coded at the surface, for the entire atmosphere
 // (NCEP, level type 200) or for a cloud layer: every level takes its scale.
-constexpr uint64_t kWholeLevelMask = ~uint64_t{0xFFFFFF};
-constexpr uint64_t kTotalCloudCoverAnyLevel = 0x601000000ULL;
+constexpr uint64_t kWholeLevelMask = ZARVO_METEO_ID_ANY_LEVEL_MASK;
+constexpr uint64_t kTotalCloudCoverAnyLevel = ZARVO_METEO_ID_TOTAL_CLOUD_COVER_ANY_LEVEL;
 
 bool IsSurfaceTemperature(uint64_t meteoId) {
   if (meteoId == kOceanSurfaceTemperature) return true;
-  return MeteoTypeOf(meteoId) == meteo_type::kTemperature && LevelTypeOf(meteoId) == 1 && LevelValueOf(meteoId) == 0;
+  return MeteoTypeOf(meteoId) == meteo_type::kTemperature && LevelTypeOf(meteoId) == ZARVO_LEVEL_GROUND_OR_WATER_SURFACE &&
+         LevelValueOf(meteoId) == 0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #ifndef ZARVO_RENDER_STYLE_H
 #define ZARVO_RENDER_STYLE_H
 
+#include <limits>
+
 #include "render/interfaces/IStyle.h"
 
 namespace zarvo::render {
@@ -28,6 +30,12 @@ class Style final : public IStyle {
   int32_t meteoUnit() const override { return meteoUnit_; }
   void setBaseMeteoUnit(int32_t unit) override { baseMeteoUnit_ = unit; }
   int32_t baseMeteoUnit() const override { return baseMeteoUnit_; }
+  void setValueBounds(double lowest, double highest) override {
+    lowestValue_ = lowest;
+    highestValue_ = highest;
+  }
+  double lowestValue() const override { return lowestValue_; }
+  double highestValue() const override { return highestValue_; }
 
  private:
   std::shared_ptr<IColorScale> colorScale_;
@@ -41,6 +49,8 @@ class Style final : public IStyle {
   // Tells label entries in which fractional unit (70-72) base values come.
   int32_t baseMeteoUnit_ = 0;
   int32_t isolineLabelVisibility_ = 1;
+  double lowestValue_ = -std::numeric_limits<double>::infinity();
+  double highestValue_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace zarvo::render

@@ -99,6 +99,7 @@ bool DataSurface::RenderColorField() {
   const uint64_t meteoId = message_->MeteoId();
   auto buffer = std::make_shared<PointsBuffer>(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()),
                                                PointsBuffer::MeteoTypeOf(meteoId), meteoId, secondMessage_ != nullptr);
+  if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
   VectorizedInterpolatedData data(converter_, GridOf(message_, secondMessage_));
   data.SetMask(mask_);
   data.SetPointsBuffer(buffer);

@@ -24,6 +24,7 @@ int main(void) {
   expect(zarvoSetFontPath("/no/such/font.ttf") == 0, "zarvoSetFontPath returns 0");
   expect(zarvoSetTilePath("/tmp/") == 0, "zarvoSetTilePath returns 0");
   expect(zarvoDeleteSurface(NULL) == 0, "delete null surface");
+  expect(zarvoSetValueBounds(NULL, 0.0, 1.0) == 0, "bounds of a null style");
   expect(zarvoDrawGeoFrame(NULL, region, 0) == 0, "frame on null surface");
   expect(zarvoDrawSingleMeteoData(NULL, NULL, 0x000200020A0000ULL, NULL) == 0, "draw without file");
   expect(zarvoGeo2Screen(NULL, 0.0, 0.0, &x, &y) == 0 && x == -1, "null converter");

@@ -214,9 +214,11 @@ TEST(InterpolationTest, SpeedsNextToACalmAreDrawnAndNeverNegative) {
   EXPECT_GE(drawn, inside);
 }
 
-// A missing point at 12N 20E hides the cells around it and nothing else, on a
-// 2-degree grid (a table of patches) and on a 0.1-degree grid seen close up
-// with more cells than the view has pixels (a patch made at each pixel).
+// A missing point at 12N 20E hides the places it is the nearest grid point of
+// and nothing else, on a 2-degree grid (a table of patches) and on a
+// 0.1-degree grid seen close up with more cells than the view has pixels (a
+// patch made at each pixel): the cells around it are drawn from their other
+// corners, and nothing of the gap is smeared into them.
 TEST(InterpolationTest, MissingValuesAreNotSmeared) {
   struct Case {
     int32_t step;  // thousandths of a degree
@@ -237,18 +239,26 @@ TEST(InterpolationTest, MissingValuesAreNotSmeared) {
     const double step = c.step / 1000.0;
     const double border = step / 10.0;
     int hidden = 0;
+    int besideTheGap = 0;
     for (int y = 0; y < view.height; ++y) {
       for (int x = 0; x < view.width; ++x) {
         double lat = 0.0, lon = 0.0;
         converter.Screen2Geo(x, y, lat, lon);
         if (lat > 20.0 || lat < 2.0 || lon < 10.0 || lon > 28.0) continue;
+        const bool nearestIsMissing = std::fabs(lat - 12.0) < step / 2 && std::fabs(lon - 20.0) < step / 2;
         const bool touchesMissing = lat > 12.0 - step && lat < 12.0 + step && lon > 20.0 - step && lon < 20.0 + step;
-        const bool nearBorder = std::fabs(lat - 12.0 + step) < border || std::fabs(lat - 12.0 - step) < border ||
-                                std::fabs(lon - 20.0 + step) < border || std::fabs(lon - 20.0 - step) < border;
+        bool nearBorder = false;
+        for (const double edge : {step, step / 2})
+          nearBorder = nearBorder || std::fabs(std::fabs(lat - 12.0) - edge) < border ||
+                       std::fabs(std::fabs(lon - 20.0) - edge) < border;
         if (nearBorder) continue;
-        if (touchesMissing) {
+        if (nearestIsMissing) {
           ++hidden;
           EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
+        } else if (touchesMissing) {
+          ++besideTheGap;
+          EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
+          EXPECT_NEAR(buffer->ValueAt(x, y), 10.0f, 1e-5) << lat << "," << lon;
         } else {
           // Neighbouring cells keep the plain field: the gap is not smeared into them.
           EXPECT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
@@ -256,7 +266,66 @@ TEST(InterpolationTest, MissingValuesAreNotSmeared) {
         }
       }
     }
-    EXPECT_GT(hidden, 50);
+    EXPECT_GT(hidden, 10);
+    EXPECT_GT(besideTheGap, 3 * hidden / 2);
+  }
+}
+
+// A sea-surface field whose land points are missing: along the coast every
+// place whose nearest grid point is at sea is drawn, with the reader's value
+// there (bilinear over the corners at sea), and no place on land is.
+TEST(InterpolationTest, CoastCellsAreDrawnFromTheirSeaCorners) {
+  for (const int32_t step : {1000, 50}) {  // a table of patches; a patch at each pixel
+    SCOPED_TRACE(step);
+    const int32_t points = 20000 / step + 1;  // 20N..0, 10E..30E
+    TestGrid sea{points, points, 20000, 10000, step, step, {}, {}};
+    const double degrees = step / 1000.0;
+    // Land west of a coast running from 16E in the south to 24E in the north.
+    auto onLand = [&](int r, int c) { return 10.0 + c * degrees < 16.0 + 0.4 * (20.0 - r * degrees); };
+    for (int r = 0; r < points; ++r)
+      for (int c = 0; c < points; ++c)
+        sea.values.push_back(onLand(r, c) ? kMissingValue : static_cast<float>(280.0 + 0.3 * r * degrees + 0.1 * c * degrees));
+    View view;
+    view.radius = step == 1000 ? 400 : 6000;
+    auto buffer = Interpolate(sea, view, 4);
+    MercatorConvertCoordinate converter(view.width, view.height, view.radius, view.latitude, view.longitude);
+    int coast = 0;
+    for (int y = 0; y < view.height; ++y) {
+      for (int x = 0; x < view.width; ++x) {
+        double lat = 0.0, lon = 0.0;
+        converter.Screen2Geo(x, y, lat, lon);
+        const double row = (20.0 - lat) / degrees;
+        const double column = (lon - 10.0) / degrees;
+        if (row < 0 || column < 0 || row > points - 1 || column > points - 1) continue;
+        // Places close to the half-way lines or the cell edges may fall either way.
+        const double fr = row - std::floor(row), fc = column - std::floor(column);
+        if (std::fabs(fr - 0.5) < 0.02 || std::fabs(fc - 0.5) < 0.02 || fr < 0.02 || fc < 0.02 || fr > 0.98 ||
+            fc > 0.98)
+          continue;
+        const int r0 = std::min(static_cast<int>(row), points - 2);
+        const int c0 = std::min(static_cast<int>(column), points - 2);
+        const bool nearestOnLand = onLand(static_cast<int>(std::lround(row)), static_cast<int>(std::lround(column)));
+        if (nearestOnLand) {
+          EXPECT_EQ(buffer->OpacityAt(x, y), 0.0f) << lat << "," << lon;
+          continue;
+        }
+        double sum = 0.0, weights = 0.0;
+        for (int k = 0; k < 2; ++k) {
+          for (int l = 0; l < 2; ++l) {
+            if (onLand(r0 + k, c0 + l)) continue;
+            const double weight = (k ? row - r0 : 1 - (row - r0)) * (l ? column - c0 : 1 - (column - c0));
+            sum += weight * sea.at(r0 + k, c0 + l);
+            weights += weight;
+          }
+        }
+        const bool coastCell = onLand(r0, c0) || onLand(r0, c0 + 1) || onLand(r0 + 1, c0) || onLand(r0 + 1, c0 + 1);
+        ASSERT_EQ(buffer->OpacityAt(x, y), 1.0f) << lat << "," << lon;
+        if (!coastCell) continue;
+        ++coast;
+        EXPECT_NEAR(buffer->ValueAt(x, y), sum / weights, 1e-3) << lat << "," << lon;
+      }
+    }
+    EXPECT_GT(coast, 100);
   }
 }
 

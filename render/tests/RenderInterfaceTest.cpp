@@ -134,6 +134,12 @@ TEST_F(RenderInterfaceTest, ValueColorIsSteppedInTheBaseUnit) {
   // Knots are converted to m/s before the lookup: 25 kn = 12.9 m/s.
   ASSERT_EQ(zarvoSetMeteoUnit(style, 5), 1);
   EXPECT_EQ(zarvoGetValueColor(style, 25.0), stop1);
+  // Bounds of the quantity: a range, an open end; never inverted or NaN.
+  EXPECT_EQ(zarvoSetValueBounds(style, 0.0, 100.0), 1);
+  EXPECT_EQ(zarvoSetValueBounds(style, 0.0, HUGE_VAL), 1);
+  EXPECT_EQ(zarvoSetValueBounds(style, 1.0, 0.0), 0);
+  EXPECT_EQ(zarvoSetValueBounds(style, 0.0 / 0.0, 1.0), 0);
+  EXPECT_EQ(zarvoSetValueBounds(nullptr, 0.0, 1.0), 0);
   zarvoDeleteStyle(style);
 }
 

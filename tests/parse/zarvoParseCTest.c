@@ -4,6 +4,7 @@
 #define _POSIX_C_SOURCE 200809L
 
 #include "zarvoParse.h"
+#include "zarvoMeteoIds.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -145,6 +146,12 @@ static void Selection(GribHandle h) {
   CHECK(zarvoGetAirTemperatureMeteoId(h) == kAirTemperature);
   CHECK(zarvoGetSSTMeteoId(h) == NONE);
   CHECK(zarvoGetMeteoType(0xA0102A00005ull) == 2561);
+  /* The named ids and their parts, as C sees them. */
+  CHECK(ZARVO_METEO_ID_TEMPERATURE_2M == kAirTemperature && ZARVO_METEO_ID_PRESSURE_MSL == kPressure);
+  CHECK(zarvoMeteoIdType(ZARVO_METEO_ID_CURRENT_U_5M) == ZARVO_METEO_TYPE_CURRENTS);
+  CHECK(zarvoMeteoIdParameter(kPressure) == 1 && zarvoMeteoIdLevelType(kPressure) == ZARVO_LEVEL_MEAN_SEA);
+  CHECK(zarvoMeteoIdLevelType(kAirTemperature) == ZARVO_LEVEL_HEIGHT_ABOVE_GROUND &&
+        zarvoMeteoIdLevelValue(kAirTemperature) == 2);
   CHECK(zarvoGetMeteoType(kPressure) == 3);
 }
 

@@ -34,6 +34,21 @@ CUTS = [
     ("gfs_heights.grb2", "shortName=gh"),
     # Total cloud cover of the entire atmosphere only.
     ("gfs_cloud.grb2", "shortName=tcc,typeOfLevel=atmosphereSingleLayer"),
+    # Moisture that is no precipitation amount: humidity of the 500 hPa
+    # surface, precipitable water of the whole atmosphere.
+    ("gfs_humidity_500hpa.grb2", "shortName=r,typeOfLevel=isobaricInhPa,level=500"),
+    ("gfs_precipitable_water.grb2", "shortName=pwat"),
+]
+
+# Files of several cuts in the order given: each the grib_copy -w condition,
+# then the keys grib_set gives its messages (or None).
+ORDERED = [
+    # The 2 m maximum temperature before the 2 m temperature.
+    ("gfs_tmax_before_2t.grb2", [("shortName=tmax", None), ("shortName=2t", None)]),
+    # A 2 m dew point (the 2 m minimum, valid at the step's time) before the
+    # 2 m temperature.
+    ("gfs_2d_before_2t.grb2", [("shortName=tmin", "productDefinitionTemplateNumber=0,parameterNumber=6,forecastTime=120"),
+                               ("shortName=2t", None)]),
 ]
 
 # Files whose sea-level pressure the reader must refuse, beside a 10 m wind it
@@ -49,6 +64,7 @@ REFUSED = [
 ]
 
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
+__doc__ += "".join(f"    {name}: {', then '.join(where for where, _ in parts)}\n" for name, parts in ORDERED)
 __doc__ += "".join(f"    refused/{name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
 
 # A regional box as the local service cuts it: 30 W to 10 E, 60 N to 30 N,
@@ -80,6 +96,31 @@ def damaged(message, damage):
     else:
         raise ValueError(damage)
     return bytes(message)
+
+
+# Marine fields of the sample (its surface temperature, its sea-ice cover and
+# its 1000 hPa wind written as ocean currents at the sea surface) cut by cdo
+# as users get them: longitudes -180 to 177.5 (the first one written 180), and
+# a box from 20 W to 20 E whose first longitude is written 340.
+MARINE_FIELDS = "shortName=t/ci,typeOfLevel=surface"
+MARINE_CURRENTS = ("shortName=u/v,typeOfLevel=isobaricInhPa,level=1000",
+                   "discipline=10,parameterCategory=1,typeOfFirstFixedSurface=160,"
+                   "scaleFactorOfFirstFixedSurface=0,scaledValueOfFirstFixedSurface=0")
+MARINE = [
+    ("gfs_marine_180w_180e.grb2", "sellonlatbox,-180,180,-90,90"),
+    ("gfs_marine_20w_20e.grb2", "sellonlatbox,-20,20,30,70"),
+]
+__doc__ += "".join(f"    {name}: surface temperature, sea-ice cover and ocean currents, cdo {box}\n" for name, box in MARINE)
+
+
+def write_marine(out):
+    fields = os.path.join(out, "marine.part")
+    write_ordered(out, "marine.part", [(MARINE_FIELDS, None), MARINE_CURRENTS])
+    for name, box in MARINE:
+        target = os.path.join(out, name)
+        subprocess.run(["cdo", "-s", box, fields, target + ".part"], check=True)
+        os.replace(target + ".part", target)
+    os.remove(fields)
 
 
 def box_of(gid, west, east, north, south):
@@ -124,6 +165,20 @@ def cut(where, target):
         sys.exit(f"{os.path.basename(target)}: no message of the sample matches {where}")
 
 
+def write_ordered(out, name, parts):
+    target = os.path.join(out, name)
+    with open(target + ".part", "wb") as whole:
+        for where, keys in parts:
+            cut(where, target + ".cut")
+            if keys:
+                subprocess.run(["grib_set", "-s", keys, target + ".cut", target + ".set"], check=True)
+                os.replace(target + ".set", target + ".cut")
+            with open(target + ".cut", "rb") as piece:
+                whole.write(piece.read())
+    os.remove(target + ".cut")
+    os.replace(target + ".part", target)
+
+
 def write_refused(out, name, damage):
     target = os.path.join(out, name)
     cut("shortName=prmsl", target + ".prmsl")
@@ -146,10 +201,13 @@ def main():
         target = os.path.join(out, name)
         cut(where, target + ".part")
         os.replace(target + ".part", target)
+    for name, parts in ORDERED:
+        write_ordered(out, name, parts)
     os.makedirs(os.path.join(out, "refused"), exist_ok=True)
     for name, damage in REFUSED:
         write_refused(out, os.path.join("refused", name), damage)
     write_box(out)
+    write_marine(out)
 
 
 if __name__ == "__main__":

@@ -92,7 +92,6 @@ TEST(MeteoEntityAssistantTest, PressureIsTheSeaLevelPressureWhereverTheFileLists
                                          {"heights_sp.grb2", kGroundPressure}}) {
     const OpenFile file(fixture(c.file));
     ASSERT_TRUE(file.handle()) << c.file;
-    EXPECT_EQ(exactMeteoId(file.handle(), 3), c.pressure) << c.file;
     EXPECT_EQ(fieldMeteoId(file.handle(), 3), c.pressure) << c.file;
     EXPECT_EQ(assistant.meteoIdsInFile(file.handle(), 3), std::vector<uint64_t>({c.pressure})) << c.file;
   }
@@ -126,6 +125,12 @@ TEST(MeteoEntityAssistantTest, FilesCutByFieldOfferWhatTheyHold) {
       {"gfs_temperature_500hpa.grb2", {}},
       {"gfs_heights.grb2", {}},
       {"gfs_cloud.grb2", {19}},
+      // Moisture that is no precipitation amount shows no precipitation.
+      {"gfs_humidity_500hpa.grb2", {}},
+      {"gfs_precipitable_water.grb2", {}},
+      // Temperature is the 2 m air temperature, whatever comes before it at 2 m.
+      {"gfs_tmax_before_2t.grb2", {5}},
+      {"gfs_2d_before_2t.grb2", {5, 18}},
       // A sea-level pressure the reader cannot unpack is no pressure field.
       {"refused/gfs_prmsl_unknown_packing.grb2", {1}},
       {"refused/gfs_prmsl_predefined_bitmap.grb2", {1}},

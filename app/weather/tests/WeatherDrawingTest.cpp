@@ -22,6 +22,7 @@
 #include "ShellTestEnvironment.h"
 #include "WeatherMapWindow.h"
 #include "base/ServiceRegistry.h"
+#include "weather/DepthData.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/Painters.h"
 #include "weather/WeatherCenter.h"
@@ -247,6 +248,118 @@ TEST(Painters, CloudOfAGlobalForecastIsDrawn) {
   }, compared);
   EXPECT_GT(compared, 300);
   EXPECT_GT(share, 0.9);
+}
+
+// A colour scheme whose every scale is blue up to a bound and red beyond it.
+class BeyondTheBoundInRed : public IColorScaleBuilder {
+ public:
+  explicit BeyondTheBoundInRed(double bound) : bound_(bound) {}
+  ColorScaleHandle colorScaleForEntity(int /*meteoEntity*/) override {
+    ColorScaleHandle scale = zarvoCreateColorScale();
+    zarvoAddScaleEntry(scale, 0.0, 0, 0, 255, 255);
+    zarvoAddScaleEntry(scale, bound_, 0, 0, 255, 255);
+    zarvoAddScaleEntry(scale, bound_ * 1.0001, 255, 0, 0, 255);
+    return scale;
+  }
+  ColorScaleHandle colorScaleForMeteoId(const qint64& /*meteoId*/) override { return colorScaleForEntity(0); }
+
+ private:
+  double bound_;
+};
+
+// Ice cover, humidity and cloud cover of the sample overshoot their bounds
+// between grid points (a share of 1, 100 per cent): the picture, like the
+// readout, holds them at the bound.
+TEST(Painters, BoundedQuantitiesAreDrawnWithinTheirBounds) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  auto file = openSample();
+  struct Case {
+    int entity;
+    double bound;
+  };
+  for (const Case& c : {Case{16, 1.0}, Case{17, 100.0}, Case{19, 100.0}}) {
+    auto painter = createMeteoPainter(c.entity, std::make_shared<BeyondTheBoundInRed>(c.bound),
+                                      PainterView{kWidth, kHeight, 50.0, 0.0, 300}, false, 0);
+    painter->setWeatherFile(file);
+    ASSERT_TRUE(target.paint(*painter));
+    const QImage image = target.picture();
+    EXPECT_GT(countColor(image, qRgb(0, 0, 255)), 1000) << c.entity;
+    EXPECT_EQ(countColor(image, qRgb(255, 0, 0)), 0) << c.entity;
+  }
+}
+
+// Marine entities over the depth mask on grids whose longitudes start west of
+// 0 (written 180 for -180, 340 for 20 W): the sea is drawn east of 0 as west
+// of it, wherever the readout gives a value there (ice where there is some).
+TEST(Painters, MarineEntitiesAreDrawnOverTheSeaEastAndWestOfZero) {
+  GlTarget& target = sharedTarget();
+  ASSERT_TRUE(target.ready());
+  qputenv("SKELVANE_DATA_DIR", QByteArray(ZARVO_DATA_FOLDER));
+  const auto depth = DepthDataFactory().create();
+  qunsetenv("SKELVANE_DATA_DIR");
+  if (!depth->handle()) GTEST_SKIP() << "build the zarvoDepthMask target first";
+  struct Case {
+    const char* file;
+    PainterView view;
+  };
+  const Case cases[] = {
+      // The Channel, the Bay of Biscay, the North Sea and the western Mediterranean.
+      {"gfs_marine_20w_20e.grb2", {kWidth, kHeight, 48.0, 0.0, 1500}},
+      {"gfs_marine_180w_180e.grb2", {kWidth, kHeight, 48.0, 0.0, 1500}},
+      // The Sea of Okhotsk, and the Bering Sea across 180.
+      {"gfs_marine_180w_180e.grb2", {kWidth, kHeight, 55.0, 150.0, 1200}},
+      {"gfs_marine_180w_180e.grb2", {kWidth, kHeight, 60.0, 180.0, 1200}},
+  };
+  int eastChecked = 0;
+  for (const Case& c : cases) {
+    auto file = std::make_shared<WeatherFile>();
+    file->open(std::string(WEATHER_CUT_FORECASTS) + "/" + c.file);
+    ASSERT_TRUE(file->handle()) << c.file;
+    GeoConverterHandle converter =
+        zarvoCreateGeoConverter(c.view.width, c.view.height, c.view.radius, c.view.latitude, c.view.longitude);
+    for (const int entity : {8, 11, 16}) {
+      const std::string row = std::string(c.file) + " at " + std::to_string(c.view.longitude) + " entity " +
+                              std::to_string(entity);
+      auto painter = createMeteoPainter(entity, nullptr, c.view, false, 0);
+      ASSERT_TRUE(painter && isMarineEntity(entity)) << row;
+      painter->setWeatherFile(file);
+      painter->setDepthData(depth);
+      ASSERT_TRUE(target.paint(*painter));
+      const QImage image = target.picture();
+      int expected[2] = {0, 0};  // west, east of 0
+      int blank[2] = {0, 0};
+      for (int y = 5; y < c.view.height - 5; y += 7) {
+        for (int x = 5; x < c.view.width - 5; x += 7) {
+          double latitude = 0, longitude = 0;
+          zarvoScreen2Geo(converter, x, y, &latitude, &longitude);
+          longitude = std::remainder(longitude, 360.0);
+          double value = 0;
+          // Away from the coast (the mask's cells and the grid's differ there).
+          bool open = true;
+          for (const double d : {-0.3, 0.0, 0.3})
+            for (const double e : {-0.3, 0.0, 0.3}) open = open && depth->depthAt(latitude + d, longitude + e) >= 1.0;
+          if (!open || !file->valueAt(latitude, longitude, entity, &value)) continue;
+          if (entity == 16 && value < 0.15) continue;  // no ice: nothing drawn
+          const int side = longitude >= 0.0 ? 1 : 0;
+          ++expected[side];
+          blank[side] += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+        }
+      }
+      for (int side : {0, 1}) {
+        EXPECT_LE(blank[side], expected[side] / 50) << row << (side ? " east" : " west") << " of 0: " << blank[side]
+                                                    << " of " << expected[side] << " sea places blank";
+      }
+      if (expected[1] > 100) ++eastChecked;
+      if (qEnvironmentVariableIsSet("SKELVANE_PROOF_PICTURES"))
+        image.save(QStringLiteral("%1/marine_%2_%3_%4.png")
+                       .arg(qEnvironmentVariable("SKELVANE_PROOF_PICTURES"), QString::fromUtf8(c.file))
+                       .arg(c.view.longitude)
+                       .arg(entity));
+    }
+    zarvoDeleteGeoConverter(converter);
+  }
+  EXPECT_GE(eastChecked, 8);
 }
 
 // Calm areas of the sample (southern France and the western Mediterranean,

@@ -77,6 +77,39 @@ TEST(WeatherFileTest, PressureInHectopascalsAndClampedFields) {
   }
 }
 
+// Between grid points the interpolation overshoots next to a full cloud
+// cover, a full ice cover or saturated air: the readout stays within what
+// the quantity can be, on the global sample (its fields in the reader's
+// units: ice cover a share, cloud cover and humidity per cent).
+TEST(WeatherFileTest, BoundedQuantitiesAreReadWithinTheirBounds) {
+  const auto file = openFile(WEATHER_SAMPLE_GFS);
+  if (!file->handle()) GTEST_SKIP() << "python-grib-doc is not installed";
+  const MeteoEntityAssistant assistant;
+  struct Case {
+    int entity;
+    double highest;
+  };
+  for (const Case& c : {Case{16, 1.0}, Case{17, 100.0}, Case{19, 100.0}}) {
+    const uint64_t id = assistant.meteoIdsInFile(file->handle(), c.entity).front();
+    double highestRead = 0.0;
+    float highestInterpolated = 0.0f;
+    for (double latitude = -89.9; latitude < 90.0; latitude += 0.73) {
+      for (double longitude = 0.1; longitude < 360.0; longitude += 0.83) {
+        double out = 0.0;
+        if (!file->valueAt(latitude, longitude, c.entity, &out)) continue;
+        highestRead = std::max(highestRead, out);
+        EXPECT_GE(out, 0.0) << c.entity << " at " << latitude << "," << longitude;
+        const float raw = zarvoGetMeteoValueAt(file->handle(), float(latitude), float(longitude), id);
+        if (raw < 1e20f) highestInterpolated = std::max(highestInterpolated, raw);
+      }
+    }
+    // The reader's interpolation does overshoot here; the readout does not.
+    EXPECT_GT(highestInterpolated, c.highest) << c.entity;
+    EXPECT_LE(highestRead, c.highest) << c.entity;
+    EXPECT_GE(highestRead, 0.95 * c.highest) << c.entity;
+  }
+}
+
 TEST(WeatherFileTest, OutsideTheGridThereIsNoValue) {
   const auto file = openFile(fixture("constant.grb2"));
   const GeoRegion region = file->region();

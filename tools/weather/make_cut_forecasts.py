@@ -46,6 +46,9 @@ REFUSED = [
     # Simple packing whose 31 bits per value need more data than section 7
     # holds: the heads read well, the values do not.
     ("gfs_prmsl_short_data.grb2", "31 bits per value"),
+    # The sample's own complex packing with every data octet inverted: the
+    # heads read well, the group widths and lengths no longer add up.
+    ("gfs_prmsl_flipped_data.grb2", "flipped data bytes"),
 ]
 
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
@@ -77,6 +80,10 @@ def damaged(message, damage):
         message[six + 5] = 1
     elif damage == "31 bits per value":
         message[five + 19] = 31
+    elif damage == "flipped data bytes":
+        seven = next(at for number, at in sections(message) if number == 7)
+        end = seven + int.from_bytes(message[seven:seven + 4], "big")
+        message[seven + 5:end] = bytes(b ^ 0xFF for b in message[seven + 5:end])
     else:
         raise ValueError(damage)
     return bytes(message)
@@ -127,7 +134,9 @@ def cut(where, target):
 def write_refused(out, name, damage):
     target = os.path.join(out, name)
     cut("shortName=prmsl", target + ".prmsl")
-    subprocess.run(["grib_set", "-r", "-s", "packingType=grid_simple", target + ".prmsl", target + ".simple"],
+    # The damage to the data keeps the sample's packing; the others are to a simple packing.
+    packing = "grid_complex_spatial_differencing" if damage == "flipped data bytes" else "grid_simple"
+    subprocess.run(["grib_set", "-r", "-s", "packingType=" + packing, target + ".prmsl", target + ".simple"],
                    check=True)
     cut("shortName=10u/10v", target + ".part")
     with open(target + ".simple", "rb") as pressure, open(target + ".part", "ab") as part:

@@ -149,6 +149,26 @@ TEST_F(CentersTest, AFileCutShortOpensWithAWarning) {
   EXPECT_EQ(trouble.count(), 1);
 }
 
+// A file whose pressure does not decode shows its wind, says once why the
+// pressure is missing and does not offer it.
+TEST_F(CentersTest, AFieldThatDoesNotDecodeIsToldAndNotOffered) {
+  const QString path = QStringLiteral(WEATHER_CUT_FORECASTS "/refused/gfs_prmsl_flipped_data.grb2");
+  WeatherCenter center(cache, settings);
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  QSignalSpy invented(&center, &WeatherCenter::weatherFileInvented);
+  center.addWeatherFile(path, false);
+  ASSERT_EQ(invented.count(), 1);
+  EXPECT_EQ(invented.at(0).at(0).toInt(), 1);
+  ASSERT_EQ(trouble.count(), 1);
+  EXPECT_EQ(trouble.at(0).at(0).toString(), path);
+  const QString said = trouble.at(0).at(1).toString();
+  EXPECT_TRUE(said.contains(QStringLiteral("cannot be decoded, so they are not offered: Pressure."))) << said.toStdString();
+  EXPECT_FALSE(cache->hasData(3, settings->resolution()));
+  center.activateWeather(3);
+  EXPECT_NE(settings->meteoEntity(), 3);
+  EXPECT_EQ(trouble.count(), 1);
+}
+
 // A file open in the program that changes on disk: replaced by another
 // forecast it is read again; cut short it warns; deleted it is let go, and
 // the entity it showed with it.

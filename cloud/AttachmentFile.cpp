@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/LogDebugMessage.h"
@@ -28,6 +29,29 @@ std::string folderOf(const std::string& path) {
 std::string baseNameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The reasons of a failed save, each short enough for a caller's message
+// buffer of 255 bytes with a folder of usual length: what failed, where, and
+// what to do.
+std::string writeFailure(const std::string& path, int systemError) {
+  std::string text = "File write failed in \"" + folderOf(path) + "\"";
+  if (systemError != 0) text += std::string(" (") + std::strerror(systemError) + ")";
+  return text + ": check that you may write there and that the disk has room, then download again.";
+}
+
+std::string noAttachment() {
+  return "No attachment received: the service sent no forecast file, nothing was saved. Download again later.";
+}
+
+std::string decompressionFailure(const std::string& path) {
+  return "Decompression failed: the forecast received is damaged, nothing was saved in \"" + folderOf(path) +
+         "\". Download again.";
+}
+
+std::string inflatedTooLarge(const std::string& path) {
+  return "Decompressed data too large (over " + std::to_string(kMaxInflatedSize >> 30) +
+         " GiB): nothing was saved in \"" + folderOf(path) + "\". Ask for a smaller region, fewer steps or fields.";
 }
 
 }  // namespace
@@ -67,13 +91,13 @@ bool TemporaryFile::write(const uint8_t* bytes, size_t length) {
 
 bool TemporaryFile::commit(std::string& error) {
   if (descriptor_ < 0) {
-    error = "File write failed";
+    error = writeFailure(finalPath_, 0);
     return false;
   }
   const int closed = ::close(descriptor_);
   descriptor_ = -1;
   if (closed != 0) {
-    error = "File write failed";
+    error = writeFailure(finalPath_, errno);
     discard();
     return false;
   }
@@ -84,7 +108,7 @@ bool TemporaryFile::commit(std::string& error) {
     return false;
   }
   if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-    error = "File write failed";
+    error = writeFailure(finalPath_, errno);
     discard();
     return false;
   }
@@ -94,13 +118,13 @@ bool TemporaryFile::commit(std::string& error) {
 
 bool saveAttachmentData(const DownloadAttachment* attachment, std::string& outPath, std::string& error) {
   if (!attachment || attachment->path.empty()) {
-    error = "No attachment received";
+    error = noAttachment();
     return false;
   }
   outPath = attachment->path;
   TemporaryFile file;
   if (!file.open(outPath) || !file.write(attachment->data.data(), attachment->data.size())) {
-    error = "File write failed";
+    error = writeFailure(outPath, errno);
     return false;
   }
   return file.commit(error);
@@ -109,26 +133,26 @@ bool saveAttachmentData(const DownloadAttachment* attachment, std::string& outPa
 bool processCompressedData(const DownloadAttachment* attachment, std::string& outPath, std::string& error) {
   LogDebugMessage("processCompressedData");
   if (!attachment) {
-    error = "No attachment received";
+    error = noAttachment();
     return false;
   }
   outPath = attachment->path;
   if (outPath.empty()) {
     LogDebugMessage("processCompressedData savedFilePath");
-    error = "No attachment received";
+    error = noAttachment();
     return false;
   }
   TemporaryFile file;
   if (!file.open(outPath)) {
     LogDebugMessage("processCompressedData fopen %s", outPath.c_str());
-    error = "File write failed";
+    error = writeFailure(outPath, errno);
     return false;
   }
 
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) {
     LogDebugMessage("processCompressedData decompressData");
-    error = "Decompression failed";
+    error = decompressionFailure(outPath);
     return false;
   }
   std::vector<uint8_t> chunk(kInflateChunk);
@@ -150,13 +174,13 @@ bool processCompressedData(const DownloadAttachment* attachment, std::string& ou
     remaining -= consumed;
     total += produced;
     if (total > kMaxInflatedSize) {
-      error = "Decompressed data too large";
+      error = inflatedTooLarge(outPath);
     } else if (produced > 0 && !file.write(chunk.data(), produced)) {
-      error = "File write failed";
+      error = writeFailure(outPath, errno);
     } else if (result == Z_STREAM_END) {
       finished = true;
     } else if (result != Z_OK || (consumed == 0 && produced == 0)) {
-      error = "Decompression failed";
+      error = decompressionFailure(outPath);
     }
   }
   inflateEnd(&stream);

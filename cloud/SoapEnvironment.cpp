@@ -27,9 +27,18 @@ SoapHandle* handleOf(struct soap* soap) { return static_cast<SoapHandle*>(soap);
 
 bool stopRequested(const SoapHandle* handle) { return handle->eventHandler && handle->eventHandler->isTerminated(); }
 
-int failTransfer(struct soap* soap, const char* reason) {
+// Short enough for a caller's message buffer of 255 bytes with a folder of
+// usual length.
+std::string attachmentTooLarge(uint64_t declared, std::string folder) {
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return "Attachment too large (" + std::to_string(declared) + " bytes, over " +
+         std::to_string(kMaxAttachmentSize >> 30) + " GiB): nothing was saved in \"" + folder +
+         "\". Ask for a smaller region, fewer steps or fields.";
+}
+
+int failTransfer(struct soap* soap, const std::string& reason) {
   SoapHandle* handle = handleOf(soap);
-  if (reason && handle->hookFailure.empty()) handle->hookFailure = reason;
+  if (!reason.empty() && handle->hookFailure.empty()) handle->hookFailure = reason;
   soap->error = SOAP_EOF;
   soap->errnum = errno;
   return SOAP_EOF;
@@ -167,13 +176,13 @@ void* SoapEnvironment::attachmentOpen(struct soap* soap, const char*, const char
     if (handle->eventHandler) {
       handle->eventHandler->started();
       if (handle->eventHandler->isTerminated()) {
-        failTransfer(soap, nullptr);
+        failTransfer(soap, std::string());
         return nullptr;
       }
     }
     const uint64_t declared = soap->dime.size;
     if (declared > kMaxAttachmentSize) {
-      failTransfer(soap, "Attachment too large");
+      failTransfer(soap, attachmentTooLarge(declared, handle->settings ? handle->settings->downloadFolder() : ""));
       return nullptr;
     }
     if (handle->attachments.size() >= kMaxAttachmentsPerAnswer) {
@@ -212,7 +221,7 @@ int SoapEnvironment::attachmentWrite(struct soap* soap, void* record, const char
   try {
     if (handle->eventHandler) {
       handle->eventHandler->progress();
-      if (handle->eventHandler->isTerminated()) return failTransfer(soap, nullptr);
+      if (handle->eventHandler->isTerminated()) return failTransfer(soap, std::string());
     }
     SoapEnvironment* environment = handle->environment;
     std::lock_guard<std::recursive_mutex> lock(environment->mutex_);

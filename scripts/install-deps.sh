@@ -13,7 +13,7 @@ PACKAGES=(
   # libFuzzer targets
   clang libclang-rt-14-dev
   # GRIB decoding and its oracle / fixture makers
-  zlib1g-dev libpng-dev libopenjp2-7-dev
+  zlib1g-dev libpng-dev libopenjp2-7-dev libaec-dev
   libeccodes-dev libeccodes-tools python3-eccodes cdo
   # depth mask maker
   gmt gmt-gshhg-high

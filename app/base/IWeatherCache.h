@@ -16,8 +16,9 @@ class IWeatherCache : public QObject {
  public:
   using QObject::QObject;
   ~IWeatherCache() override = default;
-  // Indexes the entities of a GRIB file under the resource; false when the
-  // reader cannot open it.
+  // Indexes the entities of a GRIB file under the resource, leaving out
+  // those whose fields the reader cannot decode (told by
+  // entitiesNotDecoded); false when the reader cannot open it.
   virtual bool addFile(const QString& path, int resourceId) = 0;
   virtual bool hasData(int meteoEntity, int resourceId) const = 0;
   virtual bool contains(int meteoEntity, int resourceId) const = 0;
@@ -32,6 +33,9 @@ class IWeatherCache : public QObject {
 
  Q_SIGNALS:
   void updated();
+  // The entities of a file added that are left out: their fields do not
+  // decode. `names`: the entities' names.
+  void entitiesNotDecoded(QString path, QStringList names);
 };
 
 class IWeatherCacheFactory {

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+
+#include "zarvoPackings.h"
 
 namespace skelvane {
 
@@ -49,42 +52,92 @@ QString grib2GridName(int templateNumber) {
   }
 }
 
-// The grid of a GRIB1 message from its grid definition; empty for a regular
-// latitude/longitude grid, "reduced" when the rows have their own lengths.
-QString grib1Grid(QFile& file, qint64 start) {
-  file.seek(start);
-  const QByteArray lead = file.read(kGrib1Lead);
-  if (lead.size() < 8 + 8) return surveyText("unreadable grid");
-  const int productLength = static_cast<int>(gribNumber(lead, 8, 3));
-  const bool hasGrid = (static_cast<quint8>(lead.at(8 + 7)) & 0x80) != 0;
-  if (!hasGrid) return surveyText("predefined grid");
-  const int grid = 8 + productLength;
-  if (lead.size() < grid + 8) return surveyText("unreadable grid");
-  const QString name = grib1GridName(static_cast<quint8>(lead.at(grid + 5)));
-  const bool reduced = gribNumber(lead, grid + 6, 2) == 0xFFFF;
-  if (reduced) return name.isEmpty() ? surveyText("reduced latitude/longitude") : surveyText("reduced %1").arg(name);
-  return name;
+// A grid's name, "reduced" when its rows have their own lengths.
+QString gridName(const QString& name, bool reduced) {
+  if (!reduced) return name;
+  return name.isEmpty() ? surveyText("reduced latitude/longitude") : surveyText("reduced %1").arg(name);
 }
 
-// The grid of a GRIB2 message from its first grid section (3).
-QString grib2Grid(QFile& file, qint64 start, qint64 length) {
+// What the heads of one message tell: its grid (empty for a regular
+// latitude/longitude grid, none when its grid definition cannot be read, as
+// in a message cut short) and its packing when the reader does not read it.
+struct MessageHeads {
+  std::optional<QString> grid;
+  QString unreadPacking;
+};
+
+QString grib1PackingName(quint8 flagOctet) {
+  if (zarvoReadsGrib1Packing(flagOctet)) return QString();
+  if (flagOctet & 0x80) return surveyText("GRIB1 spherical harmonics");
+  if (flagOctet & 0x40) return surveyText("GRIB1 second-order packing");
+  return surveyText("GRIB1 packing flags %1").arg(flagOctet >> 4);
+}
+
+QString grib2PackingName(int templateNumber) {
+  if (zarvoReadsGrib2Packing(static_cast<uint32_t>(templateNumber))) return QString();
+  return surveyText("GRIB2 data representation template 5.%1").arg(templateNumber);
+}
+
+// The grid of a GRIB1 message from its grid definition ("reduced" when the
+// rows have their own lengths), its packing from its binary data section.
+MessageHeads grib1Heads(QFile& file, qint64 start, qint64 available) {
+  MessageHeads heads;
+  file.seek(start);
+  const QByteArray lead = file.read(qMin(kGrib1Lead, available));
+  if (lead.size() < 8 + 8) return heads;
+  const int productLength = static_cast<int>(gribNumber(lead, 8, 3));
+  const quint8 sections = static_cast<quint8>(lead.at(8 + 7));
+  const bool hasGrid = (sections & 0x80) != 0;
+  const bool hasBitmap = (sections & 0x40) != 0;
+  qint64 next = 8 + productLength;
+  if (!hasGrid) {
+    heads.grid = surveyText("predefined grid");
+  } else {
+    const int grid = 8 + productLength;
+    if (lead.size() < grid + 8) return heads;
+    const QString name = grib1GridName(static_cast<quint8>(lead.at(grid + 5)));
+    const bool reduced = gribNumber(lead, grid + 6, 2) == 0xFFFF;
+    heads.grid = gridName(name, reduced);
+    next += static_cast<qint64>(gribNumber(lead, grid, 3));
+  }
+  if (hasBitmap) {
+    file.seek(start + next);
+    const QByteArray bitmap = file.read(3);
+    if (bitmap.size() < 3) return heads;
+    next += static_cast<qint64>(gribNumber(bitmap, 0, 3));
+  }
+  if (next + 4 > available) return heads;
+  file.seek(start + next);
+  const QByteArray data = file.read(4);
+  if (data.size() == 4) heads.unreadPacking = grib1PackingName(static_cast<quint8>(data.at(3)));
+  return heads;
+}
+
+// The grid of a GRIB2 message from its first grid section (3), its packing
+// from its first data representation section (5).
+MessageHeads grib2Heads(QFile& file, qint64 start, qint64 length) {
+  MessageHeads heads;
+  bool packingRead = false;
   qint64 at = start + kGrib2HeaderBytes;
-  while (at + 5 <= start + length) {
+  while (at + 5 <= start + length && !(heads.grid && packingRead)) {
     file.seek(at);
     const QByteArray head = file.read(14);
     if (head.size() < 5) break;
     const qint64 sectionLength = static_cast<qint64>(gribNumber(head, 0, 4));
     if (head.startsWith("7777") || sectionLength < 5) break;
-    if (head.at(4) == 3) {
+    if (head.at(4) == 3 && !heads.grid) {
       if (head.size() < 14) break;
       const QString name = grib2GridName(static_cast<int>(gribNumber(head, 12, 2)));
       const bool reduced = head.at(10) != 0;
-      if (reduced) return name.isEmpty() ? surveyText("reduced latitude/longitude") : surveyText("reduced %1").arg(name);
-      return name;
+      heads.grid = gridName(name, reduced);
+    } else if (head.at(4) == 5 && !packingRead) {
+      if (head.size() < 11) break;
+      heads.unreadPacking = grib2PackingName(static_cast<int>(gribNumber(head, 9, 2)));
+      packingRead = true;
     }
     at += sectionLength;
   }
-  return surveyText("unreadable grid");
+  return heads;
 }
 
 // The next "GRIB" marker at or after `from`; -1 when there is none.
@@ -100,11 +153,15 @@ qint64 nextMarker(QFile& file, qint64 from) {
   return -1;
 }
 
-void noteGrid(GribFileSurvey& survey, const QString& grid) {
-  if (grid.isEmpty())
-    ++survey.regularMessages;
-  else if (!survey.otherGrids.contains(grid))
-    survey.otherGrids.append(grid);
+void note(GribFileSurvey& survey, const MessageHeads& heads) {
+  if (heads.grid) {
+    if (heads.grid->isEmpty())
+      ++survey.regularMessages;
+    else if (!survey.otherGrids.contains(*heads.grid))
+      survey.otherGrids.append(*heads.grid);
+  }
+  if (!heads.unreadPacking.isEmpty() && !survey.unreadPackings.contains(heads.unreadPacking))
+    survey.unreadPackings.append(heads.unreadPacking);
 }
 
 }  // namespace
@@ -112,7 +169,12 @@ void noteGrid(GribFileSurvey& survey, const QString& grid) {
 GribFileSurvey surveyGribFile(const QString& path) {
   GribFileSurvey survey;
   QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!QFileInfo(path).isFile()) {
+    survey.readable = false;
+    survey.readError = surveyText("it is not a regular file");
+    return survey;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
     survey.readable = false;
     survey.readError = file.errorString();
     return survey;
@@ -133,12 +195,12 @@ GribFileSurvey surveyGribFile(const QString& path) {
       continue;
     }
     ++survey.messages;
+    const qint64 available = qMin(length, size - at);
+    note(survey, edition == 1 ? grib1Heads(file, at, available) : grib2Heads(file, at, available));
     if (at + length > size) {
       survey.missingBytes = at + length - size;
-      noteGrid(survey, edition == 1 ? grib1Grid(file, at) : grib2Grid(file, at, size - at));
       break;
     }
-    noteGrid(survey, edition == 1 ? grib1Grid(file, at) : grib2Grid(file, at, length));
     at += length;
   }
   return survey;
@@ -150,10 +212,10 @@ QString whyGribFileCannotBeOpened(const QString& path) {
     return surveyText("It is a link to \"%1\", which does not exist.").arg(info.symLinkTarget());
   if (!info.exists()) return surveyText("It does not exist: it may have been moved or deleted.");
   if (info.isDir()) return surveyText("It is a folder, not a file: choose a GRIB file inside it.");
-  if (info.size() == 0)
-    return surveyText("It is empty (0 bytes), perhaps from a copy or download that did not finish: copy or download it again.");
   const GribFileSurvey survey = surveyGribFile(path);
   if (!survey.readable) return surveyText("It cannot be read: %1.").arg(survey.readError);
+  if (info.size() == 0)
+    return surveyText("It is empty (0 bytes), perhaps from a copy or download that did not finish: copy or download it again.");
   if (survey.messages == 0) return surveyText("It is not a GRIB file: it holds no GRIB message.");
   if (survey.regularMessages == 0 && !survey.otherGrids.isEmpty())
     return surveyText("Its forecasts lie on a grid this program cannot show (%1): only regular latitude/longitude grids "
@@ -162,6 +224,11 @@ QString whyGribFileCannotBeOpened(const QString& path) {
   if (survey.missingBytes > 0)
     return surveyText("It is cut short: it ends %1 bytes before its last GRIB message does. Copy or download it again.")
         .arg(survey.missingBytes);
+  if (!survey.unreadPackings.isEmpty())
+    return surveyText("It is whole, but its forecasts are packed in a way this program does not read (%1). Get the forecast "
+                      "in another packing, or convert the file (for example with ecCodes: grib_set -r -s "
+                      "packingType=grid_simple).")
+        .arg(survey.unreadPackings.join(QStringLiteral(", ")));
   return surveyText("Its GRIB messages are damaged and cannot be read: copy or download it again.");
 }
 

@@ -13,6 +13,9 @@ struct GribFileSurvey {
   int regularMessages = 0;
   // The names of the other grids found, each once ("Lambert conformal", ...).
   QStringList otherGrids;
+  // The packings found that the reader does not read, each once ("GRIB1
+  // second-order packing", ...).
+  QStringList unreadPackings;
   // Bytes the last message declares beyond the end of the file; 0 when whole.
   qint64 missingBytes = 0;
   bool readable = true;
@@ -22,8 +25,8 @@ struct GribFileSurvey {
 GribFileSurvey surveyGribFile(const QString& path);
 
 // Why the reader refused a file, in words for the user with what to do; the
-// file's state on disk decides (missing, a folder, empty, unreadable, not
-// GRIB, on grids that are not shown, cut short).
+// file's state on disk decides (missing, a folder, unreadable, empty, not
+// GRIB, on grids that are not shown, cut short, in a packing not read).
 QString whyGribFileCannotBeOpened(const QString& path);
 
 // A warning for a file that opened although it is cut short; empty when the

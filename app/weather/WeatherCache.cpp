@@ -2,6 +2,9 @@
 #include "weather/CacheResources.h"
 
 #include <QFile>
+#include <algorithm>
+
+#include "weather/EntityDecodeCheck.h"
 
 #include "zarvoParse.h"
 
@@ -21,11 +24,20 @@ QList<int> WeatherCache::lookupOrder(int meteoEntity, int resourceId) {
 bool WeatherCache::addFile(const QString& path, int resourceId) {
   GribHandle handle = zarvoOpenGribFile(QFile::encodeName(path).constData());
   if (!handle) return false;
+  QStringList notDecoded;
   if (assistant_) {
-    for (int entity : assistant_->meteoEntitiesInFile(handle)) index_[resourceId][entity] = path;
+    const std::vector<int> entities = assistant_->meteoEntitiesInFile(handle);
+    const std::vector<int> undecodable = entitiesThatDoNotDecode(handle, *assistant_, entities);
+    for (int entity : entities) {
+      if (std::find(undecodable.begin(), undecodable.end(), entity) == undecodable.end())
+        index_[resourceId][entity] = path;
+      else
+        notDecoded << assistant_->meteoEntityName(entity);
+    }
   }
   zarvoCloseGribFile(handle);
   Q_EMIT updated();
+  if (!notDecoded.isEmpty()) Q_EMIT entitiesNotDecoded(path, notDecoded);
   return true;
 }
 

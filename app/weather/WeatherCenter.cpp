@@ -30,7 +30,10 @@ WeatherCenter::WeatherCenter()
 
 WeatherCenter::WeatherCenter(std::shared_ptr<IWeatherCache> cache, std::shared_ptr<IAppSettings> settings)
     : cache_(std::move(cache)), settings_(std::move(settings)) {
-  if (cache_) connect(cache_.get(), &IWeatherCache::updated, this, &WeatherCenter::onWeatherCacheUpdated);
+  if (cache_) {
+    connect(cache_.get(), &IWeatherCache::updated, this, &WeatherCenter::onWeatherCacheUpdated);
+    connect(cache_.get(), &IWeatherCache::entitiesNotDecoded, this, &WeatherCenter::tellEntitiesNotDecoded);
+  }
   reviewTimer_.setSingleShot(true);
   reviewTimer_.setInterval(kSettleMilliseconds);
   connect(&reviewTimer_, &QTimer::timeout, this, &WeatherCenter::reviewChangedFiles);
@@ -114,6 +117,15 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   } catch (const Exception& error) {
     qWarning() << "No inventory of" << filePath << ":" << error.what();
   }
+}
+
+void WeatherCenter::tellEntitiesNotDecoded(const QString& filePath, const QStringList& names) {
+  qWarning() << "The fields of" << names << "in" << filePath << "cannot be decoded";
+  Q_EMIT weatherFileTrouble(
+      filePath, tr("The file \"%1\" holds fields that cannot be decoded, so they are not offered: %2. The file is "
+                   "damaged, or packed in a way this program does not read: copy or download it again, or get it "
+                   "in another packing.")
+                    .arg(filePath, names.join(QStringLiteral(", "))));
 }
 
 void WeatherCenter::watch(const QString& filePath, int resourceId) {

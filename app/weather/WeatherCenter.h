@@ -61,6 +61,7 @@ class WeatherCenter : public QObject {
   // inventory that the cache holds for it.
   int firstShownEntity(const QString& filePath, const std::vector<int>& inventoryEntities) const;
   bool serve(int meteoEntity);
+  void tellEntitiesNotDecoded(const QString& filePath, const QStringList& names);
   void watch(const QString& filePath, int resourceId);
   void onWatchedFileChanged(const QString& filePath);
   // Takes in again, or drops, the files that changed on disk since the last look.

@@ -10,6 +10,7 @@
 #include "parse/grib1/Grib1Header.h"
 #include "parse/grib1/Grib1Layout.h"
 #include "parse/ReaderDiagnostic.h"
+#include "parse/zarvoPackings.h"
 
 namespace zarvo::parse {
 
@@ -405,7 +406,7 @@ int gribgetbds(const uint8_t* bytes, size_t available, int decimalScale, const b
   bds->fReference = IbmToFloat(bytes + 6);
   bds->usBit_pack_num = bytes[10];
 
-  if (bds->usBDS_flag != 0) {
+  if (!zarvoReadsGrib1Packing(bytes[3])) {
     WriteError(errmsg, "%s:  unrecognized packing algorithm\n", kName);
     return 1;
   }

@@ -11,6 +11,7 @@
 #include "parse/grib2/packing/RunLengthPacking.h"
 #include "parse/grib2/packing/SimplePacking.h"
 #include "parse/ReaderDiagnostic.h"
+#include "parse/zarvoPackings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,21 +178,7 @@ constexpr uint32_t kTemplateCcsds = 42;
 constexpr uint32_t kTemplateSimpleLogarithm = 61;
 constexpr uint32_t kTemplateRunLength = 200;
 
-bool IsKnownPacking(uint32_t packing) {
-  switch (packing) {
-    case kTemplateSimple:
-    case kTemplateComplex:
-    case kTemplateSpatialDifferencing:
-    case kTemplateIeee:
-    case kTemplateJpeg2000:
-    case kTemplateJpeg2000Old:
-    case kTemplatePng:
-    case kTemplateCcsds:
-    case kTemplateSimpleLogarithm:
-    case kTemplateRunLength: return true;
-    default: return false;
-  }
-}
+bool IsKnownPacking(uint32_t packing) { return zarvoReadsGrib2Packing(packing) != 0; }
 
 std::string UnknownPacking(uint32_t packing) {
   return "data representation template 5." + std::to_string(packing) + " is not supported";

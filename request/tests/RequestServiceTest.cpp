@@ -161,6 +161,7 @@ struct FailureCase {
   int32_t options;
   const char* message;  // nullptr: any clear text other than "Success"
   const char* says = nullptr;  // what the text tells besides, when the message is not exact
+  bool namesFolder = false;    // the text names the download folder
 };
 
 class ServiceFailures : public RequestServiceTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -179,6 +180,10 @@ TEST_P(ServiceFailures, FailCleanlyWithAStatusTextAndNoFile) {
   if (c.says) {
     EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
   }
+  if (c.namesFolder) {
+    const std::string folder = folder_.substr(0, folder_.size() - 1);
+    EXPECT_NE(outcome.message.find("saved in \"" + folder + "\""), std::string::npos) << outcome.message;
+  }
   EXPECT_FALSE(outcome.message.empty());
   EXPECT_NE(outcome.message, "Success");
   EXPECT_TRUE(folderEntries().empty());
@@ -193,12 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"CutRaw", Fault::CutConnection, SaveAttachment, nullptr,
                                   "Unknown error: the connection was cut after "},
                       FailureCase{"WrongSize", Fault::WrongSize, SaveAttachment, nullptr, "Unknown error: the "},
-                      FailureCase{"HugeSize", Fault::HugeSize, CompressedAttachment, "Attachment too large"},
-                      FailureCase{"BadZlib", Fault::BadZlib, CompressedAttachment, "Decompression failed"},
-                      FailureCase{"TruncatedZlib", Fault::TruncatedZlib, CompressedAttachment, "Decompression failed"},
+                      FailureCase{"HugeSize", Fault::HugeSize, CompressedAttachment, nullptr,
+                                  "Attachment too large (", true},
+                      FailureCase{"BadZlib", Fault::BadZlib, CompressedAttachment, nullptr,
+                                  "Decompression failed: the forecast received is damaged, nothing was saved", true},
+                      FailureCase{"TruncatedZlib", Fault::TruncatedZlib, CompressedAttachment, nullptr,
+                                  "Decompression failed: the forecast received is damaged, nothing was saved", true},
                       FailureCase{"ServiceError", Fault::ServiceError, CompressedAttachment, "Account blocked"},
-                      FailureCase{"EmptyRaw", Fault::EmptyAttachment, SaveAttachment, "No attachment received"},
-                      FailureCase{"EmptyCompressed", Fault::EmptyAttachment, CompressedAttachment, "No attachment received"}),
+                      FailureCase{"EmptyRaw", Fault::EmptyAttachment, SaveAttachment, nullptr,
+                                  "No attachment received: the service sent no forecast file, nothing was saved. Download again"},
+                      FailureCase{"EmptyCompressed", Fault::EmptyAttachment, CompressedAttachment, nullptr,
+                                  "No attachment received: the service sent no forecast file, nothing was saved. Download again"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RequestServiceTest, AServiceThatHasGoneIsOutOfReachNotAnUnknownError) {
@@ -382,7 +392,10 @@ TEST_P(FailedWrites, RemoveThePartialFileAndFailTheDownload) {
     outcome = download(client, request);
   }
   EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(outcome.message, "File write failed");
+  const std::string folder = folder_.substr(0, folder_.size() - 1);
+  EXPECT_EQ(outcome.message.rfind("File write failed in \"" + folder + "\" (File too large): ", 0), 0u)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("the disk has room, then download again."), std::string::npos) << outcome.message;
   EXPECT_TRUE(folderEntries().empty());
   zarvoDestroyDataRequest(request);
   zarvoDestroyClient(client);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
+#include <libaec.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -237,6 +238,136 @@ TEST(Grib2Jpeg2000, OversizeAndBrokenStreamsFail) {
   EXPECT_FALSE(DecodeImage(40, 16, 8, Bytes(j2k.begin(), j2k.begin() + 30)).ok) << "truncated";
   EXPECT_FALSE(DecodeImage(40, 16, 8, Bytes{0xFF, 0x4F, 0xFF, 0x51, 0, 0}).ok) << "garbage";
   EXPECT_TRUE(DecodeImage(40, 16, 8, j2k).ok);
+}
+
+// ---- CCSDS (5.42) ----
+
+struct CcsdsCoding {
+  unsigned flags = AEC_DATA_MSB | AEC_DATA_PREPROCESS;
+  unsigned blockSize = 32;
+  unsigned rsi = 128;
+};
+
+// Codes the samples with libaec, each held in the octets the flags say.
+Bytes EncodeCcsds(const std::vector<uint32_t>& samples, unsigned bits, const CcsdsCoding& coding) {
+  const size_t octets = bits <= 8 ? 1 : bits <= 16 ? 2 : (bits <= 24 && (coding.flags & AEC_DATA_3BYTE)) ? 3 : 4;
+  Bytes raw;
+  for (uint32_t s : samples) {
+    for (size_t k = 0; k < octets; ++k) {
+      const size_t shift = 8 * ((coding.flags & AEC_DATA_MSB) ? octets - 1 - k : k);
+      raw.push_back(static_cast<uint8_t>(s >> shift));
+    }
+  }
+  Bytes coded(raw.size() * 2 + 64);
+  aec_stream stream{};
+  stream.next_in = raw.data();
+  stream.avail_in = raw.size();
+  stream.next_out = coded.data();
+  stream.avail_out = coded.size();
+  stream.bits_per_sample = bits;
+  stream.block_size = coding.blockSize;
+  stream.rsi = coding.rsi;
+  stream.flags = coding.flags;
+  EXPECT_EQ(aec_buffer_encode(&stream), AEC_OK) << "libaec could not code the test samples";
+  coded.resize(stream.total_out);
+  return coded;
+}
+
+Decoded DecodeCcsds(uint32_t points, unsigned bits, const Bytes& coded, const CcsdsCoding& coding,
+                    const Bytes& s6 = NoBitmap(), uint32_t packedValues = 0) {
+  Grid grid;
+  grid.ni = points;
+  grid.nj = 1;
+  Bytes s5 = PackedSection5(42, packedValues ? packedValues : points, 10.0f, 0, 0, bits, 25);
+  s5[21] = static_cast<uint8_t>(coding.flags);
+  s5[22] = static_cast<uint8_t>(coding.blockSize);
+  Put(s5, 24, coding.rsi, 2);
+  return Decode(Message(grid, s5, s6, SectionWith(7, coded)));
+}
+
+std::vector<uint32_t> SamplesOf(unsigned bits, size_t count) {
+  const uint64_t limit = uint64_t{1} << bits;
+  std::vector<uint32_t> samples;
+  uint64_t x = 12345;
+  for (size_t i = 0; i < count; ++i) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    // Smooth runs, steps and the extremes: every coding option of the stream.
+    const uint64_t value = i % 50 < 20 ? (i * 3) % limit : i % 50 < 30 ? limit - 1 : (x >> 20) % limit;
+    samples.push_back(static_cast<uint32_t>(value));
+  }
+  return samples;
+}
+
+TEST(Grib2Ccsds, EveryWidthAndSampleLayoutDecodes) {
+  struct Case {
+    unsigned bits;
+    unsigned flags;
+  };
+  // The sample layout flags of the message (octet order, 3-octet samples)
+  // describe how its writer held the samples, not the coded stream.
+  const Case cases[] = {{1, AEC_DATA_PREPROCESS},
+                        {8, AEC_DATA_MSB | AEC_DATA_PREPROCESS},
+                        {12, AEC_DATA_MSB | AEC_DATA_PREPROCESS | AEC_DATA_3BYTE},
+                        {19, AEC_DATA_MSB | AEC_DATA_PREPROCESS | AEC_DATA_3BYTE},
+                        {24, AEC_DATA_MSB},
+                        {24, AEC_DATA_PREPROCESS},
+                        {25, AEC_DATA_MSB | AEC_DATA_PREPROCESS},
+                        {32, AEC_DATA_MSB | AEC_DATA_PREPROCESS}};
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.bits) + " bits, flags " + std::to_string(c.flags);
+    CcsdsCoding coding;
+    coding.flags = c.flags;
+    const std::vector<uint32_t> samples = SamplesOf(c.bits, 700);
+    const Decoded decoded = DecodeCcsds(700, c.bits, EncodeCcsds(samples, c.bits, coding), coding);
+    ASSERT_TRUE(decoded.ok) << label << ": " << decoded.error;
+    std::vector<float> expected;
+    for (uint32_t s : samples) expected.push_back(static_cast<float>(static_cast<double>(s) + 10.0));
+    EXPECT_EQ(decoded.values, expected) << label;
+  }
+}
+
+TEST(Grib2Ccsds, BitmapSpreadsSamples) {
+  const CcsdsCoding coding;
+  const Bytes coded = EncodeCcsds({5, 6, 7}, 8, coding);
+  const Decoded masked = DecodeCcsds(5, 8, coded, coding, Bitmap({0b10011000}), 3);
+  ASSERT_TRUE(masked.ok) << masked.error;
+  EXPECT_EQ(masked.values, (std::vector<float>{15, M, M, 16, 17}));
+}
+
+TEST(Grib2Ccsds, BrokenStreamsAndParametersFail) {
+  const CcsdsCoding coding;
+  const std::vector<uint32_t> samples = SamplesOf(12, 300);
+  const Bytes coded = EncodeCcsds(samples, 12, coding);
+  ASSERT_TRUE(DecodeCcsds(300, 12, coded, coding).ok);
+
+  EXPECT_FALSE(DecodeCcsds(400, 12, coded, coding).ok) << "fewer samples than points";
+  EXPECT_FALSE(DecodeCcsds(300, 12, Bytes(coded.begin(), coded.begin() + coded.size() / 2), coding).ok)
+      << "truncated";
+  EXPECT_FALSE(DecodeCcsds(300, 12, Bytes{}, coding).ok) << "no stream";
+  for (const unsigned blockSize : {0u, 7u, 12u, 128u, 255u}) {
+    CcsdsCoding odd = coding;
+    odd.blockSize = blockSize;
+    EXPECT_FALSE(DecodeCcsds(300, 12, coded, odd).ok) << "block size " << blockSize;
+  }
+  for (const unsigned rsi : {0u, 4097u, 65535u}) {
+    CcsdsCoding odd = coding;
+    odd.rsi = rsi;
+    EXPECT_FALSE(DecodeCcsds(300, 12, coded, odd).ok) << "reference sample interval " << rsi;
+  }
+  CcsdsCoding signedSamples = coding;
+  signedSamples.flags |= AEC_DATA_SIGNED;
+  EXPECT_FALSE(DecodeCcsds(300, 12, coded, signedSamples).ok) << "signed samples";
+  EXPECT_FALSE(DecodeCcsds(300, 33, coded, coding).ok) << "33 bits per value";
+
+  Grid grid;
+  grid.ni = 300;
+  grid.nj = 1;
+  const Decoded shortHead =
+      Decode(Message(grid, PackedSection5(42, 300, 10.0f, 0, 0, 12, 21), NoBitmap(), SectionWith(7, coded)));
+  EXPECT_FALSE(shortHead.ok) << "section 5 without the CCSDS parameters";
+  const Decoded constant = DecodeCcsds(3, 0, Bytes{}, coding);
+  ASSERT_TRUE(constant.ok) << constant.error;
+  EXPECT_EQ(constant.values, std::vector<float>(3, 10.0f));
 }
 
 }  // namespace

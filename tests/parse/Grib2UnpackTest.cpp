@@ -465,7 +465,7 @@ TEST(Grib2Unpack, RefusedTemplatesAndBitmapsFail) {
   Bytes predefined = SectionWith(6, {7, 0xFF});
   const Case cases[] = {
       {"template 5.50", PackedSection5(50, 4, 0.0f, 0, 0, 8), NoBitmap()},
-      {"CCSDS stream", PackedSection5(42, 4, 0.0f, 0, 0, 8), NoBitmap()},
+      {"CCSDS without its parameters", PackedSection5(42, 4, 0.0f, 0, 0, 8), NoBitmap()},
       {"bitmap defined earlier", PackedSection5(0, 4, 0.0f, 0, 0, 8), bitmap254},
       {"predefined bitmap", PackedSection5(0, 4, 0.0f, 0, 0, 8), predefined},
   };

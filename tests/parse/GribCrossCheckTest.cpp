@@ -178,10 +178,6 @@ TEST_P(GribCrossCheck, Grib2MessagesMatchEccodes) {
 
     Grib2SectionReader reader;
     EXPECT_EQ(reader.Read(file_.get(), m.offset, length, true), m.length) << label;
-    if (m.templateNumber == 42) {
-      EXPECT_FALSE(reader.Ok()) << label << ": CCSDS packing is not decoded and must be refused";
-      continue;
-    }
     ASSERT_TRUE(reader.Ok()) << label << ": " << reader.Error();
     const Grib2Record* record = reader.GetRecord();
     ASSERT_NE(record->values, nullptr) << label;

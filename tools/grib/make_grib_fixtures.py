@@ -14,7 +14,10 @@ Conventions the tests rely on:
   * grib2/runlength.grb2 holds pairs of messages: a run-length message
     (template 5.200, which ecCodes cannot decode) followed by the same field in
     simple packing, which is the reference for the run-length decode.
-  * grib2/ccsds.grb2 holds template 5.42 messages, which our decoder refuses.
+  * grib2/ccsds.grb2 holds template 5.42 messages re-packed by ecCodes from
+    the real GFS forecast of Debian's python-grib-doc, cut to Europe and the
+    East Atlantic: pressure (19 bits), wind (12 bits), two land-only fields
+    with a bitmap and a constant field.
   * grib2/local_section_multi_field.grb2: a message with a section 2, and a
     two-field message whose first field is the reference.
 """
@@ -698,10 +701,36 @@ def write_grib2(outdir, topo):
         with_local_section(encode(2, atlantic, u_atl, "10u", bits=12)),
         multi_field(encode(2, atlantic, u_atl, "10u", bits=12), encode(2, atlantic, v_atl, "10v", bits=12))])
 
-    write(os.path.join(outdir, "ccsds.grb2"), [
-        encode(2, atlantic, u_atl, "10u", "grid_ccsds", 16)])
+    write(os.path.join(outdir, "ccsds.grb2"), [gfs_ccsds_messages()])
     write_run_length_fixture(os.path.join(outdir, "runlength.grb2"), topo)
     return atlantic, world
+
+
+GFS_SAMPLE = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2"
+
+
+def gfs_ccsds_messages():
+    """Real GFS fields re-packed in CCSDS by ecCodes' own tools: mean sea
+    level pressure, 10 m wind, ground heat flux and potential evaporation
+    (land only: bitmap) and ice pellets (all zero there: a constant field),
+    cut to 30 W - 40 E, 20 N - 70 N."""
+    with tempfile.TemporaryDirectory() as tmp:
+        chosen = []
+        for name in ("prmsl", "10u", "gflux", "pevpr", "cicep"):
+            path = os.path.join(tmp, name + ".grb2")
+            subprocess.run(["grib_copy", "-w", "shortName=" + name, GFS_SAMPLE, path], check=True)
+            chosen.append(path)
+        whole = os.path.join(tmp, "chosen.grb2")
+        with open(whole, "wb") as out:
+            for path in chosen:
+                with open(path, "rb") as f:
+                    out.write(f.read())
+        cut = os.path.join(tmp, "cut.grb2")
+        subprocess.run(["cdo", "-s", "sellonlatbox,-30,40,20,70", whole, cut], check=True)
+        packed = os.path.join(tmp, "ccsds.grb2")
+        subprocess.run(["grib_set", "-r", "-s", "packingType=grid_ccsds", cut, packed], check=True)
+        with open(packed, "rb") as f:
+            return f.read()
 
 
 def _sample_field(edition, sample, topo, bits):

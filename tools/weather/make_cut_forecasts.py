@@ -61,11 +61,25 @@ REFUSED = [
     # Simple packing whose 31 bits per value need more data than section 7
     # holds: the heads read well, the values do not.
     ("gfs_prmsl_short_data.grb2", "31 bits per value"),
+    # The sample's own complex packing with every data octet inverted: the
+    # heads read well, the group widths and lengths no longer add up.
+    ("gfs_prmsl_flipped_data.grb2", "flipped data bytes"),
+]
+
+# Whole files in a packing the reader does not read, and nothing else.
+UNREAD_GRIB1_SOURCE = "/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1"
+UNREAD = [
+    # The sample's sea-level pressure alone, relabelled as template 5.51.
+    ("gfs_prmsl_template_5_51.grb2", "sea-level pressure in template 5.51 alone"),
+    # python-grib-doc's GRIB1 surface sample re-packed by ecCodes in GRIB1
+    # second-order packing.
+    ("second_order.grb1", "a GRIB1 field in second-order packing"),
 ]
 
 __doc__ += "".join(f"    {name}: {where}\n" for name, where in CUTS)
 __doc__ += "".join(f"    {name}: {', then '.join(where for where, _ in parts)}\n" for name, parts in ORDERED)
 __doc__ += "".join(f"    refused/{name}: 10 m wind, sea-level pressure with {damage}\n" for name, damage in REFUSED)
+__doc__ += "".join(f"    unread/{name}: {what}\n" for name, what in UNREAD)
 
 # A regional box as the local service cuts it: 30 W to 10 E, 60 N to 30 N,
 # its first longitude written from 0 to 360 (330) as GRIB2 keeps them.
@@ -93,6 +107,10 @@ def damaged(message, damage):
         message[six + 5] = 1
     elif damage == "31 bits per value":
         message[five + 19] = 31
+    elif damage == "flipped data bytes":
+        seven = next(at for number, at in sections(message) if number == 7)
+        end = seven + int.from_bytes(message[seven:seven + 4], "big")
+        message[seven + 5:end] = bytes(b ^ 0xFF for b in message[seven + 5:end])
     else:
         raise ValueError(damage)
     return bytes(message)
@@ -182,7 +200,9 @@ def write_ordered(out, name, parts):
 def write_refused(out, name, damage):
     target = os.path.join(out, name)
     cut("shortName=prmsl", target + ".prmsl")
-    subprocess.run(["grib_set", "-r", "-s", "packingType=grid_simple", target + ".prmsl", target + ".simple"],
+    # The damage to the data keeps the sample's packing; the others are to a simple packing.
+    packing = "grid_complex_spatial_differencing" if damage == "flipped data bytes" else "grid_simple"
+    subprocess.run(["grib_set", "-r", "-s", "packingType=" + packing, target + ".prmsl", target + ".simple"],
                    check=True)
     cut("shortName=10u/10v", target + ".part")
     with open(target + ".simple", "rb") as pressure, open(target + ".part", "ab") as part:
@@ -190,6 +210,24 @@ def write_refused(out, name, damage):
     os.remove(target + ".prmsl")
     os.remove(target + ".simple")
     os.replace(target + ".part", target)
+
+
+def write_unread(out):
+    folder = os.path.join(out, "unread")
+    os.makedirs(folder, exist_ok=True)
+    pressure = os.path.join(folder, UNREAD[0][0])
+    cut("shortName=prmsl", pressure + ".prmsl")
+    subprocess.run(["grib_set", "-r", "-s", "packingType=grid_simple", pressure + ".prmsl", pressure + ".simple"],
+                   check=True)
+    with open(pressure + ".simple", "rb") as simple, open(pressure + ".part", "wb") as part:
+        part.write(damaged(simple.read(), "template 5.51"))
+    os.remove(pressure + ".prmsl")
+    os.remove(pressure + ".simple")
+    os.replace(pressure + ".part", pressure)
+    second_order = os.path.join(folder, UNREAD[1][0])
+    subprocess.run(["grib_set", "-r", "-s", "packingType=grid_second_order", UNREAD_GRIB1_SOURCE,
+                    second_order + ".part"], check=True)
+    os.replace(second_order + ".part", second_order)
 
 
 def main():
@@ -206,6 +244,7 @@ def main():
     os.makedirs(os.path.join(out, "refused"), exist_ok=True)
     for name, damage in REFUSED:
         write_refused(out, os.path.join("refused", name), damage)
+    write_unread(out)
     write_box(out)
     write_marine(out)
 

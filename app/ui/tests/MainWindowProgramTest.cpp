@@ -495,6 +495,28 @@ TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatH
   ASSERT_FALSE(refusedOk.isNull());
   EXPECT_TRUE(boxHoldsItsText(refused, refusedOk, 150)) << "the text runs outside its box";
   dismissBox(refusedOk);
+
+  // 4. A forecast whose pressure does not decode (its data octets inverted):
+  // its wind shows, and the box says once that the pressure is not offered.
+  const QString cutForecasts = home.path() + QStringLiteral("/cut-forecasts");
+  ASSERT_EQ(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CUT_FORECASTS_SCRIPT), cutForecasts}), 0);
+  const QString flipped = cutForecasts + QStringLiteral("/refused/gfs_prmsl_flipped_data.grb2");
+  const QString undecoded = QStringLiteral("cannot be decoded, so they are not offered: Pressure.");
+  mark = output.size();
+  openWithFileDialog(flipped);
+  ASSERT_TRUE(waitForOutput(undecoded, mark)) << output.mid(mark).toStdString();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + flipped, mark)) << output.mid(mark).toStdString();
+  const QImage told = shootWhen(QStringLiteral("main-window-pressure-not-decoded"), boxShown);
+  const QPoint toldOk = okButtonOf(told);
+  ASSERT_FALSE(toldOk.isNull()) << "no word of the pressure that does not decode";
+  EXPECT_TRUE(boxHoldsItsText(told, toldOk, 150)) << "the text runs outside its box";
+  dismissBox(toldOk);
+  const QImage wind = shootWhen(QStringLiteral("main-window-pressure-not-decoded-wind"), [&](const QImage& image) {
+    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) < 0.1;
+  });
+  EXPECT_LT(shareOf(wind, layout.map, chartColour), 0.1) << "the wind beside the pressure is not shown";
+  collectOutput();
+  EXPECT_EQ(output.mid(mark).count(undecoded), 1) << output.mid(mark).toStdString();
   quit();
 }
 

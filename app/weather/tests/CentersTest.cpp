@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "ShellTestEnvironment.h"
 #include "base/AppSettings.h"
 #include "base/DataPaths.h"
+#include "weather/GribFileSurvey.h"
 #include "weather/MeteoEntityAssistant.h"
 #include "weather/PatternExceptions.h"
 #include "weather/ResourceCenter.h"
@@ -96,6 +98,10 @@ TEST_F(CentersTest, AFileThatCannotBeOpenedSaysWhy) {
   writeFile(folder.filePath(QStringLiteral("notes.grb2")), QByteArray("a sailor's notes, not a forecast\n"));
   QDir(folder.path()).mkdir(QStringLiteral("folder.grb2"));
   QFile::link(folder.filePath(QStringLiteral("gone.grb2")), folder.filePath(QStringLiteral("dangling.grb2")));
+  // Sixteen octets: the head of a GRIB2 message of 2^40 octets.
+  writeFile(folder.filePath(QStringLiteral("terabyte.grb2")),
+            QByteArray("GRIB\0\0\0\2\0\0\1\0\0\0\0\0", 16));
+  const QString unread = QStringLiteral(WEATHER_CUT_FORECASTS "/unread/");
   struct Case {
     QString path;
     const char* says;
@@ -111,6 +117,13 @@ TEST_F(CentersTest, AFileThatCannotBeOpenedSaysWhy) {
       {folder.filePath(QStringLiteral("folder.grb2")), "It is a folder, not a file"},
       {folder.filePath(QStringLiteral("dangling.grb2")), "It is a link to"},
       {folder.filePath(QStringLiteral("missing.grb2")), "It does not exist"},
+      {folder.filePath(QStringLiteral("terabyte.grb2")), "It is cut short: it ends 1099511627760 bytes before"},
+      {unread + QStringLiteral("gfs_prmsl_template_5_51.grb2"),
+       "It is whole, but its forecasts are packed in a way this program does not read (GRIB2 data representation "
+       "template 5.51). Get the forecast in another packing"},
+      {unread + QStringLiteral("second_order.grb1"),
+       "It is whole, but its forecasts are packed in a way this program does not read (GRIB1 second-order "
+       "packing)"},
   };
   WeatherCenter center(cache, settings);
   QSignalSpy failed(&center, &WeatherCenter::weatherFileFailed);
@@ -130,6 +143,23 @@ TEST_F(CentersTest, AFileThatCannotBeOpenedSaysWhy) {
   EXPECT_TRUE(said.contains(QStringLiteral("bytes before its last GRIB message"))) << said.toStdString();
 }
 
+// A file that cannot be read is not called empty for holding nothing; a
+// pipe is not read at all (opening it would wait for a writer).
+TEST_F(CentersTest, AnUnreadableEmptyFileIsToldUnreadable) {
+  const QString pipe = folder.filePath(QStringLiteral("pipe.grb2"));
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  EXPECT_EQ(whyGribFileCannotBeOpened(pipe), QStringLiteral("It cannot be read: it is not a regular file."));
+  const QString locked = folder.filePath(QStringLiteral("locked.grb2"));
+  writeFile(locked, QByteArray());
+  QFile::setPermissions(locked, QFileDevice::Permissions());
+  // Permissions do not hold for root.
+  QFile probe(locked);
+  if (!probe.open(QIODevice::ReadOnly)) {
+    EXPECT_TRUE(whyGribFileCannotBeOpened(locked).startsWith(QStringLiteral("It cannot be read: ")))
+        << whyGribFileCannotBeOpened(locked).toStdString();
+  }
+}
+
 // A file cut short that the reader still opens is shown, with a warning.
 TEST_F(CentersTest, AFileCutShortOpensWithAWarning) {
   QByteArray two = readFile(fixture("wind_only.grb2")) + readFile(fixture("temperature.grb2"));
@@ -146,6 +176,26 @@ TEST_F(CentersTest, AFileCutShortOpensWithAWarning) {
 
   // A whole file says nothing.
   center.addWeatherFile(fixture("wind_only.grb2"), false);
+  EXPECT_EQ(trouble.count(), 1);
+}
+
+// A file whose pressure does not decode shows its wind, says once why the
+// pressure is missing and does not offer it.
+TEST_F(CentersTest, AFieldThatDoesNotDecodeIsToldAndNotOffered) {
+  const QString path = QStringLiteral(WEATHER_CUT_FORECASTS "/refused/gfs_prmsl_flipped_data.grb2");
+  WeatherCenter center(cache, settings);
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  QSignalSpy invented(&center, &WeatherCenter::weatherFileInvented);
+  center.addWeatherFile(path, false);
+  ASSERT_EQ(invented.count(), 1);
+  EXPECT_EQ(invented.at(0).at(0).toInt(), 1);
+  ASSERT_EQ(trouble.count(), 1);
+  EXPECT_EQ(trouble.at(0).at(0).toString(), path);
+  const QString said = trouble.at(0).at(1).toString();
+  EXPECT_TRUE(said.contains(QStringLiteral("cannot be decoded, so they are not offered: Pressure."))) << said.toStdString();
+  EXPECT_FALSE(cache->hasData(3, settings->resolution()));
+  center.activateWeather(3);
+  EXPECT_NE(settings->meteoEntity(), 3);
   EXPECT_EQ(trouble.count(), 1);
 }
 

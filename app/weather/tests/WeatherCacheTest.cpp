@@ -56,6 +56,26 @@ TEST_F(WeatherCacheTest, TidalAndRadarResourcesServeEveryResolution) {
   EXPECT_FALSE(cache.hasData(9, 3));
 }
 
+// Fields whose heads read well and whose values do not decode are not
+// offered, and the cache says which.
+TEST_F(WeatherCacheTest, EntitiesWhoseFieldsDoNotDecodeAreLeftOutAndTold) {
+  QSignalSpy notDecoded(&cache, &IWeatherCache::entitiesNotDecoded);
+  for (const char* name : {"gfs_prmsl_flipped_data.grb2", "gfs_prmsl_short_data.grb2"}) {
+    notDecoded.clear();
+    const QString path = QStringLiteral(WEATHER_CUT_FORECASTS "/refused/") + QLatin1String(name);
+    ASSERT_TRUE(cache.addFile(path, 2)) << name;
+    EXPECT_EQ(cache.filePath(1, 2), path) << name << ": the wind beside it decodes";
+    EXPECT_FALSE(cache.contains(3, 2)) << name << ": the pressure is offered";
+    ASSERT_EQ(notDecoded.count(), 1) << name;
+    EXPECT_EQ(notDecoded.at(0).at(0).toString(), path);
+    EXPECT_EQ(notDecoded.at(0).at(1).toStringList(), QStringList{QStringLiteral("Pressure")}) << name;
+  }
+  notDecoded.clear();
+  ASSERT_TRUE(cache.addFile(QStringLiteral(WEATHER_CUT_FORECASTS "/gfs_surface_rh_tp.grb2"), 2));
+  EXPECT_TRUE(cache.contains(3, 2));
+  EXPECT_EQ(notDecoded.count(), 0);
+}
+
 TEST_F(WeatherCacheTest, AFileWithoutKnownEntitiesIsAcceptedButIndexesNothing) {
   WeatherCache bare(nullptr);
   QSignalSpy updated(&bare, &IWeatherCache::updated);

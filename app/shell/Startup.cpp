@@ -16,6 +16,7 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QtDebug>
+#include <malloc.h>
 
 #include "base/AppConfig.h"
 #include "base/AppSettings.h"
@@ -38,6 +39,18 @@ bool isInterruptedDownload(const QString& fileName) {
   static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
   return temporaryName.match(fileName).hasMatch();
 }
+
+// Every step drawn allocates blocks of megabytes and frees them once it is
+// drawn: the decoded fields and their section bytes (for the map and again
+// for the readouts), the engine's padded grid, the software renderer's
+// frames. glibc maps a large block of its own and unmaps it when freed, but
+// raises that threshold to the size of each such block freed; later blocks
+// then come from its heaps, one per thread, which keep the freed space: a
+// slide show grew by hundreds of megabytes that way and never gave them back.
+// With the threshold fixed, each of those blocks is returned when freed.
+constexpr int kLargestHeapBlock = 1 << 20;
+
+void returnLargeBlocksWhenFreed() { mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock); }
 
 // The program's own Qt plug-ins (the chart tiles): beside the program in the
 // build tree, under lib/skelvane/plugins when installed.
@@ -135,6 +148,7 @@ void deleteOldDownloads(const QString& folder, int days) {
 }
 
 int runSkelvane(int argc, char** argv, const StartupOptions& options) {
+  returnLargeBlocksWhenFreed();
   qInstallMessageHandler(messageHandler);
   startCrashKit();
   CrashKitCloseGuard crashKitGuard;

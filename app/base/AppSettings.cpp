@@ -46,6 +46,37 @@ QString freeDamagedName(const QString& filePath) {
   return name;
 }
 
+// True when Qt's INI reader reads the line on into the next one: a quote left
+// open, or a backslash before the line end. It then takes every line up to
+// the next quote (or to the end of the file) as one value, without a format
+// error, and every key in them is lost.
+bool runsIntoNextLine(QByteArray line) {
+  if (line.endsWith('\r')) line.chop(1);
+  bool quoted = false;
+  for (int i = 0; i < line.size(); ++i) {
+    const char c = line.at(i);
+    if (c == '\\') {
+      if (++i == line.size()) return true;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      return false;  // the rest of the line is a comment
+    }
+  }
+  return quoted;
+}
+
+// The bytes as the INI reader can read every line of them: each zero (where a
+// write was lost) becomes a line feed, and each line that would run into the
+// next is left out. Unchanged for a file that is whole.
+QByteArray everyLineReadable(QByteArray bytes) {
+  bytes.replace('\0', '\n');
+  QList<QByteArray> lines = bytes.split('\n');
+  for (QByteArray& line : lines)
+    if (runsIntoNextLine(line)) line.clear();
+  return lines.join('\n');
+}
+
 template <typename T>
 bool sameValue(const T& a, const T& b) {
   return a == b;
@@ -91,12 +122,13 @@ void AppSettings::open(const QString& filePath) {
   std::lock_guard<std::recursive_mutex> lock(fileMutex_);
   const QString folder = QFileInfo(filePath).absolutePath();
   if (!QDir(folder).exists()) QDir().mkpath(folder);
-  // Zeros where a write was lost: QSettings would read the lines they run
-  // into as one, so each zero becomes a line feed before it parses the file.
-  QByteArray bytes = readAllOf(filePath);
-  if (bytes.contains('\0')) {
+  // Lines QSettings would read as one (around zeros where a write was lost,
+  // after a stray quote) are mended before it parses the file.
+  const QByteArray bytes = readAllOf(filePath);
+  const QByteArray readable = everyLineReadable(bytes);
+  if (readable != bytes) {
     if (!setAsideDamagedFile(filePath)) return refuseUnreadableFile(filePath);
-    writeWholeFile(filePath, bytes.replace('\0', '\n'));
+    writeWholeFile(filePath, readable);
     keepReadValues_ = true;
   }
   settings_ = std::make_shared<QSettings>(filePath, QSettings::IniFormat);

@@ -11,10 +11,12 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QtDebug>
+#include <malloc.h>
 
 #include "base/AppConfig.h"
 #include "base/AppSettings.h"
@@ -30,6 +32,25 @@ namespace skelvane {
 namespace {
 
 constexpr int kKeepDownloadsForever = 7;
+
+// The hidden temporary file a download writes before it takes the file's
+// name: ".NAME.XXXXXX", six letters or digits that make it unique.
+bool isInterruptedDownload(const QString& fileName) {
+  static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+  return temporaryName.match(fileName).hasMatch();
+}
+
+// Every step drawn allocates blocks of megabytes and frees them once it is
+// drawn: the decoded fields and their section bytes (for the map and again
+// for the readouts), the engine's padded grid, the software renderer's
+// frames. glibc maps a large block of its own and unmaps it when freed, but
+// raises that threshold to the size of each such block freed; later blocks
+// then come from its heaps, one per thread, which keep the freed space: a
+// slide show grew by hundreds of megabytes that way and never gave them back.
+// With the threshold fixed, each of those blocks is returned when freed.
+constexpr int kLargestHeapBlock = 1 << 20;
+
+void returnLargeBlocksWhenFreed() { mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock); }
 
 // The program's own Qt plug-ins (the chart tiles): beside the program in the
 // build tree, under lib/skelvane/plugins when installed.
@@ -102,26 +123,32 @@ void startDownloadsCleanup(std::shared_ptr<std::thread>& holder) {
   const auto settings = ServiceRegistry::instance().appSettings();
   if (!settings) return;
   const int days = settings->gribFilesDuration();
-  if (days >= kKeepDownloadsForever) return;
   holder.reset();
   const QString folder = downloadsPath(QString());
   holder = std::make_shared<std::thread>(deleteOldDownloads, folder, days);
 }
 
 void deleteOldDownloads(const QString& folder, int days) {
-  const QDateTime threshold = QDateTime::currentDateTime().addDays(-days);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime threshold = now.addDays(-days);
+  const bool keptForever = days >= kKeepDownloadsForever;
   // Hidden files too: an interrupted download leaves its temporary file
-  // (".NAME.XXXXXX") beside the finished ones.
+  // beside the finished ones.
   const QDir::Filters entries = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
   for (const QFileInfo& entry : QDir(folder).entryInfoList(entries, QDir::Time)) {
     if (!entry.isFile() || entry.isSymLink()) continue;
+    // Nothing reads the temporary file of a download interrupted before this
+    // start, whatever time finished downloads are kept.
+    const bool interrupted = isInterruptedDownload(entry.fileName());
+    if (keptForever && !interrupted) continue;
     // Not every file system keeps a birth time; the last change stands in.
     const QDateTime created = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
-    if (created < threshold) QFile::remove(entry.absoluteFilePath());
+    if (created < (interrupted ? now : threshold)) QFile::remove(entry.absoluteFilePath());
   }
 }
 
 int runSkelvane(int argc, char** argv, const StartupOptions& options) {
+  returnLargeBlocksWhenFreed();
   qInstallMessageHandler(messageHandler);
   startCrashKit();
   CrashKitCloseGuard crashKitGuard;

@@ -25,11 +25,13 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options = {});
 // QGuiApplication exists.
 void configureGraphics();
 
-// Starts deleteOldDownloads on a thread of its own when the download
-// retention setting is below 7 days.
+// Starts deleteOldDownloads on a thread of its own with the download
+// retention setting.
 void startDownloadsCleanup(std::shared_ptr<std::thread>& holder);
 
-// Removes every regular file of `folder` created more than `days` days ago.
+// Removes every regular file of `folder` created more than `days` days ago,
+// none when `days` is 7 ("Never"); and, whatever `days`, the temporary file
+// of every download interrupted before it started.
 void deleteOldDownloads(const QString& folder, int days);
 
 // Closes the crash kit when destroyed.

@@ -160,12 +160,16 @@ void WeatherCenter::reviewChangedFiles() {
       continue;
     }
     qInfo() << "The weather file" << path << "changed on disk and was read again";
+    const QString damage = damageOfGribFile(path);
     if (wasShown && !chosenEntityHasAFile()) {
       settings_->setMeteoEntity(0);
       Q_EMIT weatherFileTrouble(path, tr("The file \"%1\" changed on disk and no longer holds the forecast shown.")
                                           .arg(path));
+    } else if (wasShown && damage.isEmpty()) {
+      Q_EMIT weatherFileTrouble(path, tr("The file \"%1\" changed on disk and was read again: the forecast shown "
+                                         "is the one it holds now.")
+                                          .arg(path));
     }
-    const QString damage = damageOfGribFile(path);
     if (!damage.isEmpty()) Q_EMIT weatherFileTrouble(path, damage);
   }
 }

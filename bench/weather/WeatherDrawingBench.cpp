@@ -6,7 +6,7 @@
 // the same field (the 10 m wind as colours and barbs) at the same size and
 // view, on a global 0.25-degree file of several steps. Beside them, the
 // program's share of a processor at rest and its peak resident memory (as
-// counters). Needs a display (Xvfb).
+// counters), and its memory after a long slide show. Needs a display (Xvfb).
 //
 // The engine-alone start-up runs this program again as
 //   weather_drawing_bench --engine-first-frame FILE WIDTH HEIGHT RADIUS
@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -41,6 +42,7 @@
 namespace {
 
 const QString kFile = QStringLiteral(WEATHER_BENCH_FILE);
+const QString kSlideShowFile = QStringLiteral(WEATHER_BENCH_SLIDE_SHOW_FILE);
 constexpr uint64_t kTenMetreU = 0x20267000aULL;
 constexpr uint64_t kTenMetreV = 0x20367000aULL;
 constexpr int kSteps = 4;
@@ -49,6 +51,11 @@ constexpr int kStepFrames = 8;
 constexpr int kQuietMs = 500;
 constexpr int kSettleLimitMs = 30000;
 constexpr int kRestMs = 10000;
+// Twelve turns through the 8 steps with no pause between them stand in for a
+// slide show of ten minutes at the default speed (up to 600 steps, fewer on a
+// loaded machine): the heap kept by its freed blocks had reached its level
+// well before either ends.
+constexpr int kSlideShowSteps = 96;
 constexpr int kWind = 1;
 constexpr int kPressure = 3;
 
@@ -158,9 +165,10 @@ bool waitForStepFrame(QProcess& program, int step) {
 }
 
 // The program on the benchmark's file, once it has drawn its first frame.
-bool startProgram(benchmark::State& state, QProcess& program, const QTemporaryDir& home) {
+bool startProgram(benchmark::State& state, QProcess& program, const QTemporaryDir& home,
+                  const QString& file = kFile) {
   program.setProcessEnvironment(programEnvironment(home.path()));
-  program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
+  program.start(QStringLiteral(SKELVANE_TESTBUILD), {file});
   if (!waitForLine(program, "weather frame").isEmpty()) return true;
   state.SkipWithError("the program drew no weather frame");
   return false;
@@ -320,6 +328,59 @@ void ProgramAtRest(benchmark::State& state) {
   }
 }
 
+// The slide show over kSlideShowSteps steps of the 8-step file, each drawn
+// anew, with no pause between the steps: the program's resident memory
+// before, its peak, and what it holds once the show is stopped, in MiB.
+// Timed: the mean time of a step.
+void ProgramSlideShowMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    QTemporaryDir home;
+    QProcess program;
+    // Beyond the fastest speed the settings offer: a step follows as soon as
+    // the one before is shown.
+    const QString settings = home.path() + QStringLiteral("/xdg_config_home/Skelvane");
+    QDir().mkpath(settings);
+    QFile file(settings + QStringLiteral("/Skelvane.4.ini"));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("[2.0]\n2.0=true\n\n[SettingsAnimationSpeed]\nSettingsAnimationSpeed=10\n") < 0) {
+      state.SkipWithError("the settings cannot be written");
+      return;
+    }
+    file.close();
+    if (!startProgram(state, program, home, kSlideShowFile)) return;
+    program.write("stop\n");
+    settle(program);
+    const std::string pid = std::to_string(program.processId());
+    const double before = zarvo::bench::ResidentMemoryMB(pid);
+    QElapsedTimer timer;
+    timer.start();
+    program.write("play\n");
+    // A step not drawn before may come in two frames (at the map's size,
+    // then at twice its size): the steps are counted.
+    int shown = 0;
+    QString step = QStringLiteral("0");
+    while (shown < kSlideShowSteps) {
+      const QStringList frame = waitForLine(program, "weather frame", 60000).split(QLatin1Char(' '));
+      if (frame.size() < 5) break;
+      if (frame[4] != step) ++shown;
+      step = frame[4];
+    }
+    const double seconds = timer.nsecsElapsed() * 1e-9;
+    program.write("stop\n");
+    settle(program);
+    if (shown < kSlideShowSteps) {
+      state.SkipWithError("the slide show stopped drawing");
+      stop(program);
+      return;
+    }
+    state.SetIterationTime(seconds / shown);
+    state.counters["before_MB"] = before;
+    state.counters["peak_MB"] = zarvo::bench::PeakMemoryMB(pid);
+    state.counters["after_MB"] = zarvo::bench::ResidentMemoryMB(pid);
+    stop(program);
+  }
+}
+
 // One step further per iteration by `command` followed by the step, each
 // timed to the frame of that step.
 int timeStepFrames(benchmark::State& state, QProcess& program, const QByteArray& command) {
@@ -469,6 +530,8 @@ int main(int argc, char** argv) {
       ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   // Ten seconds are a mean already: once.
   benchmark::RegisterBenchmark("ProgramAtRest", ProgramAtRest)
+      ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramSlideShowMemory", ProgramSlideShowMemory)
       ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("EngineStepFrame", EngineStepFrame)
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);

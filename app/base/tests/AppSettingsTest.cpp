@@ -244,12 +244,21 @@ void expectSevenChoices(const IAppSettings& settings, const char* when) {
 TEST_F(ProgramSettingsTest, ADamagedFileIsKeptAsideAndEveryChoiceThatReadsIsKept) {
   QByteArray zeroedMarker = kSevenChoices;
   zeroedMarker.replace(0, 16, QByteArray(16, '\0'));
+  // A line Qt's reader would run into the next ones, before the last choices.
+  const auto withLineBeforeTheLastChoices = [](const QByteArray& line) {
+    QByteArray bytes = kSevenChoices;
+    return bytes.insert(bytes.indexOf("[SettingsColorScheme]"), line + '\n');
+  };
   const struct {
     const char* name;
     QByteArray bytes;
   } cases[] = {
       {"16 zeroed bytes over the marker", zeroedMarker},
       {"a section Qt cannot parse", kSevenChoices + "[Broken\n\xff\xfe garbage=\n"},
+      {"a line holding a single quote", withLineBeforeTheLastChoices("\"")},
+      {"random bytes holding a quote", withLineBeforeTheLastChoices("\x93k\"\xfe\x01=\\\"x")},
+      {"a value left open by its quote", withLineBeforeTheLastChoices("[zoom]\nzoom=\"4.5")},
+      {"a backslash at the end of a line", withLineBeforeTheLastChoices("\xc7\x12\\\r")},
   };
   for (const auto& c : cases) {
     TearDown();
@@ -266,6 +275,7 @@ TEST_F(ProgramSettingsTest, ADamagedFileIsKeptAsideAndEveryChoiceThatReadsIsKept
     EXPECT_EQ(again->storageNotice(), QString()) << c.name;
     EXPECT_EQ(again->animationSpeed(), 5) << c.name;
     EXPECT_EQ(again->colorScheme(), QStringLiteral("contrast")) << c.name;
+    EXPECT_EQ(again->weatherOpacity(), 40) << c.name;
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged.2"))) << c.name;
   }
 }

@@ -135,5 +135,26 @@ TEST(DownloadsCleanupTest, RemovesOldDownloadsAndTheTemporaryFilesOfInterruptedO
   QDir(folder).removeRecursively();
 }
 
+// At the default retention, "Never", finished downloads stay, and the hidden
+// temporary files of interrupted ones still go: nothing can ever read them.
+TEST(DownloadsCleanupTest, AtNeverOnlyTheTemporaryFilesOfInterruptedDownloadsGo) {
+  const auto settings = ServiceRegistry::instance().appSettings();
+  ASSERT_TRUE(settings);
+  ASSERT_EQ(settings->gribFilesDuration(), 7);
+  const QString folder = downloadsPath(QString());
+  const QStringList finished = {QStringLiteral("gfs.grb2"), QStringLiteral("gfs.grb2property"),
+                                QStringLiteral(".hidden-note")};
+  const QStringList interrupted = {QStringLiteral(".gfs2.grb2.a1B2c3"), QStringLiteral(".gfs.grb2property.Zz09yX")};
+  for (const QString& name : finished + interrupted) test::writeFile(folder + name, "old");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto holder = std::make_shared<std::thread>();
+  startDownloadsCleanup(holder);
+  ASSERT_TRUE(holder && holder->joinable()) << "no clean-up at the default retention";
+  holder->join();
+  for (const QString& name : finished) EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+  for (const QString& name : interrupted) EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+  QDir(folder).removeRecursively();
+}
+
 }  // namespace
 }  // namespace skelvane

@@ -39,6 +39,21 @@ class CentersTest : public ::testing::Test {
     settings = std::make_shared<AppSettings>(nullptr, folder.filePath(QStringLiteral("s.ini")));
     settings->load();
   }
+  // A copy of the wind fixture opened in `center`, its wind shown.
+  QString showWindFile(WeatherCenter& center) {
+    const QString path = folder.filePath(QStringLiteral("shown.grb2"));
+    writeFile(path, readFile(fixture("wind_only.grb2")));
+    center.addWeatherFile(path, false);
+    center.activateWeather(1);
+    return path;
+  }
+  // The file at `path` replaced by a copy of a fixture renamed over it, as a
+  // download or a copy does.
+  bool replaceOnDisk(const QString& path, const char* fixtureName) {
+    const QString other = folder.filePath(QStringLiteral("other.grb2"));
+    writeFile(other, readFile(fixture(fixtureName)));
+    return std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
+  }
   QTemporaryDir folder;
   std::shared_ptr<AppSettings> settings;
   std::shared_ptr<WeatherCache> cache = std::make_shared<WeatherCache>(std::make_shared<MeteoEntityAssistant>());
@@ -203,20 +218,15 @@ TEST_F(CentersTest, AFieldThatDoesNotDecodeIsToldAndNotOffered) {
 // forecast it is read again; cut short it warns; deleted it is let go, and
 // the entity it showed with it.
 TEST_F(CentersTest, AnOpenFileChangedOrDeletedOnDiskIsReadAgainOrLetGo) {
-  const QString path = folder.filePath(QStringLiteral("shown.grb2"));
-  writeFile(path, readFile(fixture("wind_only.grb2")));
   WeatherCenter center(cache, settings);
   QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
-  center.addWeatherFile(path, false);
-  center.activateWeather(1);
+  const QString path = showWindFile(center);
   ASSERT_EQ(settings->meteoEntity(), 1);
   ASSERT_EQ(cache->filePath(1, settings->resolution()), path);
 
   // Replaced by another forecast, renamed over it as a download or copy does:
   // its own entities are listed, and the wind shown is no longer there.
-  const QString other = folder.filePath(QStringLiteral("other.grb2"));
-  writeFile(other, readFile(fixture("temperature.grb2")));
-  ASSERT_TRUE(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+  ASSERT_TRUE(replaceOnDisk(path, "temperature.grb2"));
   ASSERT_TRUE(trouble.wait(5000)) << "the replaced file was not read again";
   EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("no longer holds the forecast shown")));
   EXPECT_FALSE(cache->contains(1, -1)) << "the wind of the old file is still listed";
@@ -240,6 +250,25 @@ TEST_F(CentersTest, AnOpenFileChangedOrDeletedOnDiskIsReadAgainOrLetGo) {
   EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("was deleted or moved while it was open")));
   EXPECT_FALSE(cache->contains(1, -1));
   EXPECT_EQ(settings->meteoEntity(), 0);
+}
+
+// The file shown replaced by another forecast that holds the entity shown as
+// well: read again, the entity stays, and the user is told that what is shown
+// now comes from the new file.
+TEST_F(CentersTest, AShownFileReplacedByAnotherForecastIsReadAgainAndTheUserTold) {
+  WeatherCenter center(cache, settings);
+  QSignalSpy trouble(&center, &WeatherCenter::weatherFileTrouble);
+  const QString path = showWindFile(center);
+  ASSERT_EQ(settings->meteoEntity(), 1);
+
+  ASSERT_TRUE(replaceOnDisk(path, "wind_msl_precip.grb2"));
+  ASSERT_TRUE(trouble.wait(5000)) << "the user was not told that the file shown changed";
+  ASSERT_EQ(trouble.size(), 1);
+  EXPECT_EQ(trouble.last().at(0).toString(), path);
+  EXPECT_TRUE(trouble.last().at(1).toString().contains(QStringLiteral("changed on disk and was read again")))
+      << trouble.last().at(1).toString().toStdString();
+  EXPECT_EQ(settings->meteoEntity(), 1);
+  EXPECT_TRUE(cache->contains(3, -1)) << "the pressure of the new file is not listed";
 }
 
 TEST_F(CentersTest, ActivatingShowsCachedEntitiesOrWaitsForThem) {

@@ -636,10 +636,12 @@ ApplicationWindow {
             }
             downloadCenter.loadCustomForecast(pointNE, pointSW, dayOffset, hourOffset, stepSize, stepsCount, entities)
         }
+        // The map is fitted to the file first: its first frame is drawn for
+        // the view it is shown in, not for the one before.
         onWeatherFileInvented: {
-            weatherCenter.activateWeather(meteoEntity)
             zarvoMap.showBoundsRect(false, pointNE, pointSW)
             zarvoMap.fitToBounds(pointNE, pointSW)
+            weatherCenter.activateWeather(meteoEntity)
         }
         onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
         onWeatherFileFailed: {

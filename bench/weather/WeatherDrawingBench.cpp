@@ -109,45 +109,38 @@ void rememberView(const QString& line) {
   gView.radius = int(std::pow(2.0, w[12].toDouble() + 6.0));
 }
 
+// The time from the start of the program to its first line starting with
+// `prefix`, in a scratch home of its own; returns that line (empty on time-out).
+QString timeStartToLine(benchmark::State& state, const char* prefix, const char* missing) {
+  QTemporaryDir home;
+  QProcess program;
+  program.setProcessEnvironment(programEnvironment(home.path()));
+  QElapsedTimer timer;
+  timer.start();
+  program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
+  const QString line = waitForLine(program, prefix);
+  const double seconds = timer.nsecsElapsed() * 1e-9;
+  stop(program);
+  if (line.isEmpty())
+    state.SkipWithError(missing);
+  else
+    state.SetIterationTime(seconds);
+  return line;
+}
+
 void ProgramFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    QTemporaryDir home;
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(home.path()));
-    QElapsedTimer timer;
-    timer.start();
-    program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
-    const QString frame = waitForLine(program, "weather frame");
-    const double seconds = timer.nsecsElapsed() * 1e-9;
-    stop(program);
-    if (frame.isEmpty()) {
-      state.SkipWithError("the program drew no weather frame");
-      return;
-    }
+    const QString frame = timeStartToLine(state, "weather frame", "the program drew no weather frame");
+    if (frame.isEmpty()) return;
     rememberView(frame);
-    state.SetIterationTime(seconds);
   }
 }
 
 // The time from the start of the program to its window's first picture on
 // the screen (toolbar and chart, the forecast not drawn yet).
 void ProgramWindow(benchmark::State& state) {
-  for (auto _ : state) {
-    QTemporaryDir home;
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(home.path()));
-    QElapsedTimer timer;
-    timer.start();
-    program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
-    const QString shown = waitForLine(program, "weather window shown");
-    const double seconds = timer.nsecsElapsed() * 1e-9;
-    stop(program);
-    if (shown.isEmpty()) {
-      state.SkipWithError("the program showed no window");
-      return;
-    }
-    state.SetIterationTime(seconds);
-  }
+  for (auto _ : state)
+    if (timeStartToLine(state, "weather window shown", "the program showed no window").isEmpty()) return;
 }
 
 void EngineFirstFrame(benchmark::State& state) {

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "base/IMeteoEntityAssistant.h"
+#include "base/IWeatherFile.h"
 
 namespace skelvane {
 
 // The weather files known in this run, by resource id and meteo entity;
-// resource -1 holds the files the user opened himself. Only paths are kept.
+// resource -1 holds the files the user opened himself. Each file is opened
+// and indexed once: those who read it take a view of the opened file.
 class IWeatherCache : public QObject {
   Q_OBJECT
  public:
@@ -20,6 +22,13 @@ class IWeatherCache : public QObject {
   // those whose fields the reader cannot decode (told by
   // entitiesNotDecoded); false when the reader cannot open it.
   virtual bool addFile(const QString& path, int resourceId) = 0;
+  // Starts opening and indexing the file on a thread of its own, for an
+  // addFile of the same path to come (the file named at the start is read
+  // while the window is being made).
+  virtual void prepareFile(const QString& /*path*/) {}
+  // A view of the file as addFile opened it, on its first step; null when
+  // the cache holds no such file.
+  virtual std::shared_ptr<IWeatherFile> openedFile(const QString& /*path*/) const { return nullptr; }
   virtual bool hasData(int meteoEntity, int resourceId) const = 0;
   virtual bool contains(int meteoEntity, int resourceId) const = 0;
   virtual QStringList files(int resourceId) const = 0;

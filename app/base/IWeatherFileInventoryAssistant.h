@@ -21,6 +21,9 @@ class IWeatherFileInventoryAssistant {
   virtual void save(const QString& sidecarPath, const WeatherFileInventory& inventory) = 0;
   // Throws InventoryBuildException for a missing or unreadable weather file.
   virtual WeatherFileInventory build(const QString& weatherFilePath) = 0;
+  // The same from the file already opened (a view of it, which it moves to
+  // its first step), without opening it again.
+  virtual WeatherFileInventory buildFrom(const QString& weatherFilePath, IWeatherFile& file) = 0;
 };
 
 class IWeatherFileInventoryAssistantFactory {

@@ -163,10 +163,14 @@ int runSkelvane(int argc, char** argv, const StartupOptions& options) {
     // desktop's secret service over D-Bus) are made once the application
     // object exists.
     startDownloadsCleanup(cleanup);
+    const QString path = commandLineFile(argc, argv);
+    // The file named on the command line is opened and indexed while the
+    // window is being made.
+    if (const auto cache = path.isEmpty() ? nullptr : ServiceRegistry::instance().weatherCache())
+      cache->prepareFile(path);
     qDebug() << "OpenSSL support status:" << QSslSocket::supportsSsl();
     addApplicationFonts();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
-    const QString path = commandLineFile(argc, argv);
 
     registerBaseTypes();
     registerControllerTypes();

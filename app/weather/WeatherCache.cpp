@@ -5,12 +5,22 @@
 #include <algorithm>
 
 #include "weather/EntityDecodeCheck.h"
-
+#include "weather/WeatherFile.h"
 #include "zarvoParse.h"
 
 namespace skelvane {
 
 using namespace cache_resources;
+
+namespace {
+
+std::shared_ptr<IWeatherFile> openGribFile(const QString& path) {
+  auto file = std::make_shared<WeatherFile>();
+  file->open(QFile::encodeName(path).toStdString());
+  return file->handle() ? file : nullptr;
+}
+
+}  // namespace
 
 WeatherCache::WeatherCache(std::shared_ptr<IMeteoEntityAssistant> assistant) : assistant_(std::move(assistant)) {}
 
@@ -21,11 +31,26 @@ QList<int> WeatherCache::lookupOrder(int meteoEntity, int resourceId) {
   return order;
 }
 
+void WeatherCache::prepareFile(const QString& path) {
+  if (path.isEmpty() || preparing_.contains(path)) return;
+  preparing_.insert(path, std::async(std::launch::async, openGribFile, path).share());
+}
+
+std::shared_ptr<IWeatherFile> WeatherCache::open(const QString& path) {
+  const auto prepared = preparing_.find(path);
+  if (prepared == preparing_.end()) return openGribFile(path);
+  const std::shared_ptr<IWeatherFile> file = prepared->get();
+  preparing_.erase(prepared);
+  return file;
+}
+
 bool WeatherCache::addFile(const QString& path, int resourceId) {
-  GribHandle handle = zarvoOpenGribFile(QFile::encodeName(path).constData());
-  if (!handle) return false;
+  const std::shared_ptr<IWeatherFile> file = open(path);
+  if (!file) return false;
+  opened_.insert(path, file);
   QStringList notDecoded;
   if (assistant_) {
+    const GribHandle handle = file->handle();
     const std::vector<int> entities = assistant_->meteoEntitiesInFile(handle);
     const std::vector<int> undecodable = entitiesThatDoNotDecode(handle, *assistant_, entities);
     for (int entity : entities) {
@@ -35,10 +60,14 @@ bool WeatherCache::addFile(const QString& path, int resourceId) {
         notDecoded << assistant_->meteoEntityName(entity);
     }
   }
-  zarvoCloseGribFile(handle);
   Q_EMIT updated();
   if (!notDecoded.isEmpty()) Q_EMIT entitiesNotDecoded(path, notDecoded);
   return true;
+}
+
+std::shared_ptr<IWeatherFile> WeatherCache::openedFile(const QString& path) const {
+  const auto file = opened_.constFind(path);
+  return file == opened_.cend() ? nullptr : (*file)->share();
 }
 
 bool WeatherCache::contains(int meteoEntity, int resourceId) const {
@@ -68,7 +97,7 @@ void WeatherCache::remove(int meteoEntity, int resourceId) {
 }
 
 void WeatherCache::removeFile(const QString& path) {
-  bool removed = false;
+  bool removed = opened_.remove(path) > 0;
   for (auto& resource : index_) {
     for (auto entry = resource.begin(); entry != resource.end();) {
       if (entry.value() == path) {
@@ -84,6 +113,7 @@ void WeatherCache::removeFile(const QString& path) {
 
 void WeatherCache::clear() {
   index_.clear();
+  opened_.clear();
   Q_EMIT updated();
 }
 

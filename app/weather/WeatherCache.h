@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
+#include <future>
 
 #include "base/IWeatherCache.h"
 
@@ -12,6 +14,8 @@ class WeatherCache : public IWeatherCache {
   explicit WeatherCache(std::shared_ptr<IMeteoEntityAssistant> assistant);
 
   bool addFile(const QString& path, int resourceId) override;
+  void prepareFile(const QString& path) override;
+  std::shared_ptr<IWeatherFile> openedFile(const QString& path) const override;
   bool hasData(int meteoEntity, int resourceId) const override;
   bool contains(int meteoEntity, int resourceId) const override;
   QStringList files(int resourceId) const override;
@@ -23,8 +27,13 @@ class WeatherCache : public IWeatherCache {
  private:
   // The resources looked at for an entity, in order of precedence.
   static QList<int> lookupOrder(int meteoEntity, int resourceId);
+  // The file opened by prepareFile, or opened now; null when it cannot be.
+  std::shared_ptr<IWeatherFile> open(const QString& path);
 
   QMap<int, QMap<int, QString>> index_;
+  // Every file of the index, opened.
+  QHash<QString, std::shared_ptr<IWeatherFile>> opened_;
+  QHash<QString, std::shared_future<std::shared_ptr<IWeatherFile>>> preparing_;
   std::shared_ptr<IMeteoEntityAssistant> assistant_;
 };
 

@@ -107,7 +107,8 @@ void WeatherCenter::addWeatherFile(const QString& filePath, bool justDownloaded)
   const auto assistant = ServiceRegistry::instance().createWeatherFileInventoryAssistant();
   if (!assistant) return;
   try {
-    const WeatherFileInventory inventory = assistant->build(filePath);
+    const std::shared_ptr<IWeatherFile> opened = cache_->openedFile(filePath);
+    const WeatherFileInventory inventory = opened ? assistant->buildFrom(filePath, *opened) : assistant->build(filePath);
     const int entity = firstShownEntity(filePath, inventory.meteoEntities());
     if (entity == 0) {
       Q_EMIT weatherFileFailed(filePath, tr("The file holds no forecast that can be shown."));

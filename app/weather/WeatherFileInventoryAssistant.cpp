@@ -50,19 +50,26 @@ WeatherFileInventoryAssistant::WeatherFileInventoryAssistant(std::shared_ptr<IWe
     : fileFactory_(std::move(fileFactory)), assistant_(std::move(assistant)) {}
 
 WeatherFileInventory WeatherFileInventoryAssistant::build(const QString& weatherFilePath) {
+  if (!QFileInfo(weatherFilePath).isFile()) throw InventoryBuildException("Corresponding weather file not found");
+  if (!fileFactory_) throw InventoryBuildException("Weather file can't be read");
+  const auto file = fileFactory_->create();
+  file->open(weatherFilePath.toUtf8().toStdString());
+  WeatherFileInventory inventory = buildFrom(weatherFilePath, *file);
+  file->close();
+  return inventory;
+}
+
+WeatherFileInventory WeatherFileInventoryAssistant::buildFrom(const QString& weatherFilePath, IWeatherFile& file) {
   WeatherFileInventory inventory(WeatherFileInventory::sidecarPathOf(weatherFilePath));
   const QFileInfo info(weatherFilePath);
   if (!info.isFile()) throw InventoryBuildException("Corresponding weather file not found");
   inventory.setWeatherFilePath(weatherFilePath);
   inventory.setDownloadDateTime(fileCreationTimeUtc(weatherFilePath));
-  if (!fileFactory_) throw InventoryBuildException("Weather file can't be read");
-  const auto file = fileFactory_->create();
-  file->open(weatherFilePath.toUtf8().toStdString());
-  GribHandle handle = file->handle();
+  GribHandle handle = file.handle();
   if (!handle) throw InventoryBuildException("Weather file can't be read");
   zarvoFirstCompound(handle);
   // The file's box, north first also for a grid stored south to north.
-  const GeoRegion region = file->region();
+  const GeoRegion region = file.region();
   inventory.setTopRight(region.northEast);
   inventory.setBottomLeft(region.southWest);
   std::vector<int> entities;
@@ -73,7 +80,6 @@ WeatherFileInventory WeatherFileInventoryAssistant::build(const QString& weather
     } while (zarvoNextMeteoId(handle) > 0);
   }
   inventory.setMeteoEntities(entities);
-  file->close();
   return inventory;
 }
 

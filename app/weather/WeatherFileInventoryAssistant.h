@@ -15,6 +15,7 @@ class WeatherFileInventoryAssistant : public IWeatherFileInventoryAssistant {
   WeatherFileInventory load(const QString& sidecarPath) override;
   void save(const QString& sidecarPath, const WeatherFileInventory& inventory) override;
   WeatherFileInventory build(const QString& weatherFilePath) override;
+  WeatherFileInventory buildFrom(const QString& weatherFilePath, IWeatherFile& file) override;
 
  private:
   WeatherFileInventory rebuild(const QString& sidecarPath);

@@ -211,8 +211,12 @@ void WeatherMap::selectWeatherFile(int entity) {
 }
 
 void WeatherMap::openWeatherFile(const QString& path) {
-  auto file = std::make_shared<WeatherFile>();
-  file->open(path.toUtf8().toStdString());
+  // The file as the cache opened it: it is read once.
+  std::shared_ptr<IWeatherFile> file = cache_ ? cache_->openedFile(path) : nullptr;
+  if (!file) {
+    file = std::make_shared<WeatherFile>();
+    file->open(path.toUtf8().toStdString());
+  }
   if (file->handle() == nullptr || file->count() == 0) {
     qWarning() << "The weather file cannot be shown:" << path;
     return;

@@ -1,5 +1,6 @@
 // The program's overhead over its engine when drawing a forecast: the time
-// from the start of the program to its first drawn weather frame, the time
+// from the start of the program to its window on the screen and to its first
+// drawn weather frame, the time
 // of a frame when stepping and while the timeline is dragged with the mouse,
 // when jumping to a step not drawn yet and back to one shown before, and of
 // the first frame of another entity, each against the engine alone drawing
@@ -115,24 +116,38 @@ void rememberView(const QString& line) {
   gView.radius = int(std::pow(2.0, w[12].toDouble() + 6.0));
 }
 
+// The time from the start of the program to its first line starting with
+// `prefix`, in a scratch home of its own; returns that line (empty on time-out).
+QString timeStartToLine(benchmark::State& state, const char* prefix, const char* missing) {
+  QTemporaryDir home;
+  QProcess program;
+  program.setProcessEnvironment(programEnvironment(home.path()));
+  QElapsedTimer timer;
+  timer.start();
+  program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
+  const QString line = waitForLine(program, prefix);
+  const double seconds = timer.nsecsElapsed() * 1e-9;
+  stop(program);
+  if (line.isEmpty())
+    state.SkipWithError(missing);
+  else
+    state.SetIterationTime(seconds);
+  return line;
+}
+
 void ProgramFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    QTemporaryDir home;
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(home.path()));
-    QElapsedTimer timer;
-    timer.start();
-    program.start(QStringLiteral(SKELVANE_TESTBUILD), {kFile});
-    const QString frame = waitForLine(program, "weather frame");
-    const double seconds = timer.nsecsElapsed() * 1e-9;
-    stop(program);
-    if (frame.isEmpty()) {
-      state.SkipWithError("the program drew no weather frame");
-      return;
-    }
+    const QString frame = timeStartToLine(state, "weather frame", "the program drew no weather frame");
+    if (frame.isEmpty()) return;
     rememberView(frame);
-    state.SetIterationTime(seconds);
   }
+}
+
+// The time from the start of the program to its window's first picture on
+// the screen (toolbar and chart, the forecast not drawn yet).
+void ProgramWindow(benchmark::State& state) {
+  for (auto _ : state)
+    if (timeStartToLine(state, "weather window shown", "the program showed no window").isEmpty()) return;
 }
 
 void EngineFirstFrame(benchmark::State& state) {
@@ -516,6 +531,8 @@ int main(int argc, char** argv) {
   // The program first: its frames tell the size and view the engine draws.
   benchmark::RegisterBenchmark("ProgramFirstFrame", ProgramFirstFrame)
       ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ProgramWindow", ProgramWindow)
+      ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("EngineFirstFrame", EngineFirstFrame)
       ->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ProgramStepFrame", ProgramStepFrame)
@@ -537,7 +554,8 @@ int main(int argc, char** argv) {
       ->Iterations(kStepFrames)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
   zarvo::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("start to first frame", "ProgramFirstFrame", "EngineFirstFrame", "engine");
+  reporter.PrintRatio("start to window", "ProgramWindow", "EngineFirstFrame", "engine first frame");
+  reporter.PrintRatio("start to first forecast", "ProgramFirstFrame", "EngineFirstFrame", "engine");
   reporter.PrintRatio("frame when stepping", "ProgramStepFrame", "EngineStepFrame", "engine");
   reporter.PrintRatio("frame while dragging the timeline", "ProgramDragFrame", "EngineStepFrame", "engine");
   reporter.PrintRatio("jump to a step not drawn yet", "ProgramUnvisitedStepFrame", "EngineStepFrame", "engine");

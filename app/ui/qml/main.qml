@@ -2,7 +2,6 @@ import QtQuick 2.12
 import QtQuick.Window 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
-import QtQuick.Dialogs 1.3
 import QtPositioning 5.15
 import QtLocation 5.15
 import com.zarvo.skelvane.base 1.0
@@ -45,8 +44,8 @@ ApplicationWindow {
     }
 
     function hidePanels() {
-        appSettingsPanel.visible = false
-        dataPanel.visible = false
+        appSettingsArea.show(false)
+        dataPanel.show(false)
     }
 
     // No second download, meteo button or map gesture while one runs.
@@ -176,15 +175,15 @@ ApplicationWindow {
         }
         onSettingsButtonClicked: {
             window.isSlideShow = false
-            appSettingsPanel.visible = !appSettingsPanel.visible
+            appSettingsArea.show(!appSettingsArea.shown)
             window.closeOther()
-            dataPanel.visible = false
+            dataPanel.show(false)
         }
         onDataButtonClicked: {
             window.isSlideShow = false
-            dataPanel.visible = !dataPanel.visible
+            dataPanel.show(!dataPanel.shown)
             window.closeOther()
-            appSettingsPanel.visible = false
+            appSettingsArea.show(false)
         }
         onExitButtonClicked: Qt.quit()
     }
@@ -401,75 +400,111 @@ ApplicationWindow {
         }
     }
 
-    // 11. The application settings below the toolbar at the left.
-    SettingsPages.AppSettingsControl {
-        id: appSettingsPanel
-        objectName: "appSettingsPanel"
+    // 11. The application settings below the toolbar at the left, made when first opened.
+    Item {
+        id: appSettingsArea
+        property Item panel: null
+        readonly property bool shown: panel !== null && panel.visible
+
+        function show(visible) {
+            if (visible && !panel)
+                panel = appSettingsPanelComponent.createObject(appSettingsArea)
+            if (panel)
+                panel.visible = visible
+        }
+
         anchors.top: mainToolbar.bottom
         anchors.topMargin: 2 * Constants.scaleCoeff
         anchors.left: parent.left
         anchors.leftMargin: Constants.lightCurveRadius
+        anchors.right: parent.right
+        anchors.rightMargin: Constants.lightCurveRadius
         // Above the timeline while it shows, else above the footer's place.
         anchors.bottom: timelineContainer.visible ? footer.top : footer.bottom
         anchors.bottomMargin: Constants.lightCurveRadius
-        contentBaseWidth: window.itemsPanelWidth
-        mobile: window.isMobile
-        visible: false
-        enabled: visible
-        onVisibleChanged: mainToolbar.buttonAppSettings.isOpened = visible
-        onToolbarAppearanceChanged: mainToolbar.checkCapacity()
-        onClosed: visible = false
+
+        Component {
+            id: appSettingsPanelComponent
+            SettingsPages.AppSettingsControl {
+                objectName: "appSettingsPanel"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                contentBaseWidth: window.itemsPanelWidth
+                mobile: window.isMobile
+                visible: false
+                enabled: visible
+                onVisibleChanged: mainToolbar.buttonAppSettings.isOpened = visible
+                onToolbarAppearanceChanged: mainToolbar.checkCapacity()
+                onClosed: visible = false
+            }
+        }
     }
 
-    // 12. The data panel over the whole window.
-    SettingsPanels.DataSettingsControl {
+    // 12. The data panel over the whole window, made when first opened.
+    Loader {
         id: dataPanel
-        objectName: "dataPanel"
+        readonly property bool shown: item !== null && item.visible
+
+        function show(visible) {
+            if (visible)
+                active = true
+            if (item)
+                item.visible = visible
+        }
+
         anchors.fill: parent
-        mapPointNE: zarvoMap.pointNE
-        mapPointSW: zarvoMap.pointSW
-        appAspectRatio: window.width / window.height
-        mobile: window.isMobile
-        visible: false
-        onResourceClicked: resourceCenter.activateResource(resource, zarvoMap.pointNE, zarvoMap.pointSW)
-        onOpenDownloadedFileClicked: {
-            weatherCenter.addWeatherFile(fileName, false)
-            visible = false
+        active: false
+        sourceComponent: SettingsPanels.DataSettingsControl {
+            objectName: "dataPanel"
+            mapPointNE: zarvoMap.pointNE
+            mapPointSW: zarvoMap.pointSW
+            appAspectRatio: window.width / window.height
+            mobile: window.isMobile
+            visible: false
+            onResourceClicked: resourceCenter.activateResource(resource, zarvoMap.pointNE, zarvoMap.pointSW)
+            onOpenDownloadedFileClicked: {
+                weatherCenter.addWeatherFile(fileName, false)
+                visible = false
+            }
+            onOpenFavoriteFileClicked: {
+                weatherCenter.openCustomForecastFile(fileName)
+                visible = false
+            }
+            onClosed: visible = false
+            onAdvancedDownloadClicked: {
+                if (meteoEntitiesToDownload.length > 0)
+                    weatherCenter.assignWaitList(meteoEntitiesToDownload)
+                downloadCenter.loadCustomForecast(zarvoMap.pointNE, zarvoMap.pointSW, dayFrom, timeFrom, stepSize,
+                                                  stepsCount, meteoEntitiesToDownload)
+                visible = false
+            }
+            onAdvancedSaveClicked: weatherCenter.saveCustomForecastFile(fileName, zarvoMap.pointNE, zarvoMap.pointSW,
+                                                                        dayFrom, timeFrom, stepSize, stepsCount,
+                                                                        meteoEntitiesToDownload)
+            onImportFileClicked: openFileDialog.open()
         }
-        onOpenFavoriteFileClicked: {
-            weatherCenter.openCustomForecastFile(fileName)
-            visible = false
-        }
-        onClosed: visible = false
-        onAdvancedDownloadClicked: {
-            if (meteoEntitiesToDownload.length > 0)
-                weatherCenter.assignWaitList(meteoEntitiesToDownload)
-            downloadCenter.loadCustomForecast(zarvoMap.pointNE, zarvoMap.pointSW, dayFrom, timeFrom, stepSize,
-                                              stepsCount, meteoEntitiesToDownload)
-            visible = false
-        }
-        onAdvancedSaveClicked: weatherCenter.saveCustomForecastFile(fileName, zarvoMap.pointNE, zarvoMap.pointSW,
-                                                                    dayFrom, timeFrom, stepSize, stepsCount,
-                                                                    meteoEntitiesToDownload)
-        onImportFileClicked: openFileDialog.open()
     }
 
-    // 13. The file dialog.
-    FileDialog {
+    // 13. The file dialog, made on first use.
+    QtObject {
         id: openFileDialog
-        title: "Please, choose a file"
-        width: window.width
-        height: window.height
-        folder: shortcuts.home
-        nameFilters: ["Grib files (*.grb *.grib *.grb2 *.grib2)", "All files (*)"]
-        selectExisting: true
-        selectMultiple: false
-        selectFolder: false
-        onAccepted: {
-            close()
-            console.info("openWeatherFileDialog accepted: " + fileUrl)
-            weatherCenter.importWeatherFile(fileUrl.toString())
-            dataPanel.visible = false
+        property var dialog: null
+
+        function open() {
+            if (!dialog) {
+                dialog = Qt.createComponent("controls/common/GribFileDialog.qml").createObject(window, {
+                    width: window.width,
+                    height: window.height
+                })
+                dialog.accepted.connect(function () {
+                    dialog.close()
+                    console.info("openWeatherFileDialog accepted: " + dialog.fileUrl)
+                    weatherCenter.importWeatherFile(dialog.fileUrl.toString())
+                    dataPanel.show(false)
+                })
+            }
+            dialog.open()
         }
     }
 
@@ -601,10 +636,12 @@ ApplicationWindow {
             }
             downloadCenter.loadCustomForecast(pointNE, pointSW, dayOffset, hourOffset, stepSize, stepsCount, entities)
         }
+        // The map is fitted to the file first: its first frame is drawn for
+        // the view it is shown in, not for the one before.
         onWeatherFileInvented: {
-            weatherCenter.activateWeather(meteoEntity)
             zarvoMap.showBoundsRect(false, pointNE, pointSW)
             zarvoMap.fitToBounds(pointNE, pointSW)
+            weatherCenter.activateWeather(meteoEntity)
         }
         onWeatherDataReady: console.info("Weather ready:", meteoEntity, filePath)
         onWeatherFileFailed: {

@@ -386,8 +386,10 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
 
   // 4. A click on the timeline gives it the keyboard; Right steps on, Left back.
   click(layout.slider.x(), layout.slider.y());
+  // The picture of the step clicked, not only its time: the next step is told
+  // from it.
   const QImage clicked = shootWhen(QStringLiteral("main-window-step-slider"), [&](const QImage& image) {
-    return changedShare(image, second, layout.timeText) > 0.002;
+    return changedShare(image, second, layout.timeText) > 0.002 && changedShare(image, second, layout.map) > 0.2;
   });
   keys(QStringLiteral("Right"));
   const QImage keyed = shootWhen(QStringLiteral("main-window-step-keyboard"), [&](const QImage& image) {

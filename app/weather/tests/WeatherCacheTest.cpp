@@ -84,5 +84,42 @@ TEST_F(WeatherCacheTest, AFileWithoutKnownEntitiesIsAcceptedButIndexesNothing) {
   EXPECT_TRUE(bare.files(1).isEmpty());
 }
 
+// A file is opened once: those who read it after the cache take views of the
+// file the cache opened, each on the first step, until the cache lets the
+// file go.
+TEST_F(WeatherCacheTest, ReadersTakeViewsOfTheFileTheCacheOpened) {
+  const QString path = fixture("wind_msl_precip.grb2");
+  EXPECT_EQ(cache.openedFile(path), nullptr);
+  ASSERT_TRUE(cache.addFile(path, -1));
+  const std::shared_ptr<IWeatherFile> view = cache.openedFile(path);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->currentIndex(), 0);
+  EXPECT_GT(view->count(), 0);
+  double speed = 0.0;
+  EXPECT_TRUE(view->valueAt(42.5, 10.0, 1, &speed));
+  cache.removeFile(path);
+  EXPECT_EQ(cache.openedFile(path), nullptr);
+  cache.addFile(fixture("wind_only.grb2"), 4);
+  cache.clear();
+  EXPECT_EQ(cache.openedFile(fixture("wind_only.grb2")), nullptr);
+}
+
+// The file named at the start is opened on a thread of its own: adding it
+// then indexes what that open read, as an open on the spot does, and a path
+// that is no GRIB file fails alike.
+TEST_F(WeatherCacheTest, AFilePreparedAheadIsAddedAsAnyOther) {
+  WeatherCache plain(std::make_shared<MeteoEntityAssistant>());
+  ASSERT_TRUE(plain.addFile(fixture("wind_msl_precip.grb2"), -1));
+  cache.prepareFile(fixture("wind_msl_precip.grb2"));
+  cache.prepareFile(fixture("../WeatherCacheTest.cpp"));
+  QSignalSpy updated(&cache, &IWeatherCache::updated);
+  ASSERT_TRUE(cache.addFile(fixture("wind_msl_precip.grb2"), -1));
+  EXPECT_EQ(updated.count(), 1);
+  EXPECT_EQ(cache.files(-1), plain.files(-1));
+  EXPECT_NE(cache.openedFile(fixture("wind_msl_precip.grb2")), nullptr);
+  EXPECT_FALSE(cache.addFile(fixture("../WeatherCacheTest.cpp"), -1));
+  EXPECT_EQ(updated.count(), 1);
+}
+
 }  // namespace
 }  // namespace skelvane

@@ -164,8 +164,12 @@ void installWeatherCommands(QQmlApplicationEngine& engine) {
     report(map);
   });
   if (QQuickWindow* window = map->window())
-    QObject::connect(window, &QQuickWindow::frameSwapped, map, [] { ++hookState().windowFrames; },
-                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, map, [] {
+      // The window's first picture on the screen (its toolbar and chart) is told once.
+      if (hookState().windowFrames++ > 0) return;
+      std::printf("weather window shown\n");
+      std::fflush(stdout);
+    }, Qt::DirectConnection);
   // Connected after the window's own handlers: the timeline has moved.
   QObject::connect(map, &WeatherMap::frameRendered, map,
                    [&engine, map](int step) { grabShown(engine, map, step); });

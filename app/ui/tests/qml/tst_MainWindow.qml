@@ -52,10 +52,14 @@ Item {
 
         // The cell of `type` on the settings panel's Toolbar tab, with the panel open.
         function toolbarTabCell(type) {
+            // The panel is made when the menu first opens it.
             var panel = findChild(scene.window, "appSettingsPanel")
-            if (!panel.visible)
+            if (!panel || !panel.visible)
                 clickCentre(findChild(toolbar, "menuButton"))
-            tryVerify(function () { return panel.visible })
+            tryVerify(function () {
+                panel = findChild(scene.window, "appSettingsPanel")
+                return panel !== null && panel.visible
+            })
             panel.selectedItemId = panel.appearancePage
             var layout = null
             tryVerify(function () { layout = findChild(panel, "toolbarLayoutSettings"); return layout !== null })

@@ -222,6 +222,7 @@ TEST_F(DownloadCenterTest, AnInventoryThatCannotBeBuiltIsAFailureWithItsText) {
     WeatherFileInventory build(const QString&) override {
       throw InventoryBuildException("Corresponding weather file not found");
     }
+    WeatherFileInventory buildFrom(const QString& path, IWeatherFile&) override { return build(path); }
   };
   auto center = makeCenter([] { return std::make_shared<Refusing>(); });
   CenterLog log(*center);
@@ -242,6 +243,9 @@ TEST_F(DownloadCenterTest, ADownloadWhoseInventoryCannotBeWrittenIsReportedAndRe
     explicit Blocked(std::shared_ptr<IWeatherFileInventoryAssistant> real) : real(std::move(real)) {}
     WeatherFileInventory load(const QString& sidecar) override { return real->load(sidecar); }
     WeatherFileInventory build(const QString& path) override { return real->build(path); }
+    WeatherFileInventory buildFrom(const QString& path, IWeatherFile& file) override {
+      return real->buildFrom(path, file);
+    }
     void save(const QString& sidecar, const WeatherFileInventory& inventory) override {
       QDir().mkpath(sidecar);
       real->save(sidecar, inventory);

@@ -522,6 +522,14 @@ ApplicationWindow {
         text: defaultText
     }
 
+    // Files that open with damage, or change or go while shown: the program
+    // carries on, the user is warned.
+    MessageBox {
+        id: warningDialog
+        objectName: "warningDialog"
+        title: "Warning!"
+    }
+
     // The settings file was damaged, or cannot be written: the user is told once.
     MessageBox {
         id: settingsNoticeDialog
@@ -626,7 +634,7 @@ ApplicationWindow {
         }
         onWeatherFileTrouble: {
             console.warn(message)
-            errorDialog.show(message)
+            warningDialog.show(message)
         }
     }
 

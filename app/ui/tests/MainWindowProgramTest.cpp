@@ -8,6 +8,7 @@
 // program carries on.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -188,6 +189,17 @@ class MainWindowProgramTest : public ::testing::Test {
     return step;
   }
 
+  // The frames the window has shown so far (the test build's answer
+  // "weather swaps <window frames> frames <weather frames>"), -1 without one.
+  int windowFrames() {
+    const int mark = output.size();
+    command("swaps");
+    static const QRegularExpression answer(QStringLiteral("weather swaps (\\d+) frames"));
+    QRegularExpressionMatch match;
+    waitUntil([&] { return (match = answer.match(output, mark)).hasMatch(); }, 30000);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
   // The step on screen once the map has no other step on its way, -1 while
   // it has (the test build's answer "weather steps asked <a> shown <s>").
   int restingStep() {
@@ -307,15 +319,28 @@ class MainWindowProgramTest : public ::testing::Test {
     QString title, text;
     QRect background, textRect, ok;
   };
+  // The box grows with its text once laid out: it is read when two writings
+  // of the item map in a row agree on its place.
   Box box(int timeoutMs = 30000) {
     Box shown;
-    shown.ok = item(QStringLiteral("messageAccept"), timeoutMs).rect;
-    if (shown.ok.isEmpty()) return shown;
-    shown.background = item(QStringLiteral("messageBackground"), 0).rect;
-    shown.title = item(QStringLiteral("messageTitle"), 0).text;
-    const ItemRect text = item(QStringLiteral("messageText"), 0);
-    shown.text = text.text;
-    shown.textRect = text.rect;
+    QDateTime written;
+    int agreeing = 0;
+    waitUntil([&] {
+      if (item(QStringLiteral("messageAccept"), 0).rect.isEmpty()) return false;
+      const QDateTime now = QFileInfo(itemMap()).lastModified();
+      if (now == written) return false;
+      written = now;
+      Box read;
+      read.ok = item(QStringLiteral("messageAccept"), 0).rect;
+      read.background = item(QStringLiteral("messageBackground"), 0).rect;
+      read.title = item(QStringLiteral("messageTitle"), 0).text;
+      const ItemRect text = item(QStringLiteral("messageText"), 0);
+      read.text = text.text;
+      read.textRect = text.rect;
+      agreeing = read.ok == shown.ok && read.background == shown.background ? agreeing + 1 : 0;
+      shown = read;
+      return agreeing >= 1;
+    }, timeoutMs);
     return shown;
   }
 
@@ -798,13 +823,18 @@ TEST_F(MainWindowProgramTest, EveryWayOfSteppingShowsTheCaptionsWithTheirPicture
   // Another file of the same steps, opened through the file dialog: it
   // starts at its first step, which shows with its own captions.
   const int before = reportedStep();
+  // The dialog takes its time to go on a busy machine: the new picture takes longer.
+  command("slow 15000");
   mark = output.size();
   openWithFileDialog(again);
-  // Screenshots once X has taken the dialog away.
+  // Screenshots once X has taken the dialog away and the window has drawn
+  // itself again where it was.
   ASSERT_TRUE(waitUntil([&] { return !skelvane::test::visibleWindowsOf(program.processId()).contains(fileDialog); },
                         30000))
       << skelvane::test::visibleWindowsOf(program.processId()).join(QLatin1Char(' ')).toStdString() << " still show "
       << fileDialog.toStdString();
+  const int swapped = windowFrames();
+  ASSERT_TRUE(waitUntil([&] { return windowFrames() > swapped; }, 30000)) << "the window did not draw again";
   const QList<int> seen = follow(QStringLiteral("another file"), 0, mark);
   EXPECT_EQ(seen.value(0), before) << "no screenshot while the new file's picture was on its way";
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + again, mark)) << output.mid(mark).toStdString();

@@ -81,7 +81,9 @@ void WeatherMap::updatePolish() {
 }
 
 void WeatherMap::showOnSurface() {
-  if (surface_) fileRequest_ = surface_->showWeather(weatherFile_, entity_);
+  if (!surface_) return;
+  fileRequest_ = surface_->showWeather(weatherFile_, entity_);
+  fileEntity_ = entity_;
 }
 
 QSGNode* WeatherMap::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/) {
@@ -232,29 +234,60 @@ void WeatherMap::openWeatherFile(const QString& path) {
   if (surface_) {
     showOnSurface();
     Q_EMIT weatherChanged();
+  } else {
+    // Nothing is drawn without a surface: the file is at once what is shown.
+    shownFile_ = weatherFile_;
+    shownEntity_ = entity_;
+    updateCaptions();
   }
-  updateCaptions();
   Q_EMIT fileOpened(times);
 }
 
 void WeatherMap::closeWeatherFile() {
   if (surface_) surface_->setWeatherFile(nullptr);
+  const bool wasOpen = weatherFile_ != nullptr;
   dropWeatherFile();
+  // A file replaced by another is not announced closed: the timeline of the
+  // old one stays with its picture until the new one's first picture.
+  if (wasOpen) Q_EMIT fileClosed();
+  // A file let go is read no more, though its last picture may stay a moment.
+  letGoOfShownFile();
+  updateCaptions();
   update();
 }
 
 void WeatherMap::dropWeatherFile() {
   if (!weatherFile_) return;
-  weatherFile_->close();
+  // While its picture is on screen the readouts still read it.
+  if (weatherFile_ != shownFile_) weatherFile_->close();
   weatherFile_.reset();
   shownPath_.clear();
-  Q_EMIT fileClosed();
+}
+
+void WeatherMap::letGoOfShownFile() {
+  if (shownFile_ && shownFile_ != weatherFile_) shownFile_->close();
+  shownFile_.reset();
+  shownEntity_ = 0;
+}
+
+void WeatherMap::publishShownStep(int step, bool ofOpenFile) {
+  if (step < 0) {
+    letGoOfShownFile();
+  } else {
+    if (ofOpenFile && weatherFile_ && shownFile_ != weatherFile_) {
+      letGoOfShownFile();
+      shownFile_ = weatherFile_;
+      shownEntity_ = fileEntity_;
+    }
+    if (shownFile_ && shownFile_->currentIndex() != step) shownFile_->goTo(step);
+  }
+  updateCaptions();
 }
 
 void WeatherMap::updateCaptions() {
   QString time = kNotAvailable, date = kNotAvailable;
-  if (weatherFile_) {
-    const QDateTime t = localTime(weatherFile_->currentTime());
+  if (shownFile_) {
+    const QDateTime t = localTime(shownFile_->currentTime());
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     time = t.time().toString(QStringLiteral("hh:mm"));
     date = QStringLiteral("%1 %2 %3")
@@ -306,13 +339,11 @@ void WeatherMap::onCachedSurfaceContentUpdated(int step, quint64 request) {
   }
   // The captions, the timeline and the values under the picker follow the
   // step of the picture, which may lag behind the step asked for. Every
-  // frame shown is reported, also one that a stopped slide show had already
-  // asked for.
-  if (weatherFile_ && step >= 0 && request >= fileRequest_) {
-    if (weatherFile_->currentIndex() != step) weatherFile_->goTo(step);
-    updateCaptions();
-    Q_EMIT frameRendered(step);
-  }
+  // frame of the open file shown is reported, also one that a stopped slide
+  // show had already asked for.
+  const bool ofOpenFile = request >= fileRequest_;
+  publishShownStep(step, ofOpenFile);
+  if (weatherFile_ && step >= 0 && ofOpenFile) Q_EMIT frameRendered(step);
   if (playing_) {
     const int elapsed = stepTime_.isValid() ? stepTime_.msecsTo(QTime::currentTime()) : 0;
     slideShowTimer_.start(std::max(0, slideShowPeriodMs() - elapsed));
@@ -321,14 +352,14 @@ void WeatherMap::onCachedSurfaceContentUpdated(int step, quint64 request) {
 }
 
 QString WeatherMap::weatherValue(const QGeoCoordinate& coordinate) const {
-  if (!weatherFile_ || entity_ == 0) return kNotAvailable;
+  if (!shownFile_ || shownEntity_ == 0) return kNotAvailable;
   const GeoPoint point = toGeoPoint(coordinate);
-  const unsigned target = targetMeteoUnit(entity_);
-  if (isMarineEntity(entity_) && depthData_ && depthData_->depthAt(point.latitude, point.longitude) < 1.0)
+  const unsigned target = targetMeteoUnit(shownEntity_);
+  if (isMarineEntity(shownEntity_) && depthData_ && depthData_->depthAt(point.latitude, point.longitude) < 1.0)
     return kNotAvailable;
   double value = 0.0;
-  if (!weatherFile_->valueAt(point.latitude, point.longitude, entity_, &value)) return kNotAvailable;
-  value = zarvoConvertValueToTargetMeteoUnit(value, sourceMeteoUnit(entity_), target);
+  if (!shownFile_->valueAt(point.latitude, point.longitude, shownEntity_, &value)) return kNotAvailable;
+  value = zarvoConvertValueToTargetMeteoUnit(value, sourceMeteoUnit(shownEntity_), target);
   return unitValueText(value, target);
 }
 

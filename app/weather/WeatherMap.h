@@ -59,7 +59,8 @@ class WeatherMap : public QQuickItem {
   void delayFrames(int milliseconds);
   // Engine converters made to place the frames under the view (tests).
   int geoConvertersMade() const;
-  Q_INVOKABLE int currentFrame() const { return weatherFile_ ? weatherFile_->currentIndex() : -1; }
+  // The step of the picture on screen, -1 without one (tests).
+  Q_INVOKABLE int currentFrame() const { return shownFile_ ? shownFile_->currentIndex() : -1; }
 
   // Shows a file directly, as the cache would (also for tests).
   void openWeatherFile(const QString& path);
@@ -108,6 +109,11 @@ class WeatherMap : public QQuickItem {
   void showOnSurface();
   // Closes the open file without touching the surface.
   void dropWeatherFile();
+  // The picture of `step` (-1: none) of the open file, or of the file shown
+  // before it, is presented: captions and readouts follow it.
+  void publishShownStep(int step, bool ofOpenFile);
+  // Forgets the shown file, closing it unless it is the open one.
+  void letGoOfShownFile();
   void setBusy(bool busy);
 
   std::shared_ptr<IDepthData> depthData_;
@@ -123,6 +129,14 @@ class WeatherMap : public QQuickItem {
   // numbers mean nothing for this one.
   quint64 lastRequest_ = 0;
   quint64 fileRequest_ = 0;
+  // The entity handed to the surface with the open file.
+  int fileEntity_ = 0;
+  // The file and entity of the picture on screen, at the step of that
+  // picture: the captions and the values under the picker read them, so they
+  // change when the picture does, never before. Set when a frame is
+  // presented (at once without a surface: nothing is drawn then).
+  std::shared_ptr<IWeatherFile> shownFile_;
+  int shownEntity_ = 0;
   QTime stepTime_;
   bool playing_ = false;
   QGeoCoordinate center_{0.0, 0.0};

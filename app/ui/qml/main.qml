@@ -30,6 +30,8 @@ ApplicationWindow {
     property int itemsPanelWidth: 270 * Constants.scaleCoeff
     // Whether the map shows a forecast file (the timeline bar belongs to it).
     property bool fileShown: false
+    // The steps of a file opened whose first picture is not yet on screen.
+    property var openedTimeLabels: null
 
     // Called by the program with the file named on the command line.
     function openWeatherFile(weatherFilePath) {
@@ -81,7 +83,9 @@ ApplicationWindow {
     onIsSlideShowChanged: {
         console.info("Slide show", isSlideShow ? "started" : "stopped")
         if (isSlideShow) {
-            timelineContainer.visible = true
+            // A file's timeline comes with its first picture.
+            if (window.fileShown)
+                timelineContainer.visible = true
             timelineBar.start()
             zarvoMap.weatherMap.play()
         } else {
@@ -131,19 +135,26 @@ ApplicationWindow {
         bottomMargin: timelineContainer.height
         onBuoysFailed: errorDialog.show(message)
 
-        onFileOpened: {
-            timeLabelSequence.load(timelabels)
-            // A new file starts at its first step, on the map and on the timeline.
-            timelineBar.jumpToFrame(0)
-            window.fileShown = true
-            timelineContainer.visible = true
-        }
+        // The timeline of a new file comes with the file's first picture.
+        onFileOpened: window.openedTimeLabels = timelabels
         onFileClosed: {
+            window.openedTimeLabels = null
             window.fileShown = false
             timelineContainer.visible = false
             timelineContainer.shadowCopyVisible = false
         }
-        onFrameRendered: timelineBar.jumpToFrame(frameIndex)
+        onFrameRendered: {
+            if (window.openedTimeLabels !== null) {
+                // At the step shown before the labels change: a slider cut to
+                // a shorter file asks the map for no other step.
+                timelineBar.jumpToFrame(frameIndex)
+                timeLabelSequence.load(window.openedTimeLabels)
+                window.openedTimeLabels = null
+                window.fileShown = true
+                timelineContainer.visible = true
+            }
+            timelineBar.showFrame(frameIndex)
+        }
         onSlideShowStarted: window.isSlideShow = true
         onSlideShowStopped: window.isSlideShow = false
         onWeatherPickerChevronClicked: meteogramPanel.isOpened = !meteogramPanel.isOpened
@@ -342,6 +353,8 @@ ApplicationWindow {
                 anchors.bottom: parent.bottom
                 timeLabelSequence: timeLabelSequence
                 controlPanel: timelineControlPanel
+                // Set as the map reports each picture presented.
+                shownFrameIndex: 0
                 onStartButtonClicked: window.isSlideShow = true
                 onPauseButtonClicked: window.isSlideShow = false
                 onSliderIsDraggingChanged: {
@@ -388,8 +401,8 @@ ApplicationWindow {
                 timelineContainer.visible = false
                 syncRequired = true
                 var labels = timeLabelSequence.timeLabels
-                if (timelineBar.currentFrameIndex >= 0 && timelineBar.currentFrameIndex < labels.length)
-                    syncTime = labels[timelineBar.currentFrameIndex].value
+                if (timelineBar.shownFrameIndex >= 0 && timelineBar.shownFrameIndex < labels.length)
+                    syncTime = labels[timelineBar.shownFrameIndex].value
             } else {
                 // The bar comes back only for the forecast still shown.
                 timelineContainer.visible = (timelineContainer.shadowCopyVisible || timelineContainer.visible)
@@ -544,6 +557,14 @@ ApplicationWindow {
         text: defaultText
     }
 
+    // Files that open with damage, or change or go while shown: the program
+    // carries on, the user is warned.
+    MessageBox {
+        id: warningDialog
+        objectName: "warningDialog"
+        title: "Warning!"
+    }
+
     // The settings file was damaged, or cannot be written: the user is told once.
     MessageBox {
         id: settingsNoticeDialog
@@ -650,7 +671,7 @@ ApplicationWindow {
         }
         onWeatherFileTrouble: {
             console.warn(message)
-            errorDialog.show(message)
+            warningDialog.show(message)
         }
     }
 

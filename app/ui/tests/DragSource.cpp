@@ -11,7 +11,8 @@
 // frame that made it, answers the target's request with no data.
 //
 // usage: drag_source <file> <x> <y>
-// prints "ready" once shown, then "dropped copy" or "dropped ignore".
+// prints "ready" once shown, "target accepts" when the window under the
+// pointer says it takes the drop, then "dropped copy" or "dropped ignore".
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -56,6 +57,9 @@ class DragSourceWindow : public QRasterWindow {
     // data request after exec() has returned.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    QObject::connect(drag, &QDrag::actionChanged, drag, [](Qt::DropAction action) {
+      if (action == Qt::CopyAction) say("target accepts");
+    });
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     say(action == Qt::CopyAction ? "dropped copy" : "dropped ignore");
   }

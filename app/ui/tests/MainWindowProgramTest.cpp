@@ -1,12 +1,14 @@
-// The main window as a user meets it: the real program on an X screen of its
-// own, driven by xdotool's pointer and keys and a file manager's drag, and
-// judged by screenshots of its window. A real GFS file opens from the command
+// The main window as a user meets it: the program's test build on an X screen
+// of its own, driven by xdotool's pointer and keys and a file manager's drag,
+// and judged by screenshots of its window, taken once the program says what
+// is on screen (its output and its item map) and with the pointer away. A real GFS file opens from the command
 // line; a forecast of several steps opens through the file dialog and is
 // stepped with the keyboard and the mouse; a GRIB1 file is dragged from another
 // program and dropped on the map; a broken file gives the error dialog and the
 // program carries on.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,14 +19,21 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "ItemMap.h"
 #include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
 
 namespace {
 
+using skelvane::test::ItemRect;
 using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
@@ -35,8 +44,6 @@ const QString kShots = QStringLiteral(MAIN_WINDOW_SCREENSHOT_DIR);
 // Colours of the offline chart under the weather.
 const QRgb kChartSea = qRgb(201, 219, 231);
 const QRgb kChartLand = qRgb(239, 235, 223);
-// The message box's background.
-const QRgb kMessageBackground = qRgb(0xeb, 0xf1, 0xf8);
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 6) {
   return std::abs(qRed(pixel) - qRed(expected)) <= tolerance &&
@@ -101,7 +108,11 @@ class MainWindowProgramTest : public ::testing::Test {
     ASSERT_TRUE(QFileInfo::exists(kGfs)) << "python-grib-doc is not installed";
     QDir().mkpath(kShots);
     env = skelvane::test::isolatedProgramEnvironment(home.path());
+    env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
+    env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
   }
+
+  QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
 
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
@@ -114,7 +125,8 @@ class MainWindowProgramTest : public ::testing::Test {
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SKELVANE_EXECUTABLE), arguments);
+    QFile::remove(itemMap());
+    program.start(QStringLiteral(SKELVANE_TESTBUILD), arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
     window = skelvane::test::visibleWindowOf(program.processId());
     ASSERT_FALSE(window.isEmpty()) << "no window\n" << diagnostics();
@@ -165,7 +177,113 @@ class MainWindowProgramTest : public ::testing::Test {
     return output.indexOf(text, from) >= 0;
   }
 
+  // The step of the last frame the test build reported drawn after the first
+  // `from` characters of the output ("weather frame <n> step <step> ..."), -1
+  // when none.
+  int reportedStep(int from = 0) {
+    collectOutput();
+    static const QRegularExpression frame(QStringLiteral("weather frame \\d+ step (-?\\d+) "));
+    int step = -1;
+    for (QRegularExpressionMatchIterator it = frame.globalMatch(output, from); it.hasNext();)
+      step = it.next().captured(1).toInt();
+    return step;
+  }
+
+  // The frames the window has shown so far (the test build's answer
+  // "weather swaps <window frames> frames <weather frames>"), -1 without one.
+  int windowFrames() {
+    const int mark = output.size();
+    command("swaps");
+    static const QRegularExpression answer(QStringLiteral("weather swaps (\\d+) frames"));
+    QRegularExpressionMatch match;
+    waitUntil([&] { return (match = answer.match(output, mark)).hasMatch(); }, 30000);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
+  // The step on screen once the map has no other step on its way, -1 while
+  // it has (the test build's answer "weather steps asked <a> shown <s>").
+  int restingStep() {
+    const int mark = output.size();
+    command("steps");
+    static const QRegularExpression answer(QStringLiteral("weather steps asked (-?\\d+) shown (-?\\d+)"));
+    QRegularExpressionMatch match;
+    waitUntil([&] { return (match = answer.match(output, mark)).hasMatch(); }, 30000);
+    if (!match.hasMatch() || match.captured(1) != match.captured(2)) return -1;
+    return match.captured(2).toInt();
+  }
+
+  // Waits for a frame of `step` reported after the first `from` characters.
+  bool waitForStep(int step, int from, int timeoutMs = 60000) {
+    return waitForOutput(QStringLiteral("weather frame "), from, timeoutMs) &&
+           waitUntil([&] { return stepReportedAfter(step, from); }, timeoutMs);
+  }
+
+  bool stepReportedAfter(int step, int from) {
+    collectOutput();
+    static const QRegularExpression frame(QStringLiteral("weather frame \\d+ step (-?\\d+) "));
+    for (QRegularExpressionMatchIterator it = frame.globalMatch(output, from); it.hasNext();)
+      if (it.next().captured(1).toInt() == step) return true;
+    return false;
+  }
+
+  // Reads the program's output until `done` holds, at most `timeoutMs`.
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > timeoutMs || program.state() != QProcess::Running) return false;
+      program.waitForReadyRead(100);
+      collectOutput();
+    }
+    return true;
+  }
+
+  // The middle of step `step` of `steps` on the timeline's slider, in the window.
+  QPoint stepOnSlider(int step, int steps) {
+    const QRect bar = item(QStringLiteral("timelineBar")).rect;
+    return QPoint(bar.left() + int((step + 0.5) * bar.width() / steps), bar.top() + bar.height() / 2);
+  }
+
+  // Tells the test build's weather hook a command ("slow 2500", "frame 1", ...).
+  void command(const QByteArray& line) {
+    program.write(line + '\n');
+    program.waitForBytesWritten(5000);
+  }
+
+  // The first visible item of that name in the program's item map, once
+  // there is one; an empty rectangle on time-out.
+  ItemRect item(const QString& name, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+      for (const ItemRect& found : skelvane::test::readItemMap(itemMap()))
+        if (found.name == name && !found.rect.isEmpty()) return found;
+      program.waitForReadyRead(100);
+      collectOutput();
+    } while (timer.elapsed() < timeoutMs && program.state() == QProcess::Running);
+    return {};
+  }
+
+  // Waits until no visible item of that name is left.
+  bool gone(const QString& name, int timeoutMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      if (item(name, 0).rect.isEmpty()) return true;
+      program.waitForReadyRead(100);
+      collectOutput();
+    }
+    return false;
+  }
+
+  // The pointer in the screen's corner, outside the window: nothing in a
+  // screenshot is drawn hovered.
+  void parkPointer() {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079")});
+  }
+
   QImage shoot(const QString& name) {
+    parkPointer();
     const QString path = kShots + QLatin1Char('/') + name + QStringLiteral(".png");
     run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
     return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -179,7 +297,7 @@ class MainWindowProgramTest : public ::testing::Test {
     timer.start();
     QImage image, previous;
     do {
-      QThread::msleep(400);
+      program.waitForReadyRead(250);
       collectOutput();
       previous = image;
       image = shoot(name);
@@ -193,14 +311,59 @@ class MainWindowProgramTest : public ::testing::Test {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                     QString::number(x), QString::number(y)});
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    parkPointer();
   }
 
-  // A click on the box's Ok button; the pointer then leaves it, so that the
-  // next box's button is not seen hovered.
-  void dismissBox(const QPoint& ok) {
-    click(ok.x(), ok.y());
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QString::number(ok.x() + 300), QString::number(ok.y() + 200)});
+  // The message box shown: its title, text and Ok button, as the item map has them.
+  struct Box {
+    QString title, text;
+    QRect background, textRect, ok;
+  };
+  // The box grows with its text once laid out: it is read when two writings
+  // of the item map in a row agree on its place.
+  Box box(int timeoutMs = 30000) {
+    Box shown;
+    QDateTime written;
+    int agreeing = 0;
+    waitUntil([&] {
+      if (item(QStringLiteral("messageAccept"), 0).rect.isEmpty()) return false;
+      const QDateTime now = QFileInfo(itemMap()).lastModified();
+      if (now == written) return false;
+      written = now;
+      Box read;
+      read.ok = item(QStringLiteral("messageAccept"), 0).rect;
+      read.background = item(QStringLiteral("messageBackground"), 0).rect;
+      read.title = item(QStringLiteral("messageTitle"), 0).text;
+      const ItemRect text = item(QStringLiteral("messageText"), 0);
+      read.text = text.text;
+      read.textRect = text.rect;
+      agreeing = read.ok == shown.ok && read.background == shown.background ? agreeing + 1 : 0;
+      shown = read;
+      return agreeing >= 1;
+    }, timeoutMs);
+    return shown;
+  }
+
+  // The box's text and button lie inside its background, and the screenshot
+  // shows the box drawn there.
+  void expectHoldsItsText(const Box& shown, const QString& shot) {
+    EXPECT_TRUE(shown.background.contains(shown.textRect)) << "the text runs outside its box";
+    EXPECT_TRUE(shown.background.contains(shown.ok)) << "the button lies outside its box";
+    EXPECT_GT(shown.textRect.height(), 0);
+    // The colour inside the box's left margin fills the whole margin.
+    const QRect margin(shown.background.left() + 2, shown.background.top() + 8,
+                       shown.textRect.left() - shown.background.left() - 4, shown.background.height() - 16);
+    const auto drawn = [&](const QImage& image) {
+      const QRgb background = image.pixel(margin.center());
+      return shareOf(image, margin, [&](QRgb pixel) { return near(pixel, background); }) > 0.95;
+    };
+    EXPECT_TRUE(drawn(shootWhen(shot, drawn))) << "the box is not drawn whole; see " << shot.toStdString();
+  }
+
+  // A click on the box's Ok button; the box goes.
+  bool dismissBox(const Box& shown) {
+    click(shown.ok.center().x(), shown.ok.center().y());
+    return gone(QStringLiteral("messageAccept"));
   }
 
   void keys(const QString& sequence) {
@@ -218,12 +381,19 @@ class MainWindowProgramTest : public ::testing::Test {
     keys(QStringLiteral("ctrl+o"));
     QString dialog;
     for (int attempt = 0; attempt < 100 && dialog.isEmpty(); ++attempt) {
-      QThread::msleep(100);
+      program.waitForReadyRead(100);
+      collectOutput();
       for (const QString& id : skelvane::test::visibleWindowsOf(program.processId()))
         if (id != window) dialog = id;
     }
     ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
-    QThread::msleep(500);
+    fileDialog = dialog;
+    // The dialog takes the keyboard once it is up.
+    QString focused;
+    for (int attempt = 0; attempt < 100 && focused.trimmed() != dialog; ++attempt) {
+      QThread::msleep(100);
+      run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &focused);
+    }
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), dialog,
                                     QStringLiteral("300"), QStringLiteral("17")});
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
@@ -256,11 +426,16 @@ class MainWindowProgramTest : public ::testing::Test {
       run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                       QString::number(target.x() * step / 12), QString::number(target.y() * step / 12)});
     }
-    QThread::msleep(300);
-    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    // Released once the window under the pointer has said it takes the drop.
     QString said;
     QElapsedTimer timer;
     timer.start();
+    while (!said.contains(QStringLiteral("target accepts")) && timer.elapsed() < 20000) {
+      source.waitForReadyRead(100);
+      said += QString::fromUtf8(source.readAllStandardOutput());
+    }
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    timer.restart();
     while (!said.contains(QStringLiteral("dropped")) && timer.elapsed() < 20000) {
       source.waitForReadyRead(100);
       said += QString::fromUtf8(source.readAllStandardOutput());
@@ -277,42 +452,16 @@ class MainWindowProgramTest : public ::testing::Test {
   QProcessEnvironment env;
   QProcess program;
   QString window;
+  // The file dialog's window last opened.
+  QString fileDialog;
   QString output;
 };
-
-// The centre of the message box's Ok button (its patch of the selection
-// colour) near the middle of the window; null when there is none.
-QPoint okButtonOf(const QImage& image) {
-  QPoint sum;
-  int found = 0;
-  const QRect area(image.width() / 2 - 300, image.height() / 2 - 200, 600, 400);
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (near(image.pixel(x, y), qRgb(0x14, 0x8a, 0xc7), 4)) {
-        sum += QPoint(x, y);
-        ++found;
-      }
-  return found > 100 ? sum / found : QPoint();
-}
-
-// Whether the message box's background holds its text: the box's left
-// margin, beside the text, is of the background colour all the way from the
-// Ok button's row up past `textHeight` pixels of text.
-bool boxHoldsItsText(const QImage& image, const QPoint& ok, int textHeight) {
-  int left = -1;
-  for (int x = image.width() / 2 - 300; x < ok.x() && left < 0; ++x)
-    if (near(image.pixel(x, ok.y()), kMessageBackground)) left = x;
-  if (left < 0) return false;
-  for (int y = ok.y(); y >= ok.y() - textHeight; --y)
-    if (!near(image.pixel(left + 4, y), kMessageBackground)) return false;
-  return true;
-}
 
 // Where the window's parts lie in a screenshot of the window.
 struct Layout {
   QSize size;
   QRect map, timeText;
-  QPoint playButton, forwardButton, slider;
+  QPoint playButton, backButton, forwardButton, slider;
 
   explicit Layout(QSize window) : size(window) {
     const double scale = 1.1;  // the style kit's scale on Linux desktops
@@ -324,6 +473,7 @@ struct Layout {
     // The panel is as wide as the toolbar's Menu and resource buttons, plus 34.
     const int buttons = int(120 * scale), panel = int(70 + 120 * scale) + int(64 * scale) + margin + 30;
     playButton = QPoint(margin + buttons / 6, footerTop + footerHeight / 2);
+    backButton = QPoint(margin + buttons / 2, footerTop + footerHeight / 2);
     forwardButton = QPoint(margin + 5 * buttons / 6, footerTop + footerHeight / 2);
     timeText = QRect(margin + buttons + 2, footerTop + 2, panel - buttons - 4, footerHeight - 4);
     slider = QPoint(margin + panel + 40, footerTop + footerHeight / 2);
@@ -376,25 +526,35 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   const QImage first = shootWhen(QStringLiteral("main-window-step-1"), [&](const QImage& image) {
     return changedShare(image, gfs, layout.map) > 0.05 && shareOf(image, layout.map, chartColour) < 0.1 &&
            shareOf(image, layout.map, dialogColour) < 0.01;
-  });
+  }, 30000, true);
+  const int paused = reportedStep();
+  ASSERT_GE(paused, 0) << output.toStdString();
+  mark = output.size();
   click(layout.forwardButton.x(), layout.forwardButton.y());
+  ASSERT_TRUE(waitForStep((paused + 1) % 3, mark)) << output.mid(mark).toStdString();
   const QImage second = shootWhen(QStringLiteral("main-window-step-2"), [&](const QImage& image) {
     return changedShare(image, first, layout.timeText) > 0.002 && changedShare(image, first, layout.map) > 0.2;
-  });
+  }, 30000, true);
   EXPECT_GT(changedShare(second, first, layout.timeText), 0.002) << "the time label stayed";
   EXPECT_GT(changedShare(second, first, layout.map), 0.2) << "the picture stayed";
 
-  // 4. A click on the timeline gives it the keyboard; Right steps on, Left back.
-  click(layout.slider.x(), layout.slider.y());
-  // The picture of the step clicked, not only its time: the next step is told
-  // from it.
+  // 4. A click on the timeline gives it the keyboard; Right steps on.
+  const int target = (paused + 1) % 3 == 0 ? 1 : 0;
+  const QPoint onSlider = stepOnSlider(target, 3);
+  mark = output.size();
+  click(onSlider.x(), onSlider.y());
+  ASSERT_TRUE(waitForStep(target, mark)) << output.mid(mark).toStdString();
   const QImage clicked = shootWhen(QStringLiteral("main-window-step-slider"), [&](const QImage& image) {
     return changedShare(image, second, layout.timeText) > 0.002 && changedShare(image, second, layout.map) > 0.2;
-  });
+  }, 30000, true);
+  EXPECT_GT(changedShare(clicked, second, layout.timeText), 0.002) << "the time label stayed";
+  EXPECT_GT(changedShare(clicked, second, layout.map), 0.2) << "the picture stayed";
+  mark = output.size();
   keys(QStringLiteral("Right"));
+  ASSERT_TRUE(waitForStep(target + 1, mark)) << output.mid(mark).toStdString();
   const QImage keyed = shootWhen(QStringLiteral("main-window-step-keyboard"), [&](const QImage& image) {
     return changedShare(image, clicked, layout.timeText) > 0.002 && changedShare(image, clicked, layout.map) > 0.2;
-  });
+  }, 30000, true);
   EXPECT_GT(changedShare(keyed, clicked, layout.timeText), 0.002) << "the keyboard did not step";
   EXPECT_GT(changedShare(keyed, clicked, layout.map), 0.2);
 
@@ -411,11 +571,13 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
     return changedShare(image, keyed, layout.map) > 0.2 && shareOf(image, layout.map, chartColour) < 0.1 &&
            shareOf(image, layout.map, dialogColour) < 0.01;
   };
-  shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
   // The map fits itself to the file and the weather follows once the view
-  // rests: the picture to compare with is the one after that.
-  QThread::msleep(3000);
-  const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), grib1Shown, 30000, true);
+  // rests: the picture to compare with is the one drawn for the view the
+  // window reports with the file's timeline.
+  ASSERT_FALSE(item(QStringLiteral("timelineBar")).rect.isEmpty());
+  const QImage grib1 = shootWhen(QStringLiteral("main-window-grib1"), [&](const QImage& image) {
+    return grib1Shown(image) && MatchesReference(QStringLiteral("main-window-grib1"), image);
+  }, 30000, true);
   EXPECT_TRUE(MatchesReference(QStringLiteral("main-window-grib1"), grib1));
   EXPECT_GT(changedShare(grib1, keyed, layout.map), 0.2);
   EXPECT_GT(changedShare(grib1, keyed, layout.timeText), 0.002) << "the time label stayed";
@@ -423,16 +585,15 @@ TEST_F(MainWindowProgramTest, OpensStepsDropsAndReportsFilesAsAUserDoes) {
   // 6. A broken file: the error dialog names it, the program lives on.
   openWithFileDialog(broken);
   ASSERT_TRUE(waitForOutput(QStringLiteral("cannot be opened"))) << output.toStdString();
-  // Below the window's middle, where the weather picker never stands.
-  const QRect middle(layout.size.width() / 2 - 120, layout.size.height() / 2 + 5, 240, 25);
-  const QImage error = shootWhen(QStringLiteral("main-window-error"), [&](const QImage& image) {
-    return shareOf(image, middle, [](QRgb pixel) { return near(pixel, kMessageBackground); }) > 0.5;
+  const Box error = box();
+  ASSERT_FALSE(error.ok.isEmpty()) << "no error box";
+  EXPECT_EQ(error.title, QStringLiteral("Error"));
+  EXPECT_TRUE(error.text.contains(broken)) << error.text.toStdString();
+  const QImage errorShot = shootWhen(QStringLiteral("main-window-error"), [&](const QImage& image) {
+    return changedShare(image, grib1, error.background) > 0.3;
   });
-  EXPECT_GT(shareOf(error, middle, [](QRgb pixel) { return near(pixel, kMessageBackground); }), 0.5)
-      << "no error dialog";
-  const QPoint ok = okButtonOf(error);
-  ASSERT_FALSE(ok.isNull()) << "no Ok button";
-  click(ok.x(), ok.y());
+  EXPECT_GT(changedShare(errorShot, grib1, error.background), 0.3) << "the error box is not drawn";
+  ASSERT_TRUE(dismissBox(error));
   const QImage after = shootWhen(QStringLiteral("main-window-after-error"), [&](const QImage& image) {
     return changedShare(image, grib1, layout.map) < 0.02;
   });
@@ -462,14 +623,13 @@ TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatH
   start({cut});
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + cut)) << diagnostics();
   const Layout layout(placementOf(window).size);
-  const auto boxShown = [](const QImage& image) { return !okButtonOf(image).isNull(); };
-  const QImage warned = shootWhen(QStringLiteral("main-window-cut-short"), boxShown);
-  const QPoint ok = okButtonOf(warned);
-  ASSERT_FALSE(ok.isNull()) << "no warning of the damage\n" << diagnostics();
-  EXPECT_TRUE(boxHoldsItsText(warned, ok, 150)) << "the text runs outside its box";
-  dismissBox(ok);
+  const Box warned = box();
+  ASSERT_FALSE(warned.ok.isEmpty()) << "no warning of the damage\n" << diagnostics();
+  EXPECT_EQ(warned.title, QStringLiteral("Warning!"));
+  expectHoldsItsText(warned, QStringLiteral("main-window-cut-short"));
+  ASSERT_TRUE(dismissBox(warned));
   const QImage shown = shootWhen(QStringLiteral("main-window-cut-short-shown"), [&](const QImage& image) {
-    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) < 0.1;
+    return shareOf(image, layout.map, chartColour) < 0.1;
   });
   EXPECT_LT(shareOf(shown, layout.map, chartColour), 0.1) << "the wind of the cut file is not shown";
 
@@ -477,13 +637,13 @@ TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatH
   int mark = output.size();
   ASSERT_TRUE(QFile::remove(cut));
   ASSERT_TRUE(waitForOutput(QStringLiteral("was deleted or moved while it was open"), mark)) << diagnostics();
-  const QImage deleted = shootWhen(QStringLiteral("main-window-shown-file-deleted"), boxShown);
-  const QPoint deletedOk = okButtonOf(deleted);
-  ASSERT_FALSE(deletedOk.isNull()) << "no word of the deleted file";
-  EXPECT_TRUE(boxHoldsItsText(deleted, deletedOk, 100));
-  dismissBox(deletedOk);
+  const Box deleted = box();
+  ASSERT_FALSE(deleted.ok.isEmpty()) << "no word of the deleted file";
+  EXPECT_EQ(deleted.title, QStringLiteral("Warning!"));
+  expectHoldsItsText(deleted, QStringLiteral("main-window-shown-file-deleted"));
+  ASSERT_TRUE(dismissBox(deleted));
   const QImage chart = shootWhen(QStringLiteral("main-window-shown-file-gone"), [&](const QImage& image) {
-    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) > 0.5;
+    return shareOf(image, layout.map, chartColour) > 0.5;
   });
   EXPECT_GT(shareOf(chart, layout.map, chartColour), 0.5) << "the wind of the deleted file stayed";
 
@@ -492,11 +652,11 @@ TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatH
   openWithFileDialog(lambert);
   ASSERT_TRUE(waitForOutput(QStringLiteral("(Lambert conformal): only regular latitude/longitude grids"), mark))
       << output.mid(mark).toStdString();
-  const QImage refused = shootWhen(QStringLiteral("main-window-lambert"), boxShown);
-  const QPoint refusedOk = okButtonOf(refused);
-  ASSERT_FALSE(refusedOk.isNull());
-  EXPECT_TRUE(boxHoldsItsText(refused, refusedOk, 150)) << "the text runs outside its box";
-  dismissBox(refusedOk);
+  const Box refused = box();
+  ASSERT_FALSE(refused.ok.isEmpty());
+  EXPECT_EQ(refused.title, QStringLiteral("Error"));
+  expectHoldsItsText(refused, QStringLiteral("main-window-lambert"));
+  ASSERT_TRUE(dismissBox(refused));
 
   // 4. A forecast whose pressure does not decode (its data octets inverted):
   // its wind shows, and the box says once that the pressure is not offered.
@@ -508,17 +668,198 @@ TEST_F(MainWindowProgramTest, DamagedDeletedAndUnshowableFilesAreToldInABoxThatH
   openWithFileDialog(flipped);
   ASSERT_TRUE(waitForOutput(undecoded, mark)) << output.mid(mark).toStdString();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + flipped, mark)) << output.mid(mark).toStdString();
-  const QImage told = shootWhen(QStringLiteral("main-window-pressure-not-decoded"), boxShown);
-  const QPoint toldOk = okButtonOf(told);
-  ASSERT_FALSE(toldOk.isNull()) << "no word of the pressure that does not decode";
-  EXPECT_TRUE(boxHoldsItsText(told, toldOk, 150)) << "the text runs outside its box";
-  dismissBox(toldOk);
+  const Box told = box();
+  ASSERT_FALSE(told.ok.isEmpty()) << "no word of the pressure that does not decode";
+  expectHoldsItsText(told, QStringLiteral("main-window-pressure-not-decoded"));
+  ASSERT_TRUE(dismissBox(told));
   const QImage wind = shootWhen(QStringLiteral("main-window-pressure-not-decoded-wind"), [&](const QImage& image) {
-    return okButtonOf(image).isNull() && shareOf(image, layout.map, chartColour) < 0.1;
+    return shareOf(image, layout.map, chartColour) < 0.1;
   });
   EXPECT_LT(shareOf(wind, layout.map, chartColour), 0.1) << "the wind beside the pressure is not shown";
   collectOutput();
   EXPECT_EQ(output.mid(mark).count(undecoded), 1) << output.mid(mark).toStdString();
+  quit();
+}
+
+// The window at rest on each step of a forecast: what the screenshots taken
+// while it steps are told apart by, part by part.
+struct StillSteps {
+  QVector<QImage> pictures;
+  // The map, the time and date, the timeline, the picker's readout.
+  std::vector<std::pair<QString, QRect>> parts;
+
+  // The least share of a part by which two steps differ.
+  double leastDifference(const QRect& part) const {
+    const auto key = std::make_tuple(part.x(), part.y(), part.width(), part.height());
+    const auto known = differences.find(key);
+    if (known != differences.end()) return known->second;
+    double least = 1.0;
+    for (int a = 0; a < pictures.size(); ++a)
+      for (int b = a + 1; b < pictures.size(); ++b) least = std::min(least, changedShare(pictures[a], pictures[b], part));
+    differences[key] = least;
+    return least;
+  }
+  mutable std::map<std::tuple<int, int, int, int>, double> differences;
+
+  // The step whose still picture this part of `image` is nearest to; -1 when
+  // it is nearer to none than half the way to another (before the first
+  // picture: no weather, no timeline, no value).
+  int stepOf(const QImage& image, const QRect& part) const {
+    int nearest = -1;
+    double least = 2.0;
+    for (int step = 0; step < pictures.size(); ++step) {
+      const double share = changedShare(image, pictures[step], part);
+      if (share < least) {
+        least = share;
+        nearest = step;
+      }
+    }
+    return least < leastDifference(part) / 2 ? nearest : -1;
+  }
+};
+
+// Pictures slow to draw: whatever moves the step, every screenshot shows the
+// time and date, the timeline and the value under the picker of the step
+// whose picture is on screen, while the new picture is on its way and after.
+TEST_F(MainWindowProgramTest, EveryWayOfSteppingShowsTheCaptionsWithTheirPicture) {
+  constexpr int kSteps = 12;
+  const QString stepped = home.path() + QStringLiteral("/gfs-twelve-steps.grb2");
+  ASSERT_EQ(run(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(STEPPED_FORECAST_SCRIPT), kGfs, stepped, QString::number(kSteps)}),
+            0);
+  const QString again = home.path() + QStringLiteral("/gfs-twelve-steps-again.grb2");
+  ASSERT_TRUE(QFile::copy(stepped, again));
+
+  // 1. A first run shows each step at rest: the pictures that every
+  // screenshot of the second run is told apart by.
+  start({stepped});
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + stepped)) << diagnostics();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show started"))) << diagnostics();
+  command("stop");
+  const Layout layout(placementOf(window).size);
+  StillSteps still;
+  still.pictures.resize(kSteps);
+  for (int step = 0; step < kSteps; ++step) {
+    const int mark = output.size();
+    command("frame " + QByteArray::number(step));
+    ASSERT_TRUE(waitForStep(step, mark)) << output.mid(mark).toStdString();
+    still.pictures[step] = shootWhen(QStringLiteral("main-window-still-%1").arg(step),
+                                     [](const QImage&) { return true; }, 30000, true);
+  }
+  const QRect picker = item(QStringLiteral("weatherPicker")).rect;
+  const QRect timeline = item(QStringLiteral("timelineBar")).rect;
+  ASSERT_FALSE(picker.isEmpty());
+  ASSERT_FALSE(timeline.isEmpty());
+  still.parts = {{QStringLiteral("picture"), layout.map},
+                 {QStringLiteral("time and date"), layout.timeText},
+                 {QStringLiteral("timeline"), timeline},
+                 {QStringLiteral("picker"), picker}};
+  for (const auto& [name, part] : still.parts)
+    ASSERT_GT(still.leastDifference(part), 0.002) << "two steps look alike in the " << name.toStdString();
+  quit();
+
+  // 2. A second run where each picture takes 4 s to draw: only the steps it
+  // has drawn are at hand (the window keeps a few, and draws the next step
+  // ahead while it rests).
+  start({stepped});
+  ASSERT_TRUE(waitForOutput(QStringLiteral("weather commands ready"))) << diagnostics();
+  command("slow 4000");
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show started"))) << diagnostics();
+  command("stop");
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show stopped"))) << diagnostics();
+
+  int shot = 0;
+  // Screenshots from the moment the step is asked for until a frame of
+  // `target` (-1: of the step the program last reports, once it is not busy)
+  // is reported and the window has settled on it; each part of every one
+  // shows the same step. Returns the steps seen in turn.
+  const auto follow = [&](const QString& path, int wanted, int mark) {
+    QList<int> seen;
+    QImage previous;
+    QElapsedTimer timer;
+    timer.start();
+    int target = wanted;
+    while (timer.elapsed() < 90000) {
+      if (wanted < 0) target = restingStep();
+      const bool reported = wanted < 0 ? target >= 0 : stepReportedAfter(target, mark);
+      const QString name = QStringLiteral("main-window-steps-%1").arg(++shot);
+      const QImage image = shoot(name);
+      const int pictured = still.stepOf(image, layout.map);
+      for (const auto& [part, area] : still.parts)
+        EXPECT_EQ(still.stepOf(image, area), pictured)
+            << path.toStdString() << ": the " << part.toStdString() << " of " << name.toStdString()
+            << " is not of the step of its picture";
+      if (seen.isEmpty() || seen.last() != pictured) seen << pictured;
+      if (reported && pictured == target && !previous.isNull() && changedShare(previous, image, image.rect()) < 0.002)
+        break;
+      previous = image;
+      program.waitForReadyRead(100);
+      collectOutput();
+    }
+    EXPECT_EQ(seen.value(seen.size() - 1), target) << path.toStdString() << ": never settled on step " << target;
+    return seen;
+  };
+  ASSERT_TRUE(waitForOutput(QStringLiteral("weather frame "))) << diagnostics();
+  follow(QStringLiteral("start"), -1, 0);
+  // A path that moves from `from` to `target`, a step not drawn yet: its
+  // first screenshot, taken while the new picture is on its way, still
+  // shows `from` whole.
+  const auto step = [&](const QString& path, int from, int target, bool drawn, const std::function<void()>& act) {
+    const int mark = output.size();
+    act();
+    const QList<int> seen = follow(path, target, mark);
+    if (!drawn)
+      EXPECT_EQ(seen.value(0), from) << path.toStdString() << ": no screenshot while the picture was on its way";
+  };
+
+  const int first = reportedStep();
+  step(QStringLiteral("slider click"), first, 6, false, [&] {
+    const QPoint at = stepOnSlider(6, kSteps);
+    click(at.x(), at.y());
+  });
+  step(QStringLiteral("back button"), 6, 5, false, [&] { click(layout.backButton.x(), layout.backButton.y()); });
+  step(QStringLiteral("Left key"), 5, 4, false, [&] { keys(QStringLiteral("Left")); });
+  // The step after the one shown was drawn ahead.
+  step(QStringLiteral("forward button"), 4, 5, true, [&] { click(layout.forwardButton.x(), layout.forwardButton.y()); });
+  step(QStringLiteral("Right key"), 5, 6, true, [&] { keys(QStringLiteral("Right")); });
+  step(QStringLiteral("slider drag"), 6, 10, false, [&] {
+    command("drag press 6");
+    for (const int over : {7, 8, 9, 10}) command("drag move " + QByteArray::number(over));
+    command("drag release 10");
+  });
+
+  // The slide show: its steps follow one another, each with its captions.
+  int mark = output.size();
+  click(layout.playButton.x(), layout.playButton.y());
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show started"), mark)) << output.mid(mark).toStdString();
+  follow(QStringLiteral("slide show"), 11, mark);
+  follow(QStringLiteral("slide show"), 0, mark);
+  mark = output.size();
+  click(layout.playButton.x(), layout.playButton.y());
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Slide show stopped"), mark)) << output.mid(mark).toStdString();
+  follow(QStringLiteral("slide show stopped"), -1, mark);
+  if (reportedStep() == 0)
+    step(QStringLiteral("forward button"), 0, 1, true, [&] { click(layout.forwardButton.x(), layout.forwardButton.y()); });
+
+  // Another file of the same steps, opened through the file dialog: it
+  // starts at its first step, which shows with its own captions.
+  const int before = reportedStep();
+  // The dialog takes its time to go on a busy machine: the new picture takes longer.
+  command("slow 15000");
+  mark = output.size();
+  openWithFileDialog(again);
+  // Screenshots once X has taken the dialog away and the window has drawn
+  // itself again where it was.
+  ASSERT_TRUE(waitUntil([&] { return !skelvane::test::visibleWindowsOf(program.processId()).contains(fileDialog); },
+                        30000))
+      << skelvane::test::visibleWindowsOf(program.processId()).join(QLatin1Char(' ')).toStdString() << " still show "
+      << fileDialog.toStdString();
+  const int swapped = windowFrames();
+  ASSERT_TRUE(waitUntil([&] { return windowFrames() > swapped; }, 30000)) << "the window did not draw again";
+  const QList<int> seen = follow(QStringLiteral("another file"), 0, mark);
+  EXPECT_EQ(seen.value(0), before) << "no screenshot while the new file's picture was on its way";
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + again, mark)) << output.mid(mark).toStdString();
+  command("stop");
   quit();
 }
 

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <functional>
 
+#include "ItemMap.h"
 #include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
@@ -36,21 +37,6 @@ int count(const QImage& image, const QRect& area, const QColor& colour, int tole
   return found;
 }
 
-// The middle of the weather picker's banner (dark blue, a little see-through)
-// over the map; null when the picture shows none.
-QPoint bannerCentre(const QImage& image) {
-  const QColor banner(31, 61, 90);
-  QPoint sum;
-  int found = 0;
-  for (int y = 80; y < image.height() - 100; ++y)
-    for (int x = 100; x < image.width() - 100; ++x)
-      if (near(image.pixel(x, y), banner, 25)) {
-        sum += QPoint(x, y);
-        ++found;
-      }
-  return found > 500 ? sum / found : QPoint();
-}
-
 class MeteogramProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,17 +44,60 @@ class MeteogramProgramTest : public ::testing::Test {
     QDir().mkpath(QFileInfo(config()).absolutePath());
     ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder", (home.path() + "/keys").toStdString(),
                                "--write-client-config", config().toStdString()}));
-    program.setProcessEnvironment(skelvane::test::isolatedProgramEnvironment(home.path()));
+    QProcessEnvironment env = skelvane::test::isolatedProgramEnvironment(home.path());
+    env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
+    program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SKELVANE_EXECUTABLE), QStringList());
+    program.start(QStringLiteral(SKELVANE_TESTBUILD), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] {
       window = skelvane::test::visibleWindowsOf(program.processId()).value(0);
       return !window.isEmpty();
     }, 60000)) << output.toStdString();
-    // The first frames of the chart and the login at start.
-    QThread::msleep(4000);
+    // The login at start, and the picker over the chart.
+    ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Logged in to the forecast-data service")); },
+                        60000))
+        << output.toStdString();
+    ASSERT_FALSE(banner().isNull()) << "no weather picker";
+  }
+
+  QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
+
+  // The rectangle of the first visible item of that name, once the item map
+  // has one; empty on time-out.
+  QRect find(const QString& name, int timeoutMs = 30000) {
+    QRect found;
+    waitFor([&] {
+      for (const skelvane::test::ItemRect& item : skelvane::test::readItemMap(itemMap()))
+        if (item.name == name && !item.rect.isEmpty()) {
+          found = item.rect;
+          return true;
+        }
+      return false;
+    }, timeoutMs);
+    return found;
+  }
+
+  // The middle of the weather picker's banner (its first line of text),
+  // where it stays two readings of the item map in a row; null when none.
+  QPoint banner() {
+    QRect previous;
+    QRect line;
+    waitFor([&] {
+      previous = line;
+      line = find(QStringLiteral("pickerLine0"));
+      return !line.isEmpty() && line == previous;
+    });
+    return line.isEmpty() ? QPoint() : line.center();
+  }
+
+  // Waits until the meteogram's panel has slid fully in (or out of sight).
+  bool panelOpen(bool open) {
+    return waitFor([&] {
+      const QRect panel = find(QStringLiteral("slidingPanel"));
+      return open ? panel.left() >= 0 : panel.right() < 16;
+    });
   }
 
   void TearDown() override {
@@ -105,7 +134,6 @@ class MeteogramProgramTest : public ::testing::Test {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int step = 1; step <= 10; ++step) moveTo(from + (to - from) * step / 10);
     run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::msleep(500);
   }
   void doubleClickAt(const QPoint& point) {
     moveTo(point);
@@ -150,8 +178,22 @@ class MeteogramProgramTest : public ::testing::Test {
       return settled;
     }, 60000);
   }
+  // The pointer in the screen's corner, outside the window: nothing drawn hovered.
+  void parkPointer() {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079")});
+  }
+  // A screenshot once two in a row are the same: the window has drawn what it was asked to.
+  QImage settledScreenshot(const QString& name) {
+    QImage previous, current = screenshot(name);
+    waitFor([&] {
+      previous = current;
+      current = screenshot(name);
+      return current == previous;
+    }, 60000);
+    return current;
+  }
   QImage screenshot(const QString& name) {
-    QThread::msleep(800);
+    parkPointer();
     const QString path = QStringLiteral(METEOGRAM_SCREENSHOT_DIR "/") + name;
     run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
     return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -166,11 +208,13 @@ class MeteogramProgramTest : public ::testing::Test {
 
 TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
   // The picker starts at 3 N 3 E; its banner is dragged out over the Atlantic.
-  const QPoint banner = bannerCentre(screenshot(QStringLiteral("meteogram-start.png")));
-  ASSERT_FALSE(banner.isNull());
-  drag(banner, banner - QPoint(220, 155));
-  const QPoint drop = bannerCentre(screenshot(QStringLiteral("meteogram-picked.png")));
+  const QPoint start = banner();
+  ASSERT_FALSE(start.isNull());
+  drag(start, start - QPoint(220, 155));
+  ASSERT_TRUE(waitFor([&] { return banner() != start; })) << "the picker stayed";
+  const QPoint drop = banner();
   ASSERT_FALSE(drop.isNull());
+  screenshot(QStringLiteral("meteogram-picked.png"));
   // A double click on the banner opens the meteogram as its chevron does.
   moveTo(drop);
   run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
@@ -188,18 +232,21 @@ TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
   EXPECT_LT(match.captured(2).toDouble(), 50.0);
 
   // The panel at the left with its rows, the chart still at the right.
-  const QImage panel = screenshot(QStringLiteral("meteogram-window.png"));
+  ASSERT_TRUE(panelOpen(true));
+  ASSERT_FALSE(find(QStringLiteral("valuesPanel")).isEmpty());
+  const QImage panel = settledScreenshot(QStringLiteral("meteogram-window.png"));
   EXPECT_TRUE(MatchesReference(QStringLiteral("meteogram-window"), panel));
   const QColor row(0x06, 0x15, 0x2E);
   EXPECT_GT(count(panel, QRect(10, 80, 300, 500), row, 2), 20000);
   EXPECT_EQ(count(panel, QRect(900, 80, 400, 400), row, 2), 0);
 
   // The detailed view, by the button at the panel header's right: columns, grid, scales and bars.
-  int panelRight = panel.width() / 2;
-  while (panelRight > 0 && !near(panel.pixel(panelRight, 300), row, 2)) --panelRight;
+  const QRect sliding = find(QStringLiteral("slidingPanel"));
+  const int panelRight = sliding.right();
   ASSERT_GT(panelRight, 150);
-  clickAt(QPoint(panelRight - 26, 100));
-  const QImage detailed = screenshot(QStringLiteral("meteogram-window-detailed.png"));
+  clickAt(find(QStringLiteral("detailsButton")).center());
+  ASSERT_FALSE(find(QStringLiteral("meteogramItem")).isEmpty()) << "no detailed view";
+  const QImage detailed = settledScreenshot(QStringLiteral("meteogram-window-detailed.png"));
   const QRect diagram(panelRight + 60, 130, detailed.width() - panelRight - 110, detailed.height() - 230);
   EXPECT_GT(count(detailed, diagram, QColor(19, 44, 64), 2) + count(detailed, diagram, QColor(10, 34, 56), 2), 50000);
   EXPECT_GT(count(detailed, diagram, QColor(20, 138, 199), 1), 500);  // bars
@@ -215,10 +262,10 @@ TEST_F(MeteogramProgramTest, ItFollowsTheMapsStepAndSaysWhyItFails) {
   // A forecast downloaded for the map: its steps are the meteogram's. The
   // picker's banner is found before the weather covers the chart; the map
   // does not move for a download.
-  const QImage start = screenshot(QStringLiteral("meteogram-sync-start.png"));
-  const QPoint banner = bannerCentre(start);
-  ASSERT_FALSE(banner.isNull());
-  clickAt(QPoint(311, 35));  // the toolbar's Wind button
+  const QImage start = settledScreenshot(QStringLiteral("meteogram-sync-start.png"));
+  const QPoint picker = banner();
+  ASSERT_FALSE(picker.isNull());
+  clickAt(find(QStringLiteral("meteoButton1")).center());  // the toolbar's Wind button
   ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show started")); }, 90000))
       << output.toStdString();
   // The first picture of the new forecast; until it comes, the caption follows
@@ -228,37 +275,42 @@ TEST_F(MeteogramProgramTest, ItFollowsTheMapsStepAndSaysWhyItFails) {
   const QPoint play(26, start.height() - 28), forward(114, start.height() - 28);
   clickAt(play);
   ASSERT_TRUE(waitFor([&] { return output.contains(QStringLiteral("Slide show stopped")); }, 10000));
-  const QImage stopped = timeCaption();
-  clickAt(forward);
-  QThread::msleep(400);
-  clickAt(forward);
+  QImage caption = timeCaption();
   // The caption shows the step of the picture on the map, which a busy
   // machine draws seconds after the click.
-  ASSERT_TRUE(waitForCaptionOtherThan(stopped));
+  for (int step = 0; step < 2; ++step) {
+    clickAt(forward);
+    ASSERT_TRUE(waitForCaptionOtherThan(caption)) << "step " << step;
+    caption = timeCaption();
+  }
   screenshot(QStringLiteral("meteogram-sync-stepped.png"));
 
   int mark = output.size();
-  doubleClickAt(banner);
+  doubleClickAt(picker);
   const int first = startStepAfter(mark);
   screenshot(QStringLiteral("meteogram-sync-first.png"));
   EXPECT_GT(first, 0) << output.mid(mark).toStdString();
 
   // Closed and opened again at the same place: the same step.
-  doubleClickAt(banner);
-  QThread::msleep(1500);
+  ASSERT_TRUE(panelOpen(true));
+  doubleClickAt(picker);
+  ASSERT_TRUE(panelOpen(false));
   mark = output.size();
-  doubleClickAt(banner);
+  doubleClickAt(picker);
   const int again = startStepAfter(mark);
   screenshot(QStringLiteral("meteogram-sync-again.png"));
   EXPECT_EQ(again, first) << output.mid(mark).toStdString();
-  doubleClickAt(banner);
-  QThread::msleep(1500);
+  ASSERT_TRUE(panelOpen(true));
+  doubleClickAt(picker);
+  ASSERT_TRUE(panelOpen(false));
 
   // The service gone, another place: the box gives the meteogram's own reason.
   service.stop();
-  drag(banner, banner - QPoint(150, 100));
-  const QPoint moved = bannerCentre(screenshot(QStringLiteral("meteogram-moved.png")));
+  drag(picker, picker - QPoint(150, 100));
+  ASSERT_TRUE(waitFor([&] { return banner() != picker; })) << "the picker stayed";
+  const QPoint moved = banner();
   ASSERT_FALSE(moved.isNull());
+  screenshot(QStringLiteral("meteogram-moved.png"));
   mark = output.size();
   doubleClickAt(moved);
   ASSERT_TRUE(waitFor([&] {

@@ -312,7 +312,15 @@ TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
   start();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Not logged in: the forecast-data service cannot be reached"), 60000))
       << output.toStdString();
-  EXPECT_FALSE(find(QStringLiteral("text:Offline: not logged in")).isEmpty()) << "the toolbar does not say so";
+  EXPECT_EQ(item(QStringLiteral("serviceNoteMark")).text, QStringLiteral("Offline: not logged in"))
+      << "the toolbar does not say so";
+  // The file button still names the forecast shown, beside its title.
+  const QString shownName = QFileInfo(kSample).completeBaseName();
+  const QRect title = find(QStringLiteral("text:File:"));
+  const QRect name = find(QStringLiteral("text:") + shownName);
+  EXPECT_FALSE(title.isEmpty()) << "no title on the file button";
+  EXPECT_FALSE(name.isEmpty()) << "the file button does not name " << shownName.toStdString() << " offline";
+  EXPECT_GT(name.top(), title.top()) << "the name is not on the line under the title";
   screenshot(QStringLiteral("settings-login-out-of-reach.png"));
 
   // Waves, which the file on the map lacks, are to be downloaded.
@@ -326,7 +334,7 @@ TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
 
   ASSERT_TRUE(startService(port)) << "port " << port;
   ASSERT_TRUE(waitForOutput(QStringLiteral("Logged in to the forecast-data service"), 60000)) << output.toStdString();
-  EXPECT_TRUE(gone(QStringLiteral("text:Offline: not logged in")));
+  EXPECT_TRUE(gone(QStringLiteral("serviceNoteMark")));
   // The catalogue is back: it offers its wave resource, and the download goes out.
   ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
   const auto offered = [&] {

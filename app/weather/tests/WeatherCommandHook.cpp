@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 #include "base/ServiceRegistry.h"
@@ -143,6 +144,9 @@ void run(QQmlApplicationEngine& engine, WeatherMap* map, const QString& line) {
   } else if (words[0] == QLatin1String("swaps")) {
     std::printf("weather swaps %d frames %d\n", hookState().windowFrames.load(), map->framesDrawn());
     std::fflush(stdout);
+  } else if (words[0] == QLatin1String("steps")) {
+    std::printf("weather steps asked %d shown %d\n", map->requestedFrame(), map->currentFrame());
+    std::fflush(stdout);
   } else if (words[0] == QLatin1String("grab") && words.size() > 1) {
     hookState().grabFolder = words[1];
   }
@@ -157,10 +161,13 @@ void installWeatherCommands(QQmlApplicationEngine& engine) {
     std::fflush(stdout);
     return;
   }
-  auto lastReported = std::make_shared<int>(0);
+  // A frame drawn ahead is shown later without another drawing: a new step
+  // on screen is reported too.
+  auto lastReported = std::make_shared<std::pair<int, int>>(0, -1);
   QObject::connect(map, &WeatherMap::weatherChanged, map, [map, lastReported] {
-    if (map->framesDrawn() == *lastReported) return;
-    *lastReported = map->framesDrawn();
+    const std::pair<int, int> now(map->framesDrawn(), map->currentFrame());
+    if (now == *lastReported) return;
+    *lastReported = now;
     report(map);
   });
   if (QQuickWindow* window = map->window())

@@ -19,12 +19,16 @@ namespace skelvane::test {
 //   slow N       every weather frame takes N ms longer to draw
 //   swaps        answers "weather swaps <window frames> frames <weather frames>":
 //                the frames the window has shown and the weather frames drawn
+//   steps        answers "weather steps asked <step> shown <step>": the step
+//                the map's next frame shows and the step on screen
 //   grab DIR     from now on, each step the map reports shown is grabbed from
 //                the window into DIR/shown-<n>.png and reported as "weather shown
 //                <n> step <step> time <time caption> position <timeline step>"
 // The map's sign of work: "weather busy 1" when it shows, "weather busy 0" when it goes.
-// Each opened file: "weather file opened <steps>"; each frame: "weather frame <count> step <index> view <x> <y> <width>
-// <height> <latitude> <longitude> <zoom>", the map's place in the window.
+// Each opened file: "weather file opened <steps>"; each frame drawn, and each
+// step shown from a frame drawn ahead: "weather frame <count> step <index> view
+// <x> <y> <width> <height> <latitude> <longitude> <zoom>", the frames drawn so
+// far, the step on screen and the map's place in the window.
 void installWeatherCommands(QQmlApplicationEngine& engine);
 
 }  // namespace skelvane::test

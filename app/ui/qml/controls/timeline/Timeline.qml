@@ -9,6 +9,9 @@ Slider {
     property var frameSource: null
     property bool timeToolTip: true
     property int liveValue: value
+    // The step whose picture is on screen: the handle, the day and the bar
+    // mark it, while the hour above the finger shows the step under it.
+    property int shownValue: value
     readonly property int labelCount: frameSource ? frameSource.timeLabels.length : 0
     readonly property real stepWidth: labelCount > 0 ? width / labelCount : width
 
@@ -50,7 +53,7 @@ Slider {
                     radius: Constants.lightCurveRadius
                     color: Constants.baseSelectionColor
                     opacity: 0.8
-                    visible: control.liveValue >= group.startFrame && control.liveValue <= group.endFrame
+                    visible: control.shownValue >= group.startFrame && control.shownValue <= group.endFrame
                 }
                 Rectangle {
                     y: control.height / 2 - height
@@ -85,7 +88,7 @@ Slider {
 
         Rectangle {
             y: control.height / 2 - height
-            width: Math.min(control.width, (control.liveValue + 0.5) * control.stepWidth)
+            width: Math.min(control.width, (control.shownValue + 0.5) * control.stepWidth)
             height: control.height / 12
             color: Constants.baseSelectionColor
             visible: control.labelCount > 0
@@ -120,7 +123,7 @@ Slider {
         objectName: "activeTimeMarker"
         width: control.stepWidth
         height: control.height / 6
-        x: control.visualPosition * (control.availableWidth - width)
+        x: control.to > control.from ? (control.shownValue - control.from) / (control.to - control.from) * (control.availableWidth - width) : 0
         y: control.height / 2 - height
     }
 }

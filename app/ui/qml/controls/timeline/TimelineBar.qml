@@ -6,6 +6,10 @@ Item {
     property var timeLabelSequence: null
     property var controlPanel: null
     property int currentFrameIndex: 0
+    // The step whose picture is on screen: the handle, the time and the date
+    // show it. A picture drawn at once follows the step asked for; the map's
+    // owner sets it when the map reports a picture presented.
+    property int shownFrameIndex: currentFrameIndex
     property alias timeline: slider
     property alias timeToolTip: slider.timeToolTip
     property alias liveFrameIndex: slider.liveValue
@@ -27,8 +31,15 @@ Item {
     function jumpToFrame(frame) {
         currentFrameIndex = frame
         slider.value = frame
+        showTexts(shownFrameIndex)
+    }
+    // The map reports the picture of `frame` presented.
+    function showFrame(frame) {
+        jumpToFrame(frame)
+        shownFrameIndex = frame
         showTexts(frame)
     }
+    onShownFrameIndexChanged: showTexts(shownFrameIndex)
     function showTexts(frame) {
         if (!controlPanel || !timeLabelSequence)
             return
@@ -64,14 +75,13 @@ Item {
         id: slider
         anchors.fill: parent
         frameSource: root.timeLabelSequence
+        shownValue: root.shownFrameIndex
         onValueChanged: {
             liveValue = value
             if (value !== root.currentFrameIndex) {
                 root.currentFrameIndex = value
                 root.currentFrameChanged()
             }
-            root.showTexts(value)
         }
-        onLiveValueChanged: root.showTexts(liveValue)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12 as Controls
 import com.zarvo.skelvane.base 1.0
 import com.zarvo.skelvane.controllers 1.0
 import com.zarvo.skelvane.qmlmodels 1.0
@@ -153,12 +154,29 @@ Item {
                 anchors.fill: parent
                 resolutionImagePath: appState.activeResourceImagePath
                 resolutionTitle: appState.activeResourceTitle
-                resolutionDetails: root.serviceNote.length > 0 ? root.serviceNote : appState.activeResourceDetails
+                resolutionDetails: appState.activeResourceDetails
                 titleColor: "white"
             }
+            // Out of the service's reach: a dot on the button, its note in the
+            // tooltip, and the name of the forecast shown stays readable.
+            Rectangle {
+                objectName: "serviceNoteMark"
+                readonly property string text: root.serviceNote
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 6 * Constants.scaleCoeff
+                width: 9 * Constants.scaleCoeff
+                height: width
+                radius: width / 2
+                color: "#f0a030"
+                visible: root.serviceNote.length > 0
+            }
             HighlightedRectangle {
+                id: resourceHighlight
                 anchors.fill: parent
                 radius: Constants.baseCurveRadius
+                Controls.ToolTip.visible: root.serviceNote.length > 0 && mouseArea.containsMouse
+                Controls.ToolTip.text: root.serviceNote
                 isClickable: true
                 mouseArea.onClicked: {
                     root.closeOther()

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -393,7 +394,9 @@ TEST_P(FailedWrites, RemoveThePartialFileAndFailTheDownload) {
   }
   EXPECT_EQ(outcome.result, 0);
   const std::string folder = folder_.substr(0, folder_.size() - 1);
-  EXPECT_EQ(outcome.message.rfind("File write failed in \"" + folder + "\" (File too large): ", 0), 0u)
+  // The system's reason, in the language the process runs in.
+  const std::string reason = std::strerror(EFBIG);
+  EXPECT_EQ(outcome.message.rfind("File write failed in \"" + folder + "\" (" + reason + "): ", 0), 0u)
       << outcome.message;
   EXPECT_NE(outcome.message.find("the disk has room, then download again."), std::string::npos) << outcome.message;
   EXPECT_TRUE(folderEntries().empty());

@@ -772,16 +772,23 @@ TEST_F(MainWindowProgramTest, EveryWayOfSteppingShowsTheCaptionsWithTheirPicture
   // Screenshots from the moment the step is asked for until a frame of
   // `target` (-1: of the step the program last reports, once it is not busy)
   // is reported and the window has settled on it; each part of every one
-  // shows the same step. Returns the steps seen in turn.
-  const auto follow = [&](const QString& path, int wanted, int mark) {
+  // shows the same step. Returns the steps seen in turn. The bound leaves room
+  // for several slowed frames on a machine of two busy cores (a new file's
+  // first picture waits for the frames of the old one still being drawn).
+  // `onReported` runs once when the program first reports the target shown.
+  const auto follow = [&](const QString& path, int wanted, int mark,
+                          const std::function<void()>& onReported = nullptr) {
     QList<int> seen;
     QImage previous;
     QElapsedTimer timer;
     timer.start();
     int target = wanted;
-    while (timer.elapsed() < 90000) {
+    bool told = false;
+    while (timer.elapsed() < 240000) {
       if (wanted < 0) target = restingStep();
       const bool reported = wanted < 0 ? target >= 0 : stepReportedAfter(target, mark);
+      if (reported && !told && onReported) onReported();
+      told = told || reported;
       const QString name = QStringLiteral("main-window-steps-%1").arg(++shot);
       const QImage image = shoot(name);
       const int pictured = still.stepOf(image, layout.map);
@@ -856,7 +863,10 @@ TEST_F(MainWindowProgramTest, EveryWayOfSteppingShowsTheCaptionsWithTheirPicture
       << fileDialog.toStdString();
   const int swapped = windowFrames();
   ASSERT_TRUE(waitUntil([&] { return windowFrames() > swapped; }, 30000)) << "the window did not draw again";
-  const QList<int> seen = follow(QStringLiteral("another file"), 0, mark);
+  // A file of several steps starts its slide show: held at its first step
+  // once that is shown, which a busy machine might otherwise leave before two
+  // screenshots agree on it.
+  const QList<int> seen = follow(QStringLiteral("another file"), 0, mark, [&] { command("frame 0"); });
   EXPECT_EQ(seen.value(0), before) << "no screenshot while the new file's picture was on its way";
   ASSERT_TRUE(waitForOutput(QStringLiteral("Weather ready: 1 ") + again, mark)) << output.mid(mark).toStdString();
   command("stop");

@@ -240,7 +240,7 @@ TEST_F(DownloadCenterTest, ADownloadWhoseInventoryCannotBeWrittenIsReportedAndRe
   // The real assistant, with a folder in the sidecar's place: no user, not
   // even root, can write the sidecar there.
   struct Blocked : IWeatherFileInventoryAssistant {
-    explicit Blocked(std::shared_ptr<IWeatherFileInventoryAssistant> real) : real(std::move(real)) {}
+    explicit Blocked(std::shared_ptr<IWeatherFileInventoryAssistant> assistant) : real(std::move(assistant)) {}
     WeatherFileInventory load(const QString& sidecar) override { return real->load(sidecar); }
     WeatherFileInventory build(const QString& path) override { return real->build(path); }
     WeatherFileInventory buildFrom(const QString& path, IWeatherFile& file) override {

@@ -133,16 +133,17 @@ TEST_F(ProgramTest, OpensTheCommandLineFileLogsAndClosesWithZero) {
   QImage image;
   QElapsedTimer timer;
   timer.start();
+  // The window with its toolbar and chart, once two grabs in a row agree.
+  QImage previous;
   while (timer.elapsed() < 90000) {
-    QThread::msleep(500);
+    QThread::msleep(100);
     ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
+    previous = image;
     image.load(shot);
-    if (!image.isNull() && shareOf(image, toolbar, chrome) > 0.5 && chartShare(image) < 0.2 && splashShare(image) < 0.2)
+    if (!image.isNull() && image == previous && shareOf(image, toolbar, chrome) > 0.5 && chartShare(image) < 0.2 &&
+        splashShare(image) < 0.2)
       break;
   }
-  QThread::msleep(1000);
-  ASSERT_EQ(run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}), 0);
-  image.load(shot);
   ASSERT_FALSE(image.isNull());
   // A first start: three quarters of the 1920 x 1080 screen.
   EXPECT_EQ(image.size(), QSize(1440, 810));
@@ -203,7 +204,7 @@ TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
   QImage image;
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), wind, selection) > 0.3)) QThread::msleep(500);
+  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), wind, selection) > 0.3)) QThread::msleep(100);
   EXPECT_GT(shareOf(image, wind, selection), 0.3);
   EXPECT_LT(shareOf(image, pressure, selection), 0.05);
 
@@ -215,7 +216,7 @@ TEST_F(ProgramTest, AMeteoButtonClickShowsItsEntity) {
   run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("640"),
                                   QStringLiteral("400")});
   timer.restart();
-  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), pressure, selection) > 0.3)) QThread::msleep(500);
+  while (timer.elapsed() < 30000 && !(shareOf(image = grab(), pressure, selection) > 0.3)) QThread::msleep(100);
   EXPECT_GT(shareOf(image, pressure, selection), 0.3);
   EXPECT_LT(shareOf(image, wind, selection), 0.05);
 
@@ -330,8 +331,10 @@ TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
     const QString window = skelvane::test::visibleWindowOf(program.processId());
     QElapsedTimer timer;
     timer.start();
-    while (server.requests().size() < 4 && timer.elapsed() < 20000) QThread::msleep(50);
-    QThread::msleep(500);
+    // Each report is deleted once the server has taken it.
+    while ((server.requests().size() < 4 || !outbox.entryList({QStringLiteral("*.envelope")}).isEmpty()) &&
+           timer.elapsed() < 20000)
+      QThread::msleep(50);
     closeWithKeyboard(program, window);
   }
   const auto requests = server.requests();

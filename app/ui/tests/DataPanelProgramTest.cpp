@@ -164,12 +164,20 @@ class DataPanelProgram {
     QThread::msleep(300);
   }
 
-  // The window as it stands, saved under the name given.
+  // The window saved under the name given once two grabs in a row agree: it
+  // has drawn what it was asked to.
   QImage screenshot(const QString& name) {
-    QThread::msleep(700);
     const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
-    run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
-    return QImage(path);
+    QImage previous, current;
+    waitFor(
+        [&] {
+          previous = current;
+          run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+          current = QImage(path);
+          return !current.isNull() && current == previous;
+        },
+        60000);
+    return current;
   }
 
   QStringList requests() const {
@@ -378,14 +386,13 @@ TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOu
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
   ASSERT_TRUE(p.click(QStringLiteral("text:outside.grb2")));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
-  QThread::msleep(500);
-  EXPECT_TRUE(QFileInfo::exists(outside)) << "a file outside the data root was deleted";
-  // The refusal is told.
+  // The refusal is told once the file's fate is settled.
   const QString refused = p.find(QStringLiteral("messageText")).isEmpty() ? QString() : [&] {
     for (const ItemRect& item : readItemMap(p.itemMap()))
       if (item.name == QLatin1String("messageText") && item.rect.width() > 0) return item.text;
     return QString();
   }();
+  EXPECT_TRUE(QFileInfo::exists(outside)) << "a file outside the data root was deleted";
   EXPECT_TRUE(refused.contains(QStringLiteral("outside.grb2\" was not deleted"))) << refused.toStdString();
   p.screenshot(QStringLiteral("data-panel-delete-refused.png"));
   ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));

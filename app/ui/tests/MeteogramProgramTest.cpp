@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <string>
 
 #include "ItemMap.h"
 #include "ToolRun.h"
@@ -42,8 +45,13 @@ class MeteogramProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
+    // The forecast's run at the start of this hour: the meteogram, which asks
+    // from now on, opens at the run's first step whatever the time of day, and
+    // shows the same values in every run.
+    const qint64 run = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
     ASSERT_TRUE(service.start({"--account", "skipper:trade-winds", "--key-folder", (home.path() + "/keys").toStdString(),
-                               "--write-client-config", config().toStdString()}));
+                               "--write-client-config", config().toStdString(), "--run-time",
+                               std::to_string(run)}));
     QProcessEnvironment env = skelvane::test::isolatedProgramEnvironment(home.path());
     env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
     program.setProcessEnvironment(env);
@@ -79,9 +87,9 @@ class MeteogramProgramTest : public ::testing::Test {
     return found;
   }
 
-  // The middle of the weather picker's banner (its first line of text),
-  // where it stays two readings of the item map in a row; null when none.
-  QPoint banner() {
+  // The weather picker's first line of text, where it stays two readings of
+  // the item map in a row; empty when none.
+  QRect bannerLine() {
     QRect previous;
     QRect line;
     waitFor([&] {
@@ -89,6 +97,11 @@ class MeteogramProgramTest : public ::testing::Test {
       line = find(QStringLiteral("pickerLine0"));
       return !line.isEmpty() && line == previous;
     });
+    return line;
+  }
+  // The middle of the weather picker's banner (its first line); null when none.
+  QPoint banner() {
+    const QRect line = bannerLine();
     return line.isEmpty() ? QPoint() : line.center();
   }
 
@@ -192,6 +205,16 @@ class MeteogramProgramTest : public ::testing::Test {
     }, 60000);
     return current;
   }
+  // The window with the time and date under the meteogram's panel blanked:
+  // they tell the hour of the run, the one thing that changes between runs.
+  QImage withoutCaption(const QImage& window) {
+    const QRect controls = find(QStringLiteral("meteogramControls"));
+    const int buttons = 180;  // the play, back and forward buttons at the left
+    QImage blanked = window;
+    QPainter painter(&blanked);
+    painter.fillRect(controls.adjusted(buttons, 0, 0, 0), Qt::black);
+    return blanked;
+  }
   QImage screenshot(const QString& name) {
     parkPointer();
     const QString path = QStringLiteral(METEOGRAM_SCREENSHOT_DIR "/") + name;
@@ -208,12 +231,23 @@ class MeteogramProgramTest : public ::testing::Test {
 
 TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
   // The picker starts at 3 N 3 E; its banner is dragged out over the Atlantic.
-  const QPoint start = banner();
-  ASSERT_FALSE(start.isNull());
-  drag(start, start - QPoint(220, 155));
-  ASSERT_TRUE(waitFor([&] { return banner() != start; })) << "the picker stayed";
-  const QPoint drop = banner();
-  ASSERT_FALSE(drop.isNull());
+  const QRect startLine = bannerLine();
+  ASSERT_FALSE(startLine.isEmpty());
+  const QPoint start = startLine.center();
+  // The flag follows the pointer: it ends where the pointer is let go, on a
+  // busy machine that delivers few of the moves too. Its line's width follows
+  // the text; its corner stays with the flag.
+  const QPoint move(-220, -155);
+  drag(start, start + move);
+  const QPoint target = startLine.topLeft() + move;
+  QRect dropLine;
+  const bool dropped = waitFor([&] {
+    dropLine = bannerLine();
+    return (dropLine.topLeft() - target).manhattanLength() <= 2;
+  });
+  ASSERT_TRUE(dropped) << "the picker's banner is at " << dropLine.x() << "," << dropLine.y() << ", not at "
+                       << target.x() << "," << target.y();
+  const QPoint drop = dropLine.center();
   screenshot(QStringLiteral("meteogram-picked.png"));
   // A double click on the banner opens the meteogram as its chevron does.
   moveTo(drop);
@@ -235,7 +269,7 @@ TEST_F(MeteogramProgramTest, ThePickedPlaceShowsItsForecastAndTheDrawing) {
   ASSERT_TRUE(panelOpen(true));
   ASSERT_FALSE(find(QStringLiteral("valuesPanel")).isEmpty());
   const QImage panel = settledScreenshot(QStringLiteral("meteogram-window.png"));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("meteogram-window"), panel));
+  EXPECT_TRUE(MatchesReference(QStringLiteral("meteogram-window"), withoutCaption(panel)));
   const QColor row(0x06, 0x15, 0x2E);
   EXPECT_GT(count(panel, QRect(10, 80, 300, 500), row, 2), 20000);
   EXPECT_EQ(count(panel, QRect(900, 80, 400, 400), row, 2), 0);

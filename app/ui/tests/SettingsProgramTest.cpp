@@ -214,13 +214,13 @@ class SettingsProgramTest : public ::testing::Test {
     run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
     return QImage(path).convertToFormat(QImage::Format_RGB32);
   }
-  // Waits until two screenshots a second apart agree.
+  // Waits until two screenshots in a row agree: the window has drawn what it was asked to.
   bool settles(const QString& name) const {
     QImage last;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 60000) {
-      QThread::msleep(800);
+      QThread::msleep(100);
       const QImage now = screenshot(name);
       if (!now.isNull() && now == last) return true;
       last = now;

@@ -235,6 +235,7 @@ class DrivenProgram {
     timer.start();
     QString last = framesSoFar();
     while (timer.elapsed() < timeoutMs) {
+      // The rest measured: no frame in this while.
       QThread::msleep(2000);
       counts = framesSoFar();
       if (counts.isEmpty()) return false;
@@ -345,7 +346,7 @@ double settledShare(const QString& window, const QString& shot, const MapView& v
       share = fieldMatchShare(image, view, file, step, field, compared);
       if (share > 0.9) break;
     }
-    QThread::msleep(1000);
+    QThread::msleep(100);
   }
   return share;
 }
@@ -414,7 +415,7 @@ TEST_F(WeatherProgramTest, SteppingAndPressureOfATwoStepGrib2File) {
   do {
     isobars = screenshot(window, shot);
     if (darkerPixels(isobars, plain, view.rect) > 2000 && labelPixels(isobars, view.rect) > 500) break;
-    QThread::msleep(1000);
+    QThread::msleep(100);
   } while (timer.elapsed() < 60000);
   EXPECT_GT(darkerPixels(isobars, plain, view.rect), 2000) << shot.toStdString();
   EXPECT_GT(labelPixels(isobars, view.rect), 500) << shot.toStdString();
@@ -451,6 +452,7 @@ TEST_F(WeatherProgramTest, AtRestTheWindowDrawsNothing) {
     QString counts;
     ASSERT_TRUE(program.restsWithin(60000, counts)) << state << ": still drawing after a minute (" << counts.toStdString()
                                                     << ")";
+    // Not a wait for the program: the window is watched while it stays idle.
     QThread::msleep(3000);
     EXPECT_EQ(program.framesSoFar(), counts) << state;
   };
@@ -578,7 +580,7 @@ TEST_F(WeatherProgramTest, TheWindOfARealGfsFileIsDrawnOverTheChart) {
   timer.start();
   // Frames come after the chart's tiles; look until the picture settles.
   while (timer.elapsed() < 60000) {
-    QThread::msleep(1000);
+    QThread::msleep(100);
     image = screenshot(window, shot);
     if (image.size() != kMap.size()) continue;
     share = fieldMatchShare(image, kWorldView, kSample, 0, kWindSpeed, compared);

@@ -63,6 +63,9 @@ MapQuickItem {
             id: dragArea
             anchors.fill: banner
             drag.target: picker
+            // The flag follows the pointer from the press on: it ends where the
+            // pointer is let go, however few moves a busy machine delivers.
+            drag.smoothed: false
             onDoubleClicked: picker.chevronClicked()
         }
         Column {

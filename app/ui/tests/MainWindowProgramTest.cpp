@@ -192,22 +192,25 @@ class MainWindowProgramTest : public ::testing::Test {
   // The frames the window has shown so far (the test build's answer
   // "weather swaps <window frames> frames <weather frames>"), -1 without one.
   int windowFrames() {
-    const int mark = output.size();
-    command("swaps");
     static const QRegularExpression answer(QStringLiteral("weather swaps (\\d+) frames"));
+    const QRegularExpressionMatch match = ask("swaps", answer);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
+  // The test build's answer to a command; no match when none came.
+  QRegularExpressionMatch ask(const QByteArray& words, const QRegularExpression& answer) {
+    const int mark = output.size();
+    command(words);
     QRegularExpressionMatch match;
     waitUntil([&] { return (match = answer.match(output, mark)).hasMatch(); }, 30000);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return match;
   }
 
   // The step on screen once the map has no other step on its way, -1 while
   // it has (the test build's answer "weather steps asked <a> shown <s>").
   int restingStep() {
-    const int mark = output.size();
-    command("steps");
     static const QRegularExpression answer(QStringLiteral("weather steps asked (-?\\d+) shown (-?\\d+)"));
-    QRegularExpressionMatch match;
-    waitUntil([&] { return (match = answer.match(output, mark)).hasMatch(); }, 30000);
+    const QRegularExpressionMatch match = ask("steps", answer);
     if (!match.hasMatch() || match.captured(1) != match.captured(2)) return -1;
     return match.captured(2).toInt();
   }
@@ -815,8 +818,9 @@ TEST_F(MainWindowProgramTest, EveryWayOfSteppingShowsTheCaptionsWithTheirPicture
     const int mark = output.size();
     act();
     const QList<int> seen = follow(path, target, mark);
-    if (!drawn)
+    if (!drawn) {
       EXPECT_EQ(seen.value(0), from) << path.toStdString() << ": no screenshot while the picture was on its way";
+    }
   };
 
   const int first = reportedStep();

@@ -130,6 +130,12 @@ function(zarvo_add_test_command)
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
 endfunction()
 
+# The program window tests run each on an X screen of its own, whose display
+# number the server picks itself: any number of them, and of test runs, may
+# start at once on one machine.
+set(ZARVO_WITH_X_SCREEN bash ${PROJECT_SOURCE_DIR}/scripts/with-x-screen.sh)
+set(ZARVO_OWN_X_SCREEN ${ZARVO_WITH_X_SCREEN} -screen 0 1920x1080x24 -noreset --)
+
 # zarvo_start_early(test...): tests that run for a minute or more start first in
 # a parallel run (ctest runs the costliest first), so that none of them is left
 # to run alone at the end.

@@ -18,5 +18,5 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 0
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
+bash scripts/with-x-screen.sh -screen 0 1920x1080x24 -noreset -- \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L "$label" --no-tests=ignore

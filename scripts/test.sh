@@ -16,7 +16,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 # -noreset: an X server resets when its last client leaves, and refuses the
 # connections that come meanwhile: a program a test starts just after another
 # ended could not open the display (the program tests start many).
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
+bash scripts/with-x-screen.sh -screen 0 1920x1080x24 -noreset -- \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
 # The suites that read outside text once more under a comma-decimal locale,
 # which their programs take from the environment as the desktop program does.

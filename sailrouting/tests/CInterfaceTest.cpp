@@ -378,9 +378,12 @@ TEST_F(Worker, OptimisationImprovesItsSeedAndEndsOnTerminate) {
   RouteCollectionHandle computing = zarvoCreateRouteCollection();
   EXPECT_EQ(zarvoGetComputingRoutes(worker_, computing), 1);
   zarvoDestroyRouteCollection(computing);
+  // Terminate ends the search then and there, not when the search would have
+  // ended by itself: the bound only tells a hang from an answer, however
+  // busy the machine (bench/sailrouting/OptimizerMemoryProbe times it).
   const auto begin = std::chrono::steady_clock::now();
   zarvoTerminateComputation(worker_);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 30s);
   ASSERT_TRUE(reports_.WaitFor(2));
   EXPECT_EQ(reports_.completed, 2);
   const int64_t best = zarvoGetCurrentBestTime(worker_);

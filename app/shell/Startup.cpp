@@ -49,8 +49,17 @@ bool isInterruptedDownload(const QString& fileName) {
 // slide show grew by hundreds of megabytes that way and never gave them back.
 // With the threshold fixed, each of those blocks is returned when freed.
 constexpr int kLargestHeapBlock = 1 << 20;
+// A fixed mapping threshold also fixes the trim threshold, at 128 KiB: the
+// software renderer's threads then gave back and faulted in again the few
+// hundred kilobytes they allocate and free for every window frame, each
+// return a system call that stops every core the program runs on. Twice the
+// largest heap block is what glibc itself would trim at.
+constexpr int kHeapTopKept = 2 * kLargestHeapBlock;
 
-void returnLargeBlocksWhenFreed() { mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock); }
+void returnLargeBlocksWhenFreed() {
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
+}
 
 // The program's own Qt plug-ins (the chart tiles): beside the program in the
 // build tree, under lib/skelvane/plugins when installed.

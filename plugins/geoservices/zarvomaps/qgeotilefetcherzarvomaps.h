@@ -9,7 +9,9 @@
 #include <QtLocation/private/qgeotilefetcher_p.h>
 
 // Serves the tiles of the local tile store; every reply has finished when it
-// is handed out.
+// is handed out. Tiles are served in turns of a few milliseconds each rather
+// than one per turn of the event loop: the tiles of a view then reach the
+// screen in a few window frames, not in one frame each.
 class QGeoTileFetcherZarvomaps : public QGeoTileFetcher {
   Q_OBJECT
 
@@ -17,8 +19,14 @@ class QGeoTileFetcherZarvomaps : public QGeoTileFetcher {
   QGeoTileFetcherZarvomaps(const QVariantMap& parameters, QGeoTiledMappingManagerEngine* engine,
                            const QSize& tileSize);
 
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
  private:
   QGeoTiledMapReply* getTileImage(const QGeoTileSpec& spec) override;
+
+  // Replies made so far: a turn ends when the queue gave no tile.
+  quint64 repliesMade_ = 0;
 
   QPointer<QGeoTiledMappingManagerEngine> engine_;
   QSize tileSize_;

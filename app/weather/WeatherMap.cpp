@@ -194,25 +194,31 @@ void WeatherMap::onUnitValueChanged(int /*type*/, int /*unit*/) { Q_EMIT weather
 
 void WeatherMap::onCacheUpdated() {
   const QString shown = shownPath_;
-  selectWeatherFile(entity_);
+  // The forecast shown, opened again because another file came or this one
+  // was read again, stays at the step the sailor is at.
+  const int step = weatherFile_ ? requestedFrame() : 0;
+  selectWeatherFile(entity_, shown, step);
   // Another forecast of the entity (a file opened, a download) is newly
   // shown, as if the entity had been chosen: it plays from its first step.
   if (weatherFile_ && shownPath_ != shown) playFromCurrentStep();
 }
 
-void WeatherMap::selectWeatherFile(int entity) {
+void WeatherMap::selectWeatherFile(int entity, const QString& keptPath, int keptStep) {
   entity_ = entity;
   if (entity == 0) {
     closeWeatherFile();
     if (surface_) surface_->setMeteoEntity(0);
   } else if (cache_ && settings_) {
     const int resolution = settings_->resolution();
-    if (cache_->hasData(entity, resolution)) openWeatherFile(cache_->filePath(entity, resolution));
+    if (cache_->hasData(entity, resolution)) {
+      const QString path = cache_->filePath(entity, resolution);
+      openWeatherFile(path, path == keptPath ? keptStep : 0);
+    }
   }
   Q_EMIT weatherChanged();
 }
 
-void WeatherMap::openWeatherFile(const QString& path) {
+void WeatherMap::openWeatherFile(const QString& path, int step) {
   // The file as the cache opened it: it is read once.
   std::shared_ptr<IWeatherFile> file = cache_ ? cache_->openedFile(path) : nullptr;
   if (!file) {
@@ -225,8 +231,8 @@ void WeatherMap::openWeatherFile(const QString& path) {
   }
   QVector<QDateTime> times;
   for (const CompoundTime& time : file->times()) times.append(localTime(time));
-  // The timeline starts at the first step: so does the first frame.
-  file->goTo(0);
+  // The timeline starts at the step asked for: so does the first frame.
+  file->goTo(step > 0 && step < file->count() ? step : 0);
   // The surface keeps showing the previous file until the new one is drawn.
   dropWeatherFile();
   weatherFile_ = file;

@@ -62,8 +62,9 @@ class WeatherMap : public QQuickItem {
   // The step of the picture on screen, -1 without one (tests).
   Q_INVOKABLE int currentFrame() const { return shownFile_ ? shownFile_->currentIndex() : -1; }
 
-  // Shows a file directly, as the cache would (also for tests).
-  void openWeatherFile(const QString& path);
+  // Shows a file directly, as the cache would (also for tests), at `step`
+  // (the first when the file has no such step).
+  void openWeatherFile(const QString& path, int step = 0);
   void closeWeatherFile();
 
  Q_SIGNALS:
@@ -98,7 +99,9 @@ class WeatherMap : public QQuickItem {
   void onCacheUpdated();
 
  private:
-  void selectWeatherFile(int entity);
+  // Shows the entity's file of the cache; `keptPath`, when it is that file
+  // again, opens at `keptStep`.
+  void selectWeatherFile(int entity, const QString& keptPath = QString(), int keptStep = 0);
   void playFromCurrentStep();
   bool hasSeveralSteps() const;
   void updateCaptions();

@@ -684,6 +684,40 @@ TEST(WeatherMapItem, ChoosingAnEntityStartsTheShowAtTheFirstStep) {
   for (int i = 0; i < shown.indexOf(1); ++i) EXPECT_EQ(shown[i], 0) << i;
 }
 
+// A file added for another entity leaves the forecast shown at the step the
+// sailor chose, not back at its first.
+TEST(WeatherMapItem, AnotherFileAddedKeepsTheStepShown) {
+  chooseEntity(0);
+  MapWindow view;
+  ASSERT_TRUE(view.waitForFrames(1, 5000) || view.map->framesDrawn() == 0);
+  WeatherCenter center;
+  center.importWeatherFile(QStringLiteral(WEATHER_FIXTURES "/constant.grb2"));
+  center.activateWeather(1);
+  view.map->stop();
+  QSignalSpy rendered(view.map, &WeatherMap::frameRendered);
+  view.map->jumpToFrame(1);
+  const auto waitForStep = [&](int step) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+      for (const QList<QVariant>& signal : rendered)
+        if (signal.at(0).toInt() == step) return true;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitForStep(1));
+
+  rendered.clear();
+  const int frames = view.map->framesDrawn();
+  center.importWeatherFile(QStringLiteral(WEATHER_EXAMPLES "/regular_latlon_surface.grib2"));
+  // The map hears of the new file through the event loop and may draw the
+  // step again.
+  view.waitForFrames(frames + 1, 5000);
+  EXPECT_EQ(view.map->requestedFrame(), 1);
+  for (const QList<QVariant>& signal : rendered) EXPECT_EQ(signal.at(0).toInt(), 1);
+}
+
 TEST(WeatherMapItem, AFileThatDoesNotOpenIsNeverAnnounced) {
   MapWindow view;
   QSignalSpy opened(view.map, &WeatherMap::fileOpened);

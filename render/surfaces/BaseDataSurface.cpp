@@ -29,12 +29,21 @@ void SetEntry(IShader& program, int32_t index, float value, const ColorScaleEntr
 }  // namespace
 
 BaseDataSurface::BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow,
-                                 std::shared_ptr<IStyle> style)
-    : GeoSurface(width, height, multisampled), slideShow_(slideShow), style_(std::move(style)) {}
+                                 std::shared_ptr<IStyle> style, ViewBand band)
+    : GeoSurface(width, band.count > 0 ? band.count : height, multisampled),
+      slideShow_(slideShow),
+      style_(std::move(style)),
+      viewHeight_(height),
+      band_(band.count > 0 ? band : ViewBand{0, height}) {}
+
+void BaseDataSurface::BindViewport() {
+  glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
+  glViewport(0, -band_.first, GetWidth(), viewHeight_);
+}
 
 BaseDataSurface::Region BaseDataSurface::ComputedRegion() const {
   const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
+  const int32_t height = viewHeight_;
   if (!slideShow_) return {0, width, 0, height};
   return {width / 4, 3 * width / 4, height / 4, 3 * height / 4};
 }

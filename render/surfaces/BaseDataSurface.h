@@ -18,7 +18,18 @@ class BaseDataSurface : public GeoSurface {
   // The Compound program holds 50 colour-map entries, two of them sentinels.
   static constexpr int32_t kMaxStops = 48;
 
-  BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow, std::shared_ptr<IStyle> style);
+  // The rows of a view of width x height pixels that a surface holds: `count`
+  // framebuffer rows from row `first` (rows counted from the bottom, as
+  // OpenGL does); a count of 0 is the whole view. A band keeps the memory
+  // of a large view's multisample surface small: the view is drawn band by
+  // band, each into a surface of the band's size.
+  struct ViewBand {
+    int32_t first;
+    int32_t count;
+  };
+
+  BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow, std::shared_ptr<IStyle> style,
+                  ViewBand band = ViewBand{0, 0});
 
   // Draws the buffer into the bound framebuffer. Nothing is drawn without a
   // style whose scale has stops.
@@ -31,9 +42,18 @@ class BaseDataSurface : public GeoSurface {
     int32_t xStart, xEnd, yStart, yEnd;
   };
   Region ComputedRegion() const;
+  // The height of the whole view; GetHeight is the band's.
+  int32_t ViewHeight() const { return viewHeight_; }
+  // Binds this surface's framebuffer with a viewport over the whole view, so
+  // that drawing in view coordinates lands in the band.
+  void BindViewport();
+  // The view's pixel row (from the top) of the band's top row.
+  int32_t BandTopRow() const { return viewHeight_ - band_.first - GetHeight(); }
 
   bool slideShow_;
   std::shared_ptr<IStyle> style_;
+  int32_t viewHeight_;
+  ViewBand band_;
 
  private:
   // False when the style gives no colours.

@@ -21,7 +21,7 @@ class DataSurface : public BaseDataSurface {
   DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<parse::IGribMessage> message,
               std::shared_ptr<parse::IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
               int32_t height, int32_t radius, double centerLatitude, double centerLongitude, bool multisampled,
-              bool slideShow);
+              bool slideShow, ViewBand band = ViewBand{0, 0});
   ~DataSurface() override;
 
   void render() override;

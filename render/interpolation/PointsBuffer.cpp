@@ -22,7 +22,12 @@ constexpr double kHighestMoisture = 192.0;
 
 PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes,
                            int32_t topRow)
-    : points_(new float[static_cast<size_t>(width) * height * 2]()),
+    : PointsBuffer(nullptr, width, height, meteoType, meteoId, magnitudes, topRow) {}
+
+PointsBuffer::PointsBuffer(float* storage, uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId,
+                           bool magnitudes, int32_t topRow)
+    : owned_(storage != nullptr ? nullptr : new float[static_cast<size_t>(width) * height * 2]()),
+      points_(storage != nullptr ? storage : owned_.get()),
       width_(width),
       height_(height),
       topRow_(topRow),

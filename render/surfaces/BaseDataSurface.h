@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "render/surfaces/GeoSurface.h"
-#include "render/interfaces/IPointsBuffer.h"
+#include "render/surfaces/PointValuesTexture.h"
 #include "render/interfaces/IShader.h"
 #include "render/interfaces/IStyle.h"
 
 namespace zarvo::render {
 
 // A surface that draws a field as colours: a per-pixel buffer of values and
-// opacities goes to the graphics processor as a float texture, and the
-// Compound program looks every opaque value up in the style's colour scale.
+// opacities, written in place into a float buffer texture, and the Compound
+// program looks every opaque value up in the style's colour scale.
 class BaseDataSurface : public GeoSurface {
  public:
   // The Compound program holds 50 colour-map entries, two of them sentinels.
@@ -31,9 +31,9 @@ class BaseDataSurface : public GeoSurface {
   BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow, std::shared_ptr<IStyle> style,
                   ViewBand band = ViewBand{0, 0});
 
-  // Draws the buffer into the bound framebuffer. Nothing is drawn without a
-  // style whose scale has stops.
-  void RenderPointValues(const IPointsBuffer& buffer);
+  // Draws the values into the bound framebuffer. Nothing is drawn without a
+  // style whose scale has stops, nor from values of another size.
+  void RenderPointValues(PointValuesTexture& values);
 
  protected:
   // The pixels computed and drawn: the whole surface, or its centre half

@@ -98,9 +98,10 @@ bool DataSurface::RenderColorField() {
   PrintTrace("DataSurface::render draw begin %d \n", Now());
   const uint64_t meteoId = message_->MeteoId();
   const int32_t top = BandTopRow();
-  auto buffer = std::make_shared<PointsBuffer>(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()),
-                                               PointsBuffer::MeteoTypeOf(meteoId), meteoId, secondMessage_ != nullptr,
-                                               top);
+  PointValuesTexture values(GetWidth(), GetHeight());
+  auto buffer = std::make_shared<PointsBuffer>(values.Data(), static_cast<uint32_t>(GetWidth()),
+                                               static_cast<uint32_t>(GetHeight()), PointsBuffer::MeteoTypeOf(meteoId),
+                                               meteoId, secondMessage_ != nullptr, top);
   if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
   VectorizedInterpolatedData data(converter_, GridOf(message_, secondMessage_));
   data.SetMask(mask_);
@@ -111,7 +112,7 @@ bool DataSurface::RenderColorField() {
                                 std::min(region.yEnd, top + GetHeight()));
   PrintTrace("DataSurface::render build end %d \n", Now());
   if (!built) return false;
-  RenderPointValues(*buffer);
+  RenderPointValues(values);
   return true;
 }
 

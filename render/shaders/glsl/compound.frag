@@ -4,7 +4,9 @@ in vec2 TexCoord;
 in vec3 PositionCoord;
 out vec4 FragColor;
 
-uniform sampler2D dataTexture;
+// Value and opacity of pixel (x, y) at texel y * dataWidth + x.
+uniform samplerBuffer dataTexture;
+uniform int dataWidth;
 uniform sampler2D textureBackground;
 
 struct OverrideColor {
@@ -71,7 +73,7 @@ void main()
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     if (!MatchesOverride(texelFetch(textureBackground, pixel, 0)))
         discard;
-    vec4 data = texelFetch(dataTexture, pixel, 0);
+    vec4 data = texelFetch(dataTexture, pixel.y * dataWidth + pixel.x);
     if (data.g < 0.5)
         discard;
     FragColor = ColorOfPointValue_linear(data.r);

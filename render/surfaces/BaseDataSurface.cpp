@@ -66,12 +66,13 @@ bool BaseDataSurface::SetColorMap(IShader& program) const {
   return true;
 }
 
-void BaseDataSurface::RenderPointValues(PointValuesTexture& values) {
+void BaseDataSurface::RenderPointValues(PointValuesTexture& values, int32_t firstRow) {
   LogDebugMessage("--->DataSurface::RenderPointValues");
   const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
-  // The values must cover this surface exactly: they are read by pixel.
-  if (width <= 0 || height <= 0 || values.Width() != width || values.Height() != height) {
+  const int32_t height = values.Height();
+  // The values are read by pixel: their rows must lie within this surface.
+  if (width <= 0 || height <= 0 || values.Width() != width || firstRow < 0 ||
+      int64_t{firstRow} + height > GetHeight()) {
     return;
   }
   const auto program = GetShader(ShaderId::Compound);
@@ -85,10 +86,16 @@ void BaseDataSurface::RenderPointValues(PointValuesTexture& values) {
   ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   program->setUniform1i("dataTexture", 1);
   program->setUniform1i("dataWidth", width);
+  program->setUniform1i("dataFirstRow", firstRow);
+  program->setUniform1i("dataRows", height);
   program->setUniform1i("OverrideColorsCount", 0);
   ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   if (bound && SetColorMap(*program)) {
+    // Only the rows of the values are shaded.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, firstRow, width, height);
     DrawQuad(false, slideShow_ ? 0.5f : 1.0f);
+    glDisable(GL_SCISSOR_TEST);
     ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   }
   glBindTexture(GL_TEXTURE_BUFFER, 0);

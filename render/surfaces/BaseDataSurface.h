@@ -31,9 +31,11 @@ class BaseDataSurface : public GeoSurface {
   BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow, std::shared_ptr<IStyle> style,
                   ViewBand band = ViewBand{0, 0});
 
-  // Draws the values into the bound framebuffer. Nothing is drawn without a
-  // style whose scale has stops, nor from values of another size.
-  void RenderPointValues(PointValuesTexture& values);
+  // Draws the values into the rows of the bound framebuffer from row
+  // `firstRow` (counted from the bottom) that they cover. Nothing is drawn
+  // without a style whose scale has stops, nor from values of another width
+  // or beyond the surface.
+  void RenderPointValues(PointValuesTexture& values, int32_t firstRow = 0);
 
  protected:
   // The pixels computed and drawn: the whole surface, or its centre half

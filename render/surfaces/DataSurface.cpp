@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "render/gl/PrintTrace.h"
@@ -97,23 +98,37 @@ void DataSurface::render() {
 bool DataSurface::RenderColorField() {
   PrintTrace("DataSurface::render draw begin %d \n", Now());
   const uint64_t meteoId = message_->MeteoId();
+  const int32_t width = GetWidth();
   const int32_t top = BandTopRow();
-  PointValuesTexture values(GetWidth(), GetHeight());
-  auto buffer = std::make_shared<PointsBuffer>(values.Data(), static_cast<uint32_t>(GetWidth()),
-                                               static_cast<uint32_t>(GetHeight()), PointsBuffer::MeteoTypeOf(meteoId),
-                                               meteoId, secondMessage_ != nullptr, top);
-  if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
   VectorizedInterpolatedData data(converter_, GridOf(message_, secondMessage_));
   data.SetMask(mask_);
-  data.SetPointsBuffer(buffer);
+  // The values of a band of rows at a time: a large view holds a few
+  // megabytes of them rather than 8 bytes a pixel of its whole.
+  std::unique_ptr<PointValuesTexture> values;
+  const auto beginBand = [&](int32_t first, int32_t last) {
+    data.SetPointsBuffer(nullptr);
+    values = std::make_unique<PointValuesTexture>(width, last - first);
+    auto buffer = std::make_shared<PointsBuffer>(values->Data(), static_cast<uint32_t>(width),
+                                                 static_cast<uint32_t>(last - first),
+                                                 PointsBuffer::MeteoTypeOf(meteoId), meteoId,
+                                                 secondMessage_ != nullptr, first);
+    if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
+    data.SetPointsBuffer(buffer);
+  };
+  const auto endBand = [&](int32_t, int32_t last) { RenderPointValues(*values, GetHeight() - (last - top)); };
   PrintTrace("DataSurface::render build start %d \n", Now());
   const Region region = ComputedRegion();
-  const bool built = data.Build(region.xStart, region.xEnd, std::max(region.yStart, top),
-                                std::min(region.yEnd, top + GetHeight()));
+  const bool built = data.BuildInBands(region.xStart, region.xEnd, std::max(region.yStart, top),
+                                       std::min(region.yEnd, top + GetHeight()), ValueBandRows(width), beginBand,
+                                       endBand);
   PrintTrace("DataSurface::render build end %d \n", Now());
-  if (!built) return false;
-  RenderPointValues(values);
-  return true;
+  data.SetPointsBuffer(nullptr);
+  return built;
+}
+
+int32_t DataSurface::ValueBandRows(int32_t width) {
+  const int64_t rows = kValueBandBytes / (std::max<int64_t>(width, 1) * 2 * int64_t{sizeof(float)});
+  return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t DataSurface::GlyphStride() {

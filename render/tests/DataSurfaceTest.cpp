@@ -230,6 +230,38 @@ TEST_F(DataSurfaceTest, ColoursDrawnInBandsEqualTheViewDrawnWhole) {
   }
 }
 
+// A large view's colour-field values are computed and drawn a band of rows at
+// a time, with the picture of views drawn in parts small enough for one band.
+TEST_F(DataSurfaceTest, LargeColourFieldsDrawnBandByBandEqualTheViewInSmallParts) {
+  constexpr int32_t kLargeWidth = 2000;
+  constexpr int32_t kLargeHeight = 1200;
+  constexpr int32_t kLargeRadius = 1000;
+  constexpr int32_t kPartRows = 300;
+  ASSERT_LT(DataSurface::ValueBandRows(kLargeWidth), kLargeHeight / 2);
+  ASSERT_GE(DataSurface::ValueBandRows(kLargeWidth), kPartRows);
+  auto field = Grid(kPressure, [](int32_t row, int32_t column) { return 99000.0f + float(row * 37 + column * 11); });
+  const auto style = StyleWith(1, {99000.0f / 100.0f, 99700.0f / 100.0f, 100400.0f / 100.0f});
+  for (const bool slideShow : {false, true}) {
+    auto whole = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
+    auto parts = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
+    auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
+                                               kLargeRadius, 0.0, 0.0, false, slideShow);
+    drawn->render();
+    ASSERT_TRUE(drawn->Drawn());
+    whole->CopyFrom(drawn, 0, 0, kLargeWidth, kLargeHeight, false, false);
+    for (int32_t first = 0; first < kLargeHeight; first += kPartRows) {
+      auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
+                                                kLargeRadius, 0.0, 0.0, false, slideShow,
+                                                DataSurface::ViewBand{first, kPartRows});
+      part->render();
+      parts->CopyFrom(part, 0, first, kLargeWidth, kPartRows, false, false);
+    }
+    const Picture expected = Read(*parts);
+    ASSERT_GT(CountDrawn(expected), kLargeWidth * kLargeHeight / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(expected.bytes == Read(*whole).bytes) << "slide show " << slideShow;
+  }
+}
+
 // A view whose multisample surface would be large draws its glyphs in bands
 // with the picture of one drawing, but for the antialiasing of a few edge
 // pixels (glyph corners fall on other sample positions by a rounding).

@@ -50,6 +50,7 @@ TEST_F(ShaderTest, UniformsTheEngineSetsExist) {
       {ShaderId::Trivial, "color"},          {ShaderId::Arrow, "transform"},      {ShaderId::Arrow, "glX"},
       {ShaderId::Arrow, "glY"},              {ShaderId::Copy, "copyTexture"},     {ShaderId::CopyMultisample, "copyTextureMS"},
       {ShaderId::Compound, "dataTexture"},   {ShaderId::Compound, "dataWidth"},
+      {ShaderId::Compound, "dataFirstRow"},  {ShaderId::Compound, "dataRows"},
       {ShaderId::Compound, "textureBackground"},
       {ShaderId::Compound, "OverrideColorsCount"}, {ShaderId::Compound, "overrideColorMap[0].r"},
       {ShaderId::Compound, "ColorMapSize"},  {ShaderId::Compound, "colorMap[49].a"},
@@ -137,12 +138,14 @@ TEST_F(ShaderTest, CompoundLooksUpStepsAndDiscards) {
 
   auto shader = GetShader(ShaderId::Compound);
   shader->use();
-  ASSERT_TRUE(values.Bind(GL_TEXTURE0));
-  shader->setUniform1i("dataTexture", 0);
+  ASSERT_TRUE(values.Bind(GL_TEXTURE1));
+  shader->setUniform1i("dataTexture", 1);
   shader->setUniform1i("dataWidth", count);
-  glActiveTexture(GL_TEXTURE1);
+  shader->setUniform1i("dataFirstRow", 0);
+  shader->setUniform1i("dataRows", 1);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-  shader->setUniform1i("textureBackground", 1);
+  shader->setUniform1i("textureBackground", 0);
   shader->setUniform1i("OverrideColorsCount", 1);
   shader->setUniform1i("overrideColorMap[0].r", 100);
   shader->setUniform1i("overrideColorMap[0].g", 150);

@@ -211,8 +211,14 @@ BaseInterpolatedData::RowContext BaseInterpolatedData::MakeRowContext(const Grid
 }
 
 bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) {
+  return BuildInBands(xStart, xEnd, yStart, yEnd, std::max(yEnd - yStart, 1), nullptr, nullptr);
+}
+
+bool BaseInterpolatedData::BuildInBands(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd, int32_t bandRows,
+                                        const BandTask& beginBand, const BandTask& endBand) {
   LogDebugMessage("--->BaseInterpolatedData::Build");
-  if (!converter_ || !pointsBuffer_) return false;
+  if (!converter_ || bandRows <= 0) return false;
+  if (!pointsBuffer_ && !beginBand) return false;
   if (!IsDrawableGrid(grid_)) {
     LogDebugMessage("<---BaseInterpolatedData::Build: the grid cannot be drawn");
     return false;
@@ -254,11 +260,18 @@ bool BaseInterpolatedData::Build(int32_t xStart, int32_t xEnd, int32_t yStart, i
     context.xEnd = xEnd;
     context.yStart = yStart;
     context.yEnd = yEnd;
-    context.pointsBuffer = pointsBuffer_;
-    built = MakeParallelComputation(yStart, yEnd, [this, context](int32_t first, int32_t last) {
-      const RowContext own = context;
-      CalcMapRows(own, first, last);
-    });
+    for (int64_t band = yStart; built && band < yEnd; band += bandRows) {
+      const auto first = static_cast<int32_t>(band);
+      const auto last = static_cast<int32_t>(std::min<int64_t>(yEnd, band + bandRows));
+      if (beginBand) beginBand(first, last);
+      if (!pointsBuffer_) return false;
+      context.pointsBuffer = pointsBuffer_;
+      built = MakeParallelComputation(first, last, [this, context](int32_t from, int32_t to) {
+        const RowContext own = context;
+        CalcMapRows(own, from, to);
+      });
+      if (built && endBand) endBand(first, last);
+    }
   }
   LogDebugMessage("<---BaseInterpolatedData::Build");
   return built;

@@ -45,6 +45,13 @@ class BaseInterpolatedData : public IInterpolatedData {
   void SetMask(std::shared_ptr<core::IBinaryResource> mask) override { mask_ = std::move(mask); }
   void SetPointsBuffer(std::shared_ptr<IPointsBuffer> buffer) override { pointsBuffer_ = std::move(buffer); }
   bool Build(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd) override;
+  // The same pixels computed in bands of at most `bandRows` rows, with one
+  // table for them all: before each band, `beginBand(first, last)` sets the
+  // points buffer its rows go into; after it, `endBand(first, last)` takes
+  // them. False when a band could not be computed.
+  using BandTask = std::function<void(int32_t first, int32_t last)>;
+  bool BuildInBands(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd, int32_t bandRows,
+                    const BandTask& beginBand, const BandTask& endBand);
 
   void CalcMapRows(const RowContext& context, int32_t first, int32_t last);
   // Runs the task over [first, last) on the hardware threads, in blocks of

@@ -20,20 +20,33 @@ constexpr double kLowestMoisture = static_cast<double>(0.1f);
 constexpr double kHighestMoisture = 192.0;
 }  // namespace
 
-PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes)
-    : points_(new float[static_cast<size_t>(width) * height * 2]()),
+PointsBuffer::PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes,
+                           int32_t topRow)
+    : PointsBuffer(nullptr, width, height, meteoType, meteoId, magnitudes, topRow) {}
+
+PointsBuffer::PointsBuffer(float* storage, uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId,
+                           bool magnitudes, int32_t topRow)
+    : owned_(storage != nullptr ? nullptr : new float[static_cast<size_t>(width) * height * 2]()),
+      points_(storage != nullptr ? storage : owned_.get()),
       width_(width),
       height_(height),
+      topRow_(topRow),
       meteoId_(meteoId),
       meteoType_(meteoType),
       magnitudes_(magnitudes) {}
 
 size_t PointsBuffer::Index(int32_t x, int32_t y) const {
-  return (static_cast<size_t>(x) + static_cast<size_t>(height_ - static_cast<uint32_t>(y) - 1) * width_) * 2;
+  const auto row = static_cast<uint32_t>(int64_t{y} - topRow_);
+  return (static_cast<size_t>(x) + static_cast<size_t>(height_ - row - 1) * width_) * 2;
+}
+
+bool PointsBuffer::Holds(int32_t x, int32_t y) const {
+  const int64_t row = int64_t{y} - topRow_;
+  return x >= 0 && row >= 0 && static_cast<uint32_t>(x) < width_ && row < int64_t{height_};
 }
 
 void PointsBuffer::ResetPoint(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  if (!Holds(x, y)) return;
   const size_t i = Index(x, y);
   points_[i] = 0.0f;
   points_[i + 1] = 0.0f;
@@ -49,7 +62,7 @@ bool PointsBuffer::IsTransparent(double value) const {
 }
 
 void PointsBuffer::SetPoint(int32_t x, int32_t y, double value) {
-  if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_) return;
+  if (!Holds(x, y)) return;
   value = std::clamp(value, lowest_, highest_);
   const size_t i = Index(x, y);
   points_[i] = static_cast<float>(value);

@@ -17,8 +17,15 @@ class PointsBuffer final : public IPointsBuffer {
   static constexpr uint64_t kNoMeteoId = ~uint64_t{0};
   static constexpr int32_t kNoMeteoType = 0xFFFF;
 
-  // magnitudes: the values are speeds of a vector field.
-  PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes = false);
+  // magnitudes: the values are speeds of a vector field. The buffer holds
+  // `height` rows of the view from its pixel row `topRow`; points are set and
+  // read in view coordinates, and points of other rows are ignored.
+  PointsBuffer(uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId, bool magnitudes = false,
+               int32_t topRow = 0);
+  // The same over `storage` of width x height x 2 floats, zero-filled by its
+  // owner and outliving the buffer.
+  PointsBuffer(float* storage, uint32_t width, uint32_t height, int32_t meteoType, uint64_t meteoId,
+               bool magnitudes = false, int32_t topRow = 0);
 
   // Values beyond what the quantity can be (an interpolation's overshoot)
   // are held at the bound.
@@ -30,7 +37,7 @@ class PointsBuffer final : public IPointsBuffer {
   void ResetPoint(int32_t x, int32_t y) override;
   void SetPoint(int32_t x, int32_t y, double value) override;
   uint32_t GetCount() const override { return width_ * height_; }
-  const float* GetData() const override { return points_.get(); }
+  const float* GetData() const override { return points_; }
 
   // The stored value and opacity of a pixel.
   float ValueAt(int32_t x, int32_t y) const { return points_[Index(x, y)]; }
@@ -43,11 +50,14 @@ class PointsBuffer final : public IPointsBuffer {
 
  private:
   size_t Index(int32_t x, int32_t y) const;
+  bool Holds(int32_t x, int32_t y) const;
   bool IsTransparent(double value) const;
 
-  std::unique_ptr<float[]> points_;
+  std::unique_ptr<float[]> owned_;
+  float* points_;
   uint32_t width_;
   uint32_t height_;
+  int32_t topRow_;
   uint64_t meteoId_;
   int32_t meteoType_;
   bool magnitudes_;

@@ -29,12 +29,21 @@ void SetEntry(IShader& program, int32_t index, float value, const ColorScaleEntr
 }  // namespace
 
 BaseDataSurface::BaseDataSurface(int32_t width, int32_t height, bool multisampled, bool slideShow,
-                                 std::shared_ptr<IStyle> style)
-    : GeoSurface(width, height, multisampled), slideShow_(slideShow), style_(std::move(style)) {}
+                                 std::shared_ptr<IStyle> style, ViewBand band)
+    : GeoSurface(width, band.count > 0 ? band.count : height, multisampled),
+      slideShow_(slideShow),
+      style_(std::move(style)),
+      viewHeight_(height),
+      band_(band.count > 0 ? band : ViewBand{0, height}) {}
+
+void BaseDataSurface::BindViewport() {
+  glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
+  glViewport(0, -band_.first, GetWidth(), viewHeight_);
+}
 
 BaseDataSurface::Region BaseDataSurface::ComputedRegion() const {
   const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
+  const int32_t height = viewHeight_;
   if (!slideShow_) return {0, width, 0, height};
   return {width / 4, 3 * width / 4, height / 4, 3 * height / 4};
 }
@@ -57,45 +66,40 @@ bool BaseDataSurface::SetColorMap(IShader& program) const {
   return true;
 }
 
-void BaseDataSurface::RenderPointValues(const IPointsBuffer& buffer) {
+void BaseDataSurface::RenderPointValues(PointValuesTexture& values, int32_t firstRow) {
   LogDebugMessage("--->DataSurface::RenderPointValues");
   const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
-  // The buffer must cover this surface exactly: the texture is read from it.
-  if (width <= 0 || height <= 0 ||
-      static_cast<uint64_t>(buffer.GetCount()) != static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) {
+  const int32_t height = values.Height();
+  // The values are read by pixel: their rows must lie within this surface.
+  if (width <= 0 || height <= 0 || values.Width() != width || firstRow < 0 ||
+      int64_t{firstRow} + height > GetHeight()) {
     return;
   }
   const auto program = GetShader(ShaderId::Compound);
   if (!program) return;
   program->use();
-  const float* points = buffer.GetData();
-
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  ZARVO_CHECK_GL(kBaseDataSurfaceSource);
+  const float* points = values.Data();
   const size_t centre = (static_cast<size_t>(width / 2) + static_cast<size_t>(height - height / 2 - 1) * width) * 2;
   LogDebugMessage("--->DataSurface::RenderPointValues center point value: '%f' opaque: '%f'",
                   static_cast<double>(points[centre]), static_cast<double>(points[centre + 1]));
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, width, height, 0, GL_RG, GL_FLOAT, points);
+  const bool bound = values.Bind(GL_TEXTURE1);
   ZARVO_CHECK_GL(kBaseDataSurfaceSource);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, texture);
   program->setUniform1i("dataTexture", 1);
+  program->setUniform1i("dataWidth", width);
+  program->setUniform1i("dataFirstRow", firstRow);
+  program->setUniform1i("dataRows", height);
   program->setUniform1i("OverrideColorsCount", 0);
   ZARVO_CHECK_GL(kBaseDataSurfaceSource);
-  if (SetColorMap(*program)) {
+  if (bound && SetColorMap(*program)) {
+    // Only the rows of the values are shaded.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, firstRow, width, height);
     DrawQuad(false, slideShow_ ? 0.5f : 1.0f);
+    glDisable(GL_SCISSOR_TEST);
     ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
-  glDeleteTextures(1, &texture);
   ZARVO_CHECK_GL(kBaseDataSurfaceSource);
   LogDebugMessage("<---DataSurface::RenderPointValues");
 }

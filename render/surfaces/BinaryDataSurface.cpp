@@ -22,8 +22,9 @@ void BinaryDataSurface::render() {
   if (!converter_ || !resource_ || GetWidth() <= 0 || GetHeight() <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
   glViewport(0, 0, GetWidth(), GetHeight());
-  PointsBuffer buffer(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()), PointsBuffer::kNoMeteoType,
-                      PointsBuffer::kNoMeteoId);
+  PointValuesTexture values(GetWidth(), GetHeight());
+  PointsBuffer buffer(values.Data(), static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()),
+                      PointsBuffer::kNoMeteoType, PointsBuffer::kNoMeteoId);
   const Region region = ComputedRegion();
   for (int32_t y = region.yStart; y < region.yEnd; ++y) {
     for (int32_t x = region.xStart; x < region.xEnd; ++x) {
@@ -33,7 +34,7 @@ void BinaryDataSurface::render() {
       }
     }
   }
-  RenderPointValues(buffer);
+  RenderPointValues(values);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

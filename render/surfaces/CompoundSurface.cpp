@@ -178,6 +178,12 @@ PolylineRenderer& CompoundSurface::Polylines() {
   return *polylineRenderer_;
 }
 
+int32_t CompoundSurface::BandRows(int32_t width, int32_t height, bool multisampled) {
+  if (!multisampled || width <= 0) return height;
+  const int64_t rows = kMultisampleBandBytes / (int64_t{width} * kMultisampleBytesPerPixel);
+  return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
+}
+
 bool CompoundSurface::RenderGribMessage(const std::shared_ptr<parse::IGribMessage>& message1,
                                         const std::shared_ptr<parse::IGribMessage>& message2) {
   LogDebugMessage("--->RenderGribMessage");
@@ -185,23 +191,40 @@ bool CompoundSurface::RenderGribMessage(const std::shared_ptr<parse::IGribMessag
     if (!style_) {
       return false;
     }
-    auto field = std::make_shared<DataSurface>(dataMask_, message1, message2, style_, width_, height_, radius_,
-                                               centerLatitude_, centerLongitude_,
-                                               style_->viewStyle() != view_style::kColorField, slideShow_ != 0);
-    field->render();
-    // A field that could not be drawn (no view, unusable grid) leaves the target as it was.
-    if (!field->Drawn()) {
-      LogDebugMessage("<---RenderGribMessage nothing drawn");
-      return false;
-    }
-    LogDebugMessage("--->RenderGribMessage FlushOpenGL(1)");
-    FlushOpenGL();
-    LogDebugMessage("<---RenderGribMessage FlushOpenGL(1)");
-    LogDebugMessage("--->RenderGribMessage Blit");
-    {
-      std::lock_guard<std::recursive_mutex> lock(surfaceMutex_);
-      target_->CopyFrom(field, 0, 0, width_, height_, false, false);
-      LogDebugMessage("<---RenderGribMessage Blit");
+    const bool multisampled = style_->viewStyle() != view_style::kColorField;
+    const int32_t bandRows = BandRows(width_, height_, multisampled);
+    // Glyphs are drawn band by band, from the bottom row up, each band through
+    // a multisample surface of its own size with a few rows more on either
+    // side, so that no glyph is cut at the band's edge; the copy keeps the
+    // band's own rows.
+    for (int32_t first = 0; first < std::max(height_, 1); first += bandRows) {
+      const int32_t rows = std::min(bandRows, height_ - first);
+      const bool banded = rows < height_;
+      const int32_t low = banded ? std::max(0, first - kBandMargin) : first;
+      const int32_t high = banded ? std::min(height_, first + rows + kBandMargin) : first + rows;
+      auto field = std::make_shared<DataSurface>(dataMask_, message1, message2, style_, width_, height_, radius_,
+                                                 centerLatitude_, centerLongitude_, multisampled, slideShow_ != 0,
+                                                 DataSurface::ViewBand{low, high - low});
+      field->render();
+      // A field that could not be drawn (no view, unusable grid) leaves the target as it was.
+      if (!field->Drawn()) {
+        LogDebugMessage("<---RenderGribMessage nothing drawn");
+        return false;
+      }
+      LogDebugMessage("--->RenderGribMessage FlushOpenGL(1)");
+      FlushOpenGL();
+      LogDebugMessage("<---RenderGribMessage FlushOpenGL(1)");
+      LogDebugMessage("--->RenderGribMessage Blit");
+      {
+        std::lock_guard<std::recursive_mutex> lock(surfaceMutex_);
+        if (banded) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(0, first, width_, rows);
+        }
+        target_->CopyFrom(field, 0, low, width_, field->GetHeight(), false, false);
+        glDisable(GL_SCISSOR_TEST);
+        LogDebugMessage("<---RenderGribMessage Blit");
+      }
     }
     LogDebugMessage("--->RenderGribMessage FlushOpenGL(2)");
     FlushOpenGL();
@@ -209,6 +232,7 @@ bool CompoundSurface::RenderGribMessage(const std::shared_ptr<parse::IGribMessag
     LogDebugMessage("<---RenderGribMessage");
     return true;
   } catch (...) {
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return false;
   }

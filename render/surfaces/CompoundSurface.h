@@ -22,6 +22,12 @@ class CompoundSurface final : public ICompoundSurface {
   static constexpr int32_t kInitialFilter = 1;
   // Box width and row height of the legend DrawLegend makes.
   static constexpr int32_t kLegendBoxSize = 18;
+  // Glyphs are drawn through a multisample surface (four RGBA8 samples a
+  // pixel) of at most this size: a large view is drawn in bands of rows.
+  static constexpr int64_t kMultisampleBandBytes = int64_t{16} << 20;
+  static constexpr int64_t kMultisampleBytesPerPixel = 16;
+  // Rows drawn beyond a band on either side.
+  static constexpr int32_t kBandMargin = 4;
 
   // Proxy over the caller's framebuffer object and colour texture.
   CompoundSurface(uint32_t frameBuffer, uint32_t texture, int32_t width, int32_t height);
@@ -88,6 +94,9 @@ class CompoundSurface final : public ICompoundSurface {
 
   // Waits until the graphics processor has finished everything so far.
   static void FlushOpenGL();
+  // The rows of a band in which a field of the view is drawn: the whole
+  // height unless it is drawn multisampled (see kMultisampleBandBytes).
+  static int32_t BandRows(int32_t width, int32_t height, bool multisampled);
 
  private:
   PolylineRenderer& Polylines();

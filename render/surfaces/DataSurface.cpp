@@ -1,7 +1,9 @@
 #include "render/surfaces/DataSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "render/gl/PrintTrace.h"
@@ -34,8 +36,8 @@ const std::shared_ptr<BasePolyline>& BarbOf(std::map<int32_t, std::shared_ptr<Ba
 DataSurface::DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<parse::IGribMessage> message,
                          std::shared_ptr<parse::IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
                          int32_t height, int32_t radius, double centerLatitude, double centerLongitude,
-                         bool multisampled, bool slideShow)
-    : BaseDataSurface(width, height, multisampled, slideShow, std::move(style)),
+                         bool multisampled, bool slideShow, ViewBand band)
+    : BaseDataSurface(width, height, multisampled, slideShow, std::move(style), band),
       converter_(MercatorConvertCoordinate::ForView(width, height, radius, centerLatitude, centerLongitude)),
       message_(std::move(message)),
       secondMessage_(std::move(secondMessage)),
@@ -79,11 +81,10 @@ void DataSurface::render() {
   PrintTrace("DataSurface::render lock %d \n", Now());
   PrintTrace("DataSurface::render build %d \n", Now());
   drawn_ = false;
-  if (!message_ || !converter_ || GetWidth() <= 0 || GetHeight() <= 0) return;
+  if (!message_ || !converter_ || GetWidth() <= 0 || GetHeight() <= 0 || ViewHeight() <= 0) return;
   if (!IsDrawableGrid(GridOf(message_, secondMessage_))) return;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, GetFrameBuffer());
-  glViewport(0, 0, GetWidth(), GetHeight());
+  BindViewport();
   const int32_t viewStyle = style_ ? style_->viewStyle() : 0;
   if (viewStyle == view_style::kColorField) {
     drawn_ = RenderColorField();
@@ -97,25 +98,43 @@ void DataSurface::render() {
 bool DataSurface::RenderColorField() {
   PrintTrace("DataSurface::render draw begin %d \n", Now());
   const uint64_t meteoId = message_->MeteoId();
-  auto buffer = std::make_shared<PointsBuffer>(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()),
-                                               PointsBuffer::MeteoTypeOf(meteoId), meteoId, secondMessage_ != nullptr);
-  if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
+  const int32_t width = GetWidth();
+  const int32_t top = BandTopRow();
   VectorizedInterpolatedData data(converter_, GridOf(message_, secondMessage_));
   data.SetMask(mask_);
-  data.SetPointsBuffer(buffer);
+  // The values of a band of rows at a time: a large view holds a few
+  // megabytes of them rather than 8 bytes a pixel of its whole.
+  std::unique_ptr<PointValuesTexture> values;
+  const auto beginBand = [&](int32_t first, int32_t last) {
+    data.SetPointsBuffer(nullptr);
+    values = std::make_unique<PointValuesTexture>(width, last - first);
+    auto buffer = std::make_shared<PointsBuffer>(values->Data(), static_cast<uint32_t>(width),
+                                                 static_cast<uint32_t>(last - first),
+                                                 PointsBuffer::MeteoTypeOf(meteoId), meteoId,
+                                                 secondMessage_ != nullptr, first);
+    if (style_) buffer->SetValueBounds(style_->lowestValue(), style_->highestValue());
+    data.SetPointsBuffer(buffer);
+  };
+  const auto endBand = [&](int32_t, int32_t last) { RenderPointValues(*values, GetHeight() - (last - top)); };
   PrintTrace("DataSurface::render build start %d \n", Now());
   const Region region = ComputedRegion();
-  const bool built = data.Build(region.xStart, region.xEnd, region.yStart, region.yEnd);
+  const bool built = data.BuildInBands(region.xStart, region.xEnd, std::max(region.yStart, top),
+                                       std::min(region.yEnd, top + GetHeight()), ValueBandRows(width), beginBand,
+                                       endBand);
   PrintTrace("DataSurface::render build end %d \n", Now());
-  if (!built) return false;
-  RenderPointValues(*buffer);
-  return true;
+  data.SetPointsBuffer(nullptr);
+  return built;
+}
+
+int32_t DataSurface::ValueBandRows(int32_t width) {
+  const int64_t rows = kValueBandBytes / (std::max<int64_t>(width, 1) * 2 * int64_t{sizeof(float)});
+  return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t DataSurface::GlyphStride() {
   double top = 0.0, left = 0.0, bottom = 0.0, right = 0.0;
   converter_->Screen2Geo(0, 0, top, left);
-  converter_->Screen2Geo(GetWidth(), GetHeight(), bottom, right);
+  converter_->Screen2Geo(GetWidth(), ViewHeight(), bottom, right);
   if (left > centerLongitude_) left -= 360.0;
   if (right < centerLongitude_) right += 360.0;
   const float dlon = static_cast<float>(message_->Geometry().ColumnSpacing()) / 1000.0f;
@@ -146,7 +165,7 @@ void DataSurface::RenderGlyphs() {
   // Glyph edges blend towards their own colour, not towards black.
   glClearColor(symbol.red / 255.0f, symbol.green / 255.0f, symbol.blue / 255.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ArrowObjectRenderer renderer(GetWidth(), GetHeight());
+  ArrowObjectRenderer renderer(GetWidth(), ViewHeight());
   const Region computed = ComputedRegion();
 
   for (int64_t r = 0; r < nj; r += stride) {

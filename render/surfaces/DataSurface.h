@@ -17,11 +17,14 @@ class DataSurface : public BaseDataSurface {
  public:
   // Components below this are treated as calm.
   static constexpr float kCalm = 1.1920928955078125e-7f;
+  // A colour field's values are computed and drawn in bands of rows of at
+  // most this size.
+  static constexpr int64_t kValueBandBytes = int64_t{8} << 20;
 
   DataSurface(std::shared_ptr<core::IBinaryResource> mask, std::shared_ptr<parse::IGribMessage> message,
               std::shared_ptr<parse::IGribMessage> secondMessage, std::shared_ptr<IStyle> style, int32_t width,
               int32_t height, int32_t radius, double centerLatitude, double centerLongitude, bool multisampled,
-              bool slideShow);
+              bool slideShow, ViewBand band = ViewBand{0, 0});
   ~DataSurface() override;
 
   void render() override;
@@ -36,6 +39,8 @@ class DataSurface : public BaseDataSurface {
   static int32_t Knots(float metresPerSecond);
   // False when the result of the last render was not drawn (bad grid, bad view).
   bool Drawn() const { return drawn_; }
+  // The rows of a band of a colour field's values for a view `width` pixels wide.
+  static int32_t ValueBandRows(int32_t width);
 
  private:
   bool RenderColorField();

@@ -7,6 +7,7 @@
 #include "render/style/ColorScale.h"
 #include "render/style/Style.h"
 #include "render/surfaces/BinaryDataSurface.h"
+#include "render/surfaces/CompoundSurface.h"
 #include "render/surfaces/DataSurface.h"
 
 using namespace zarvo::parse;
@@ -199,6 +200,107 @@ TEST_F(DataSurfaceTest, BarbsFallAtTheGridStride) {
   int32_t x4 = 0, y4 = 0;
   converter_.Geo2Screen(-4.0, 4.0, x4, y4);  // between glyphs
   EXPECT_FALSE(drawnNear(x4, y4));
+}
+
+// A view drawn band by band, each band copied to its rows, is the view drawn
+// whole: the colours of a field that changes along both axes, whole and in
+// the slide show's centre.
+TEST_F(DataSurfaceTest, ColoursDrawnInBandsEqualTheViewDrawnWhole) {
+  auto field = Grid(kTemperature, [](int32_t row, int32_t column) { return float(row + column) / 14.0f; });
+  const auto style = StyleWith(1, {0.0f, 5.0f, 10.0f});
+  for (const bool slideShow : {false, true}) {
+    auto whole = std::make_shared<OpenGLSurface>(kWidth, kHeight, static_cast<const uint8_t*>(nullptr));
+    auto banded = std::make_shared<OpenGLSurface>(kWidth, kHeight, static_cast<const uint8_t*>(nullptr));
+    auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kWidth, kHeight, kRadius, 0.0, 0.0,
+                                               false, slideShow);
+    drawn->render();
+    whole->CopyFrom(drawn, 0, 0, kWidth, kHeight, false, false);
+    for (const DataSurface::ViewBand band : {DataSurface::ViewBand{0, 71}, DataSurface::ViewBand{71, 100},
+                                             DataSurface::ViewBand{171, kHeight - 171}}) {
+      auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kWidth, kHeight, kRadius, 0.0, 0.0,
+                                                false, slideShow, band);
+      ASSERT_EQ(part->GetHeight(), band.count);
+      part->render();
+      ASSERT_TRUE(part->Drawn());
+      banded->CopyFrom(part, 0, band.first, kWidth, band.count, false, false);
+    }
+    const Picture expected = Read(*whole);
+    ASSERT_GT(CountDrawn(expected), kWidth * kHeight / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(expected.bytes == Read(*banded).bytes) << "slide show " << slideShow;
+  }
+}
+
+// A large view's colour-field values are computed and drawn a band of rows at
+// a time, with the picture of views drawn in parts small enough for one band.
+TEST_F(DataSurfaceTest, LargeColourFieldsDrawnBandByBandEqualTheViewInSmallParts) {
+  constexpr int32_t kLargeWidth = 2000;
+  constexpr int32_t kLargeHeight = 1200;
+  constexpr int32_t kLargeRadius = 1000;
+  constexpr int32_t kPartRows = 300;
+  ASSERT_LT(DataSurface::ValueBandRows(kLargeWidth), kLargeHeight / 2);
+  ASSERT_GE(DataSurface::ValueBandRows(kLargeWidth), kPartRows);
+  auto field = Grid(kPressure, [](int32_t row, int32_t column) { return 99000.0f + float(row * 37 + column * 11); });
+  const auto style = StyleWith(1, {99000.0f / 100.0f, 99700.0f / 100.0f, 100400.0f / 100.0f});
+  for (const bool slideShow : {false, true}) {
+    auto whole = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
+    auto parts = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
+    auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
+                                               kLargeRadius, 0.0, 0.0, false, slideShow);
+    drawn->render();
+    ASSERT_TRUE(drawn->Drawn());
+    whole->CopyFrom(drawn, 0, 0, kLargeWidth, kLargeHeight, false, false);
+    for (int32_t first = 0; first < kLargeHeight; first += kPartRows) {
+      auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
+                                                kLargeRadius, 0.0, 0.0, false, slideShow,
+                                                DataSurface::ViewBand{first, kPartRows});
+      part->render();
+      parts->CopyFrom(part, 0, first, kLargeWidth, kPartRows, false, false);
+    }
+    const Picture expected = Read(*parts);
+    ASSERT_GT(CountDrawn(expected), kLargeWidth * kLargeHeight / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(expected.bytes == Read(*whole).bytes) << "slide show " << slideShow;
+  }
+}
+
+// A view whose multisample surface would be large draws its glyphs in bands
+// with the picture of one drawing, but for the antialiasing of a few edge
+// pixels (glyph corners fall on other sample positions by a rounding).
+TEST_F(DataSurfaceTest, LargeViewsDrawTheirGlyphsInBandsWithThePictureOfOneDrawing) {
+  constexpr int32_t kLargeWidth = 2000;
+  constexpr int32_t kLargeHeight = 1200;
+  constexpr int32_t kLargeRadius = 1000;
+  ASSERT_LT(CompoundSurface::BandRows(kLargeWidth, kLargeHeight, true), kLargeHeight / 2);
+  EXPECT_EQ(CompoundSurface::BandRows(kLargeWidth, kLargeHeight, false), kLargeHeight);
+  EXPECT_EQ(CompoundSurface::BandRows(kWidth, kHeight, true), kHeight);
+  auto u = Grid(kTemperature, [](int32_t row, int32_t) { return float(row % 7) * 3.0f; });
+  auto v = Grid(kTemperature, [](int32_t, int32_t column) { return 10.3f - float(column % 5); });
+  const auto style = StyleWith(2, {0.0f});
+  CompoundSurface surface(kLargeWidth, kLargeHeight);
+  surface.SetSurfaceRadius(kLargeRadius);
+  surface.AssignStyle(style);
+  ASSERT_TRUE(surface.RenderGribMessage(u, v));
+
+  auto expected = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
+  auto whole = std::make_shared<DataSurface>(nullptr, u, v, style, kLargeWidth, kLargeHeight, kLargeRadius, 0.0, 0.0,
+                                             true, false);
+  whole->render();
+  expected->CopyFrom(whole, 0, 0, kLargeWidth, kLargeHeight, false, false);
+  const Picture reference = Read(*expected);
+  const Picture picture = Read(*surface.Target());
+  const int drawn = CountDrawn(reference);
+  ASSERT_GT(drawn, 10000);
+  EXPECT_NEAR(CountDrawn(picture), drawn, drawn / 1000);
+  int differing = 0;
+  for (int y = 0; y < kLargeHeight; ++y) {
+    for (int x = 0; x < kLargeWidth; ++x) {
+      const Rgba want = reference.at(x, y);
+      const Rgba got = picture.at(x, y);
+      if (want == got) continue;
+      ++differing;
+      EXPECT_TRUE(want.a > 0 || got.a > 0) << "nothing drawn at " << x << ", " << y;
+    }
+  }
+  EXPECT_LE(differing, drawn / 200);
 }
 
 TEST(DataSurfaceRulesTest, SpeedsAndAngles) {

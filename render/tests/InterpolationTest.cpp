@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "render/projection/MercatorConvertCoordinate.h"
@@ -136,6 +137,40 @@ TEST(InterpolationTest, BitIdenticalWithOneAndEightThreads) {
   EXPECT_EQ(std::memcmp(one->GetData(), eight->GetData(), bytes), 0);
   EXPECT_EQ(std::memcmp(one->GetData(), many->GetData(), bytes), 0);
   EXPECT_EQ(std::memcmp(one->GetData(), hardware->GetData(), bytes), 0);
+}
+
+// A view computed in bands of rows, each into a buffer of its own rows, holds
+// the values of the view computed at once: with a table and without one.
+TEST(InterpolationTest, BandsOfRowsHoldTheValuesOfTheWholeView) {
+  const TestGrid grids[] = {SmoothGrid(41, 31, 25000, 5000, 1000), SmoothGrid(401, 301, 25000, 5000, 100)};
+  for (const TestGrid& grid : grids) {
+    SCOPED_TRACE(grid.ni);
+    const View view;
+    const auto whole = Interpolate(grid, view, 4);
+    auto converter = std::make_shared<MercatorConvertCoordinate>(view.width, view.height, view.radius,
+                                                                 view.latitude, view.longitude);
+    VectorizedInterpolatedData data(converter, grid.field());
+    data.SetThreadCount(4);
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    std::vector<std::shared_ptr<PointsBuffer>> buffers;
+    const auto begin = [&](int32_t first, int32_t last) {
+      buffers.push_back(std::make_shared<PointsBuffer>(view.width, last - first, PointsBuffer::kNoMeteoType,
+                                                       PointsBuffer::kNoMeteoId, false, first));
+      data.SetPointsBuffer(buffers.back());
+    };
+    const auto end = [&](int32_t first, int32_t last) { bands.emplace_back(first, last); };
+    ASSERT_TRUE(data.BuildInBands(0, view.width, 5, view.height, 50, begin, end));
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 55}, {55, 105}, {105, view.height}};
+    ASSERT_EQ(bands, expected);
+    for (size_t b = 0; b < bands.size(); ++b) {
+      for (int32_t y = bands[b].first; y < bands[b].second; ++y) {
+        for (int32_t x = 0; x < view.width; ++x) {
+          ASSERT_EQ(buffers[b]->ValueAt(x, y), whole->ValueAt(x, y)) << x << ", " << y;
+          ASSERT_EQ(buffers[b]->OpacityAt(x, y), whole->OpacityAt(x, y)) << x << ", " << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(InterpolationTest, GridPointsConstantsAndVectorMagnitude) {

@@ -8,6 +8,7 @@
 #include "render/shaders/ShaderRegistry.h"
 #include "render/shaders/ShaderSources.h"
 #include "render/gl/GlVertexBuffer.h"
+#include "render/surfaces/PointValuesTexture.h"
 
 namespace zarvo::render {
 namespace {
@@ -48,7 +49,9 @@ TEST_F(ShaderTest, UniformsTheEngineSetsExist) {
   const Uniform uniforms[] = {
       {ShaderId::Trivial, "color"},          {ShaderId::Arrow, "transform"},      {ShaderId::Arrow, "glX"},
       {ShaderId::Arrow, "glY"},              {ShaderId::Copy, "copyTexture"},     {ShaderId::CopyMultisample, "copyTextureMS"},
-      {ShaderId::Compound, "dataTexture"},   {ShaderId::Compound, "textureBackground"},
+      {ShaderId::Compound, "dataTexture"},   {ShaderId::Compound, "dataWidth"},
+      {ShaderId::Compound, "dataFirstRow"},  {ShaderId::Compound, "dataRows"},
+      {ShaderId::Compound, "textureBackground"},
       {ShaderId::Compound, "OverrideColorsCount"}, {ShaderId::Compound, "overrideColorMap[0].r"},
       {ShaderId::Compound, "ColorMapSize"},  {ShaderId::Compound, "colorMap[49].a"},
       {ShaderId::Text, "projection"},        {ShaderId::Text, "textColor"},       {ShaderId::Circle, "aCirclePosition"},
@@ -122,26 +125,27 @@ TEST_F(ShaderTest, CompoundLooksUpStepsAndDiscards) {
       {25.0f, 1.0f, {100, 150, 203, 255}, untouched},  // another background colour
   };
   const int count = static_cast<int>(std::size(pixels));
-  std::vector<float> data;
+  PointValuesTexture values(count, 1);
   std::vector<uint8_t> background;
-  for (const Pixel& p : pixels) {
-    data.push_back(p.value);
-    data.push_back(p.opacity);
-    background.insert(background.end(), p.background, p.background + 4);
+  for (int i = 0; i < count; ++i) {
+    values.Data()[2 * i] = pixels[i].value;
+    values.Data()[2 * i + 1] = pixels[i].opacity;
+    background.insert(background.end(), pixels[i].background, pixels[i].background + 4);
   }
   OpenGLSurface target(count, 1, false);
   target.Clear({0, 0, 0, 0});
-  const GLuint dataTexture = MakeTexture(GL_RG32F, GL_RG, GL_FLOAT, count, data.data());
   const GLuint backgroundTexture = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, count, background.data());
 
   auto shader = GetShader(ShaderId::Compound);
   shader->use();
+  ASSERT_TRUE(values.Bind(GL_TEXTURE1));
+  shader->setUniform1i("dataTexture", 1);
+  shader->setUniform1i("dataWidth", count);
+  shader->setUniform1i("dataFirstRow", 0);
+  shader->setUniform1i("dataRows", 1);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, dataTexture);
-  shader->setUniform1i("dataTexture", 0);
-  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-  shader->setUniform1i("textureBackground", 1);
+  shader->setUniform1i("textureBackground", 0);
   shader->setUniform1i("OverrideColorsCount", 1);
   shader->setUniform1i("overrideColorMap[0].r", 100);
   shader->setUniform1i("overrideColorMap[0].g", 150);
@@ -167,7 +171,6 @@ TEST_F(ShaderTest, CompoundLooksUpStepsAndDiscards) {
   for (int x = 0; x < count; ++x) {
     EXPECT_EQ(picture.at(x, 0), pixels[x].expected) << "pixel " << x << " value " << pixels[x].value;
   }
-  glDeleteTextures(1, &dataTexture);
   glDeleteTextures(1, &backgroundTexture);
 }
 

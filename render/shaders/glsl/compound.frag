@@ -1,10 +1,21 @@
 // Compound
 #version 330 core
+#extension GL_ARB_shading_language_420pack : enable
 in vec2 TexCoord;
 in vec3 PositionCoord;
 out vec4 FragColor;
 
-uniform sampler2D dataTexture;
+// Value and opacity of pixel (x, y) at texel (y - dataFirstRow) * dataWidth + x,
+// for dataRows rows. Its unit is 1 from the start where the driver lets the
+// program say so: samplers of two types on the default unit 0 would not
+// validate.
+#ifdef GL_ARB_shading_language_420pack
+layout(binding = 1)
+#endif
+uniform samplerBuffer dataTexture;
+uniform int dataWidth;
+uniform int dataFirstRow;
+uniform int dataRows;
 uniform sampler2D textureBackground;
 
 struct OverrideColor {
@@ -71,7 +82,10 @@ void main()
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     if (!MatchesOverride(texelFetch(textureBackground, pixel, 0)))
         discard;
-    vec4 data = texelFetch(dataTexture, pixel, 0);
+    int row = pixel.y - dataFirstRow;
+    if (row < 0 || row >= dataRows)
+        discard;
+    vec4 data = texelFetch(dataTexture, row * dataWidth + pixel.x);
     if (data.g < 0.5)
         discard;
     FragColor = ColorOfPointValue_linear(data.r);

@@ -227,15 +227,17 @@ TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff
 
 // The service is out of reach at start: the user is told, a download asked
 // for says plainly that there is no catalogue, and once the service is back
-// the program logs in again by itself and downloads.
+// the program logs in again by itself and downloads. The program tries again
+// every 2 seconds here, not every 30.
 TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
   const std::string endpoint = service.endpoint();
   const std::string port = endpoint.substr(endpoint.rfind(':') + 1, endpoint.find('/', endpoint.rfind(':')) -
                                                                         endpoint.rfind(':') - 1);
   service.stop();
-  start();
+  start({{QStringLiteral("SKELVANE_TEST_LOGIN_RETRY_SECONDS"), QStringLiteral("2")}});
   ASSERT_TRUE(waitForOutput(QStringLiteral("Not logged in: the forecast-data service cannot be reached"), 60000))
       << output().toStdString();
+  EXPECT_TRUE(output().contains(QStringLiteral("logs in again every 2 seconds"))) << output().toStdString();
   EXPECT_EQ(item(QStringLiteral("serviceNoteMark")).text, QStringLiteral("Offline: not logged in"))
       << "the toolbar does not say so";
   // The file button still names the forecast shown, beside its title.

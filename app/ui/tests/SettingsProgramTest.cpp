@@ -29,9 +29,32 @@ const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 
 using skelvane::test::ItemRect;
 
+// A user's home, the data folder and the service of the program under test.
+struct SettingsSession {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  zarvo::testing_support::LocalServiceProcess service;
+  skelvane::test::ProgramUnderTest program;
+};
+
+// Each test on a session of its own, unless it is given one to share.
 class SettingsProgramTest : public ::testing::Test {
  protected:
+  SettingsProgramTest() : SettingsProgramTest(nullptr) {}
+  explicit SettingsProgramTest(SettingsSession* shared)
+      : own_(shared ? nullptr : std::make_unique<SettingsSession>()), session_(shared ? *shared : *own_) {}
+
   void SetUp() override {
+    if (own_) prepare();
+  }
+  void TearDown() override {
+    if (!own_) return;
+    stop();
+    service.stop();
+  }
+
+  // The data folder and the service for the program.
+  void prepare() {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
     ASSERT_TRUE(home.isValid() && data.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
@@ -54,10 +77,6 @@ class SettingsProgramTest : public ::testing::Test {
                           requestLog().toStdString(), "--port", port});
   }
   QString requestLog() const { return home.path() + QStringLiteral("/requests.log"); }
-  void TearDown() override {
-    stop();
-    service.stop();
-  }
 
   QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
 
@@ -197,16 +216,50 @@ class SettingsProgramTest : public ::testing::Test {
     return card.isEmpty() ? QRect() : QRect(card.left() + 14, card.top() + 4, card.width() - 16, card.height() - 8);
   }
 
-  QTemporaryDir home;
-  QTemporaryDir data;
-  zarvo::testing_support::LocalServiceProcess service;
-  skelvane::test::ProgramUnderTest program;
+  std::unique_ptr<SettingsSession> own_;
+  SettingsSession& session_;
+  QTemporaryDir& home = session_.home;
+  QTemporaryDir& data = session_.data;
+  zarvo::testing_support::LocalServiceProcess& service = session_.service;
+  skelvane::test::ProgramUnderTest& program = session_.program;
 };
+
+// Tests that need the window as a first start shows it, and leave it so, on
+// one start of the program; they run in order, the last stops the service.
+class SettingsFirstStartTest : public SettingsProgramTest {
+ protected:
+  SettingsFirstStartTest() : SettingsProgramTest(shared.get()) {}
+  static void SetUpTestSuite() { shared = std::make_unique<SettingsSession>(); }
+  static void TearDownTestSuite() { shared.reset(); }
+  void SetUp() override {
+    if (program.running()) return;
+    prepare();
+    if (!HasFatalFailure()) start();
+  }
+
+  static std::unique_ptr<SettingsSession> shared;
+};
+
+std::unique_ptr<SettingsSession> SettingsFirstStartTest::shared;
+
+// The Terms page shows its document, read without QML's XMLHttpRequest and
+// its warning about local files.
+TEST_F(SettingsFirstStartTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row11")));
+  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
+  // QML's request would have warned before the document came.
+  EXPECT_TRUE(showsTermsDocument());
+  ASSERT_FALSE(settled(QStringLiteral("settings-terms-document.png")).isNull());
+  EXPECT_FALSE(output().contains(QStringLiteral("XMLHttpRequest"))) << output().toStdString();
+  // The panel closed again, as the start left the window.
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  EXPECT_TRUE(gone(QStringLiteral("appSettingsPanel")));
+}
 
 // Buoys switched on while the service is out of reach: the box says why, the
 // download panel goes and the layer is off again, ready for another try.
-TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
-  start();
+TEST_F(SettingsFirstStartTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
   service.stop();
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_TRUE(click(QStringLiteral("row13")));
@@ -492,19 +545,6 @@ TEST_F(SettingsProgramTest, SettingsThatCannotBeWrittenAreToldOnceAndTheChoicesS
   ASSERT_TRUE(program.nextItemMap());
   EXPECT_TRUE(program.itemNow(QStringLiteral("messageText")).rect.isEmpty());
   EXPECT_EQ(output().count(QStringLiteral("cannot be written")), 1) << output().toStdString();
-}
-
-// The Terms page shows its document, read without QML's XMLHttpRequest and
-// its warning about local files.
-TEST_F(SettingsProgramTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
-  start();
-  ASSERT_TRUE(click(QStringLiteral("menuButton")));
-  ASSERT_TRUE(click(QStringLiteral("row11")));
-  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
-  // QML's request would have warned before the document came.
-  EXPECT_TRUE(showsTermsDocument());
-  ASSERT_FALSE(settled(QStringLiteral("settings-terms-document.png")).isNull());
-  EXPECT_FALSE(output().contains(QStringLiteral("XMLHttpRequest"))) << output().toStdString();
 }
 
 }  // namespace

@@ -367,7 +367,9 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("schemeListCell0")));
   EXPECT_EQ(storedSoon(QStringLiteral("SettingsColorScheme"), QStringLiteral("colour-blind safe")).toString(),
             QStringLiteral("colour-blind safe"));
-  ASSERT_TRUE(newFrameAfter(framesBefore)) << output().toStdString();
+  // The map draws the new picture at its own size first, then the whole one
+  // at twice its size each way, which stays: the shot waits for the second.
+  ASSERT_TRUE(newFrameAfter(framesBefore + 1)) << output().toStdString();
   const QImage recoloured = settled(QStringLiteral("settings-scheme-changed.png"));
   ASSERT_FALSE(recoloured.isNull());
   EXPECT_TRUE(MatchesReference(QStringLiteral("settings-scheme-changed"), recoloured));

@@ -23,6 +23,8 @@ AccountCenter::AccountCenter(std::shared_ptr<IDataServiceSession> session, std::
   connect(session_.get(), &IDataServiceSession::accountUpdated, this, &AccountCenter::onAccountUpdated);
 }
 
+void AccountCenter::setRetrySeconds(int seconds) { retryTimer_.setInterval(seconds * 1000); }
+
 void AccountCenter::login(const QString& login, const QString& password) {
   login_ = login;
   password_ = password;
@@ -75,7 +77,7 @@ void AccountCenter::onLoginFailed(LoginError::Enum, const QString&) {
       tr("Not logged in: the forecast-data service cannot be reached or did not accept the account, so there is no "
          "forecast catalogue and nothing can be downloaded. The program logs in again every %1 seconds and at your "
          "next download; check the connection, or the account in the settings.")
-          .arg(kRetrySeconds));
+          .arg(retryTimer_.interval() / 1000));
 }
 
 void AccountCenter::onAccountUpdated() { Q_EMIT accountUpdated(); }

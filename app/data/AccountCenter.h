@@ -29,6 +29,9 @@ class AccountCenter : public QObject {
   Q_INVOKABLE void refreshAccount();
 
   static constexpr int kRetrySeconds = 30;
+  // The wait before a failed log-in is tried again, kRetrySeconds unless a
+  // test build shortens it.
+  void setRetrySeconds(int seconds);
 
  Q_SIGNALS:
   void accountUpdated();

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "data/AccountCenter.h"
 #include "shell/Startup.h"
 #include "weather/tests/WeatherCommandHook.h"
 
@@ -55,6 +56,13 @@ void writeItemMapEvery250ms(QQmlApplicationEngine& engine, const QString& path) 
   timer->start(250);
 }
 
+// Every account controller of the window tries a failed log-in again after
+// `seconds` instead of its usual wait.
+void retryLogInsAfter(QQmlApplicationEngine& engine, int seconds) {
+  for (QObject* root : engine.rootObjects())
+    for (auto* center : root->findChildren<skelvane::AccountCenter*>()) center->setRetrySeconds(seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,8 +72,10 @@ int main(int argc, char** argv) {
   const QString how = qEnvironmentVariable("SKELVANE_TEST_CRASH");
   const QString itemMap = qEnvironmentVariable("SKELVANE_TEST_ITEM_MAP");
   const bool weatherCommands = !qEnvironmentVariableIsEmpty("SKELVANE_TEST_WEATHER_COMMANDS");
-  options.afterLoad = [how, itemMap, weatherCommands](QQmlApplicationEngine& engine) {
+  const int loginRetrySeconds = qEnvironmentVariableIntValue("SKELVANE_TEST_LOGIN_RETRY_SECONDS");
+  options.afterLoad = [how, itemMap, weatherCommands, loginRetrySeconds](QQmlApplicationEngine& engine) {
     if (!how.isEmpty()) QTimer::singleShot(1000, [how] { crash(how); });
+    if (loginRetrySeconds > 0) retryLogInsAfter(engine, loginRetrySeconds);
     if (!itemMap.isEmpty()) writeItemMapEvery250ms(engine, itemMap);
     if (weatherCommands) skelvane::test::installWeatherCommands(engine);
   };

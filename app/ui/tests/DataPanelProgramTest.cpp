@@ -5,41 +5,32 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
-#include <functional>
 #include <memory>
 
-#include "ToolRun.h"
+#include "ProgramUnderTest.h"
 #include "common/testing/QImagePicture.h"
-#include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace skelvane {
 namespace {
 
-using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
 constexpr const char* kLogin = "skipper";
 constexpr const char* kPassword = "trade-winds";
 
-using test::ItemRect;
-using test::readItemMap;
 
 // One user with a home of its own, the service, and the program showing the
 // data panel; shared by the tests of this file, which run in order.
-class DataPanelProgram {
+class DataPanelProgram : public test::ProgramUnderTest {
  public:
   // Starts the service and the program: with `inHarness` the data panel in a
   // window of its own that logs every reaction, else the program's main window.
@@ -54,131 +45,44 @@ class DataPanelProgram {
     QProcessEnvironment env = test::isolatedProgramEnvironment(home.path());
     if (inHarness)
       env.insert(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"), QUrl::fromLocalFile(QStringLiteral(HARNESS)).toString());
-    env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SKELVANE_TESTBUILD), QStringList());
-    if (!program.waitForStarted(10000)) return false;
+    if (!ProgramUnderTest::start(QStringLiteral(SKELVANE_TESTBUILD), {}, env, home.path())) return false;
     // Ready once the account is known: the harness says so, the main window
     // takes its start-up picture away.
     const bool ready = inHarness ? waitForOutput(QStringLiteral("harness: account updated"), 60000)
-                                 : !find(QStringLiteral("mainToolbar"), 60000).isEmpty() &&
-                                       waitFor([&] { return !shows(QStringLiteral("splash")); }, 60000);
-    if (!ready) return false;
-    window = skelvane::test::visibleWindowOf(program.processId());
-    return !window.isEmpty();
+                                 : !item(QStringLiteral("mainToolbar"), 60000).rect.isEmpty() &&
+                                       gone(QStringLiteral("splash"), 60000);
+    return ready && findWindow();
   }
 
   ~DataPanelProgram() {
-    if (program.state() != QProcess::NotRunning) {
-      program.terminate();
-      if (!program.waitForFinished(10000)) program.kill();
-    }
+    stop();
     service.stop();
   }
 
   QString dataRoot() const { return home.path() + QStringLiteral("/Downloads/zarvo.com/Skelvane/"); }
   QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
   QString requestLog() const { return home.path() + QStringLiteral("/requests.log"); }
-  QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
 
-  // Collects the program's output until `text` appears after `from`.
-  bool waitForOutput(const QString& text, int timeoutMs = 30000, int from = 0) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-      program.waitForReadyRead(100);
-      output += QString::fromUtf8(program.readAll());
-      if (output.indexOf(text, from) >= 0) return true;
-      if (program.state() == QProcess::NotRunning) return false;
-    }
-    return false;
+  bool shows(const QString& name) const { return !itemNow(name).rect.isEmpty(); }
+
+  // The text of the message box once it shows one; empty if none came.
+  QString message() { return item(QStringLiteral("messageText")).text; }
+  // The box's Ok button clicked; the box goes.
+  bool dismissMessage() { return click(QStringLiteral("messageAccept")) && gone(QStringLiteral("messageText")); }
+
+  // The named text input cleared and `text` typed into it, as a user does;
+  // false if it does not show the text typed.
+  bool typeInto(const QString& input, const QString& text) {
+    const QRect field = find(input);
+    if (field.isEmpty()) return false;
+    clickAt(field.center());
+    keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    if (!waitUntil([&] { return itemNow(input).text.isEmpty(); })) return false;
+    keys({QStringLiteral("type"), text});
+    return showsText(input, text, 30000);
   }
 
-  bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeoutMs) return false;
-      program.waitForReadyRead(50);
-      output += QString::fromUtf8(program.readAll());
-    }
-    return true;
-  }
-
-  // The first visible item of that name, once the window shows it.
-  QRect find(const QString& name, int timeoutMs = 15000) {
-    QRect found;
-    waitFor(
-        [&] {
-          for (const ItemRect& item : readItemMap(itemMap()))
-            if (item.name == name && item.rect.width() > 0 && item.rect.height() > 0) {
-              found = item.rect;
-              return true;
-            }
-          return false;
-        },
-        timeoutMs);
-    return found;
-  }
-
-  bool shows(const QString& name) {
-    for (const ItemRect& item : readItemMap(itemMap()))
-      if (item.name == name) return true;
-    return false;
-  }
-
-  // A left click in the middle of the named item, as a user gives it.
-  bool click(const QString& name, int timeoutMs = 15000) {
-    const QRect rect = find(name, timeoutMs);
-    if (rect.isEmpty()) return false;
-    clickAt(rect.center());
-    return true;
-  }
-
-  void clickAt(const QPoint& point) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-                                    QStringLiteral("1")});
-    QThread::msleep(400);
-  }
-
-  void drag(const QPoint& from, const QPoint& to) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
-                                    QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-      const QPoint at = from + (to - from) * step / 8;
-      run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                      QString::number(at.x()), QString::number(at.y())});
-    }
-    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::msleep(400);
-  }
-
-  // Keys go where the keyboard focus of the window is.
-  void keys(const QStringList& arguments) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    run(QStringLiteral("xdotool"), arguments);
-    QThread::msleep(300);
-  }
-
-  // The window saved under the name given once two grabs in a row agree: it
-  // has drawn what it was asked to.
-  QImage screenshot(const QString& name) {
-    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
-    QImage previous, current;
-    waitFor(
-        [&] {
-          previous = current;
-          run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
-          current = QImage(path);
-          return !current.isNull() && current == previous;
-        },
-        60000);
-    return current;
-  }
+  QImage screenshot(const QString& name) { return settledScreenshot(QStringLiteral(SCREENSHOT_DIR "/") + name); }
 
   QStringList requests() const {
     QFile file(requestLog());
@@ -188,9 +92,6 @@ class DataPanelProgram {
 
   QTemporaryDir home;
   zarvo::testing_support::LocalServiceProcess service;
-  QProcess program;
-  QString window;
-  QString output;
 };
 
 class DataPanelProgramTest : public ::testing::Test {
@@ -235,12 +136,12 @@ QStringList expectedTimes(int day, int hour, int steps, int step) {
 
 TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
   DataPanelProgram& p = *session;
-  ASSERT_FALSE(p.find(QStringLiteral("resourcesPage")).isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("resourcesPage")).rect.isEmpty());
   // The groups of the local catalogue's resources, by precision, as the
   // login brought them.
-  EXPECT_FALSE(p.find(QStringLiteral("text:Low precision forecasts")).isEmpty());
-  EXPECT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty());
-  EXPECT_FALSE(p.find(QStringLiteral("text:North Atlantic waves")).isEmpty());
+  EXPECT_FALSE(p.item(QStringLiteral("text:Low precision forecasts")).rect.isEmpty());
+  EXPECT_FALSE(p.item(QStringLiteral("text:Global forecast")).rect.isEmpty());
+  EXPECT_FALSE(p.item(QStringLiteral("text:North Atlantic waves")).rect.isEmpty());
   const QImage shot = p.screenshot(QStringLiteral("data-panel-resources.png"));
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-resources"), shot));
@@ -249,7 +150,7 @@ TEST_F(DataPanelProgramTest, OpensOnTheResourcesOfTheCatalogue) {
 TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntitiesStepAndSpan) {
   DataPanelProgram& p = *session;
   ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
-  ASSERT_FALSE(p.find(QStringLiteral("advancedPage")).isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("advancedPage")).rect.isEmpty());
   ASSERT_TRUE(p.click(QStringLiteral("entity_3")));  // Pressure besides the preselected wind
   ASSERT_TRUE(p.click(QStringLiteral("text:6 hours")));
   // The span from about a quarter of the forecast to about its half.
@@ -257,8 +158,14 @@ TEST_F(DataPanelProgramTest, AdvancedDownloadAsksTheServiceForTheChosenBoxEntiti
   ASSERT_FALSE(slider.isEmpty());
   const int handle = 20;
   const int y = slider.top() + slider.height() * 3 / 4;
-  p.drag(QPoint(slider.left() + handle / 2, y), QPoint(slider.left() + slider.width() / 4, y));
-  p.drag(QPoint(slider.right() - handle / 2, y), QPoint(slider.left() + slider.width() / 2, y));
+  // Each handle is let go where the period under the slider tells another span.
+  const auto dragTo = [&](const QPoint& from, const QPoint& to) {
+    const QString period = p.item(QStringLiteral("periodText")).text;
+    p.drag(from, to);
+    return p.waitUntil([&] { return p.itemNow(QStringLiteral("periodText")).text != period; });
+  };
+  ASSERT_TRUE(dragTo(QPoint(slider.left() + handle / 2, y), QPoint(slider.left() + slider.width() / 4, y)));
+  ASSERT_TRUE(dragTo(QPoint(slider.right() - handle / 2, y), QPoint(slider.left() + slider.width() / 2, y)));
   p.screenshot(QStringLiteral("data-panel-advanced.png"));
 
   const int before = p.requests().size();
@@ -311,46 +218,34 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
   DataPanelProgram& p = *session;
   ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
   ASSERT_TRUE(p.click(QStringLiteral("saveAsFavouriteButton")));
-  const QRect input = p.find(QStringLiteral("fileNameInput"));
-  ASSERT_FALSE(input.isEmpty());
-  p.clickAt(input.center());
-  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-  p.keys({QStringLiteral("type"), QStringLiteral("../escape")});
+  ASSERT_TRUE(p.typeInto(QStringLiteral("fileNameInput"), QStringLiteral("../escape")));
   p.screenshot(QStringLiteral("data-panel-save-dialog.png"));
   ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
   // Refused: nothing is written anywhere, and the dialog stays for another name.
-  ASSERT_FALSE(p.find(QStringLiteral("messageText")).isEmpty());
+  ASSERT_FALSE(p.message().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(p.dataRoot() + QStringLiteral("escape")));
   EXPECT_FALSE(p.output.contains(QStringLiteral("harness: favourite saved")));
   EXPECT_TRUE(p.shows(QStringLiteral("saveDialog")));
-  EXPECT_FALSE(p.find(QStringLiteral("messageTitle")).isEmpty());
+  EXPECT_FALSE(p.item(QStringLiteral("messageTitle")).rect.isEmpty());
   p.screenshot(QStringLiteral("data-panel-bad-favourite-name.png"));
-  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
+  ASSERT_TRUE(p.dismissMessage());
 
   // A name longer than a file name may be: refused with a word, nothing written.
-  p.clickAt(input.center());
-  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-  p.keys({QStringLiteral("type"), QString(260, QLatin1Char('w'))});
+  ASSERT_TRUE(p.typeInto(QStringLiteral("fileNameInput"), QString(260, QLatin1Char('w'))));
   ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
-  ASSERT_TRUE(p.waitFor([&] {
-    for (const ItemRect& item : readItemMap(p.itemMap()))
-      if (item.name == QLatin1String("messageText") && item.text.contains(QStringLiteral("at most 255 bytes")))
-        return true;
-    return false;
-  })) << "no word of the long name";
+  const QString tooLong = p.message();
+  ASSERT_TRUE(tooLong.contains(QStringLiteral("at most 255 bytes"))) << "no word of the long name: " << tooLong.toStdString();
   EXPECT_TRUE(QDir(p.dataRoot() + QStringLiteral("favourites")).entryList(QDir::Files).isEmpty());
   p.screenshot(QStringLiteral("data-panel-long-favourite-name.png"));
-  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
+  ASSERT_TRUE(p.dismissMessage());
 
-  p.clickAt(input.center());
-  p.keys({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-  p.keys({QStringLiteral("type"), QStringLiteral("Biscay crossing")});
+  ASSERT_TRUE(p.typeInto(QStringLiteral("fileNameInput"), QStringLiteral("Biscay crossing")));
   ASSERT_TRUE(p.click(QStringLiteral("saveButton")));
   const QString favourite = p.dataRoot() + QStringLiteral("favourites/Biscay crossing");
-  ASSERT_TRUE(p.waitFor([&] { return QFileInfo(favourite).isFile(); })) << p.output.toStdString();
+  ASSERT_TRUE(p.waitUntil([&] { return QFileInfo(favourite).isFile(); })) << p.output.toStdString();
 
   ASSERT_TRUE(p.click(QStringLiteral("text:Favourites")));
-  ASSERT_FALSE(p.find(QStringLiteral("text:Biscay crossing")).isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("text:Biscay crossing")).rect.isEmpty());
   p.screenshot(QStringLiteral("data-panel-favourites.png"));
 
   const int before = p.requests().size();
@@ -361,8 +256,8 @@ TEST_F(DataPanelProgramTest, AFavouriteIsSavedListedLoadedAndDeleted) {
 
   ASSERT_TRUE(p.click(QStringLiteral("text:Favourites")));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
-  EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(favourite); }));
-  EXPECT_FALSE(p.find(QStringLiteral("emptyCaption")).isEmpty());
+  EXPECT_TRUE(p.waitUntil([&] { return !QFileInfo::exists(favourite); }));
+  EXPECT_FALSE(p.item(QStringLiteral("emptyCaption")).rect.isEmpty());
   EXPECT_TRUE(MatchesReference(QStringLiteral("data-panel-no-favourites"),
                                p.screenshot(QStringLiteral("data-panel-no-favourites.png"))));
 }
@@ -387,20 +282,16 @@ TEST_F(DataPanelProgramTest, DeletingADownloadRemovesItAndItsSidecarAndNothingOu
   ASSERT_TRUE(p.click(QStringLiteral("text:outside.grb2")));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
   // The refusal is told once the file's fate is settled.
-  const QString refused = p.find(QStringLiteral("messageText")).isEmpty() ? QString() : [&] {
-    for (const ItemRect& item : readItemMap(p.itemMap()))
-      if (item.name == QLatin1String("messageText") && item.rect.width() > 0) return item.text;
-    return QString();
-  }();
+  const QString refused = p.message();
   EXPECT_TRUE(QFileInfo::exists(outside)) << "a file outside the data root was deleted";
   EXPECT_TRUE(refused.contains(QStringLiteral("outside.grb2\" was not deleted"))) << refused.toStdString();
   p.screenshot(QStringLiteral("data-panel-delete-refused.png"));
-  ASSERT_TRUE(p.click(QStringLiteral("messageAccept")));
+  ASSERT_TRUE(p.dismissMessage());
 
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files")));
   ASSERT_TRUE(p.click(QStringLiteral("text:") + QFileInfo(weatherFile).fileName()));
   ASSERT_TRUE(p.click(QStringLiteral("deleteButton")));
-  EXPECT_TRUE(p.waitFor([&] { return !QFileInfo::exists(weatherFile) && !QFileInfo::exists(sidecar); }));
+  EXPECT_TRUE(p.waitUntil([&] { return !QFileInfo::exists(weatherFile) && !QFileInfo::exists(sidecar); }));
   EXPECT_TRUE(QFileInfo::exists(outside));
   EXPECT_TRUE(QFileInfo::exists(downloads + QStringLiteral("outside.grb2property")));
 }
@@ -436,38 +327,33 @@ bool MainWindowDataPanelTest::started = false;
 TEST_F(MainWindowDataPanelTest, OpensFromTheToolbarDownloadsAndOpensOnTheMap) {
   DataPanelProgram& p = *session;
   ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
-  ASSERT_FALSE(p.find(QStringLiteral("resourcesPage")).isEmpty());
-  ASSERT_FALSE(p.find(QStringLiteral("text:Global forecast")).isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("resourcesPage")).rect.isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("text:Global forecast")).rect.isEmpty());
   p.screenshot(QStringLiteral("main-window-data-resources.png"));
 
   // The custom page frames the map's visible area on its mini-map.
   ASSERT_TRUE(p.click(QStringLiteral("text:Advanced Download")));
-  ASSERT_FALSE(p.find(QStringLiteral("advancedPage")).isEmpty());
+  ASSERT_FALSE(p.item(QStringLiteral("advancedPage")).rect.isEmpty());
   p.screenshot(QStringLiteral("main-window-data-advanced.png"));
   const int before = p.requests().size();
   ASSERT_TRUE(p.click(QStringLiteral("downloadButton")));
   const QString downloads = p.dataRoot() + QStringLiteral("downloads/");
-  ASSERT_TRUE(p.waitFor(
+  ASSERT_TRUE(p.waitUntil(
       [&] { return !QDir(downloads).entryList({QStringLiteral("*property")}, QDir::Files).isEmpty(); }, 60000))
       << p.output.toStdString();
   EXPECT_EQ(p.requests().size(), before + 1);
-  EXPECT_TRUE(p.waitFor([&] { return !p.shows(QStringLiteral("dataPanel")); })) << "the panel hides for the download";
+  EXPECT_TRUE(p.waitUntil([&] { return !p.shows(QStringLiteral("dataPanel")); })) << "the panel hides for the download";
 
   // The file is listed among the saved files and opens on the map. The
   // toolbar shows the download until the program has taken the file in,
   // which takes a while on a loaded machine.
-  // A click while the window is still busy with the new file may be lost:
-  // the button is clicked again if the panel has not come.
   ASSERT_TRUE(p.click(QStringLiteral("resourceButton"), 90000));
-  if (p.find(QStringLiteral("text:Saved Files"), 30000).isEmpty()) {
-    ASSERT_TRUE(p.click(QStringLiteral("resourceButton")));
-  }
   ASSERT_TRUE(p.click(QStringLiteral("text:Saved Files"), 30000));
   const QString file = QDir(downloads).entryList({QStringLiteral("*.grb2")}, QDir::Files).value(0);
   ASSERT_FALSE(p.find(QStringLiteral("text:") + file).isEmpty());
   p.screenshot(QStringLiteral("main-window-data-saved-files.png"));
   ASSERT_TRUE(p.click(QStringLiteral("openButton")));
-  EXPECT_TRUE(p.waitFor([&] { return !p.shows(QStringLiteral("dataPanel")); }));
+  EXPECT_TRUE(p.waitUntil([&] { return !p.shows(QStringLiteral("dataPanel")); }));
   EXPECT_TRUE(p.waitForOutput(QStringLiteral("Weather ready:"), 30000)) << p.output.toStdString();
   p.screenshot(QStringLiteral("main-window-data-opened.png"));
 }

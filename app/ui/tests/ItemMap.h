@@ -17,12 +17,10 @@ struct ItemRect {
   QString text;
 };
 
-// The map's lines "name\tx\ty\twidth\theight[\ttext]"; nothing while it is not written.
-inline QList<ItemRect> readItemMap(const QString& path) {
+// The map's lines "name\tx\ty\twidth\theight[\ttext]".
+inline QList<ItemRect> parseItemMap(const QByteArray& text) {
   QList<ItemRect> items;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return items;
-  for (const QByteArray& line : file.readAll().split('\n')) {
+  for (const QByteArray& line : text.split('\n')) {
     const QList<QByteArray> fields = line.split('\t');
     if (fields.size() != 5 && fields.size() != 6) continue;
     items.append({QString::fromUtf8(fields[0]),
@@ -30,6 +28,13 @@ inline QList<ItemRect> readItemMap(const QString& path) {
                   fields.size() == 6 ? QString::fromUtf8(fields[5]) : QString()});
   }
   return items;
+}
+
+// The map's items; nothing while it is not written.
+inline QList<ItemRect> readItemMap(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return parseItemMap(file.readAll());
 }
 
 }  // namespace skelvane::test

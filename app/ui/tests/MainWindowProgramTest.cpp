@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ItemMap.h"
+#include "ProgramUnderTest.h"
 #include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using skelvane::test::ItemRect;
+using skelvane::test::parkPointer;
 using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
@@ -277,12 +279,6 @@ class MainWindowProgramTest : public ::testing::Test {
       collectOutput();
     }
     return false;
-  }
-
-  // The pointer in the screen's corner, outside the window: nothing in a
-  // screenshot is drawn hovered.
-  void parkPointer() {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079")});
   }
 
   QImage shoot(const QString& name) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ItemMap.h"
+#include "ProgramUnderTest.h"
 #include "ToolRun.h"
 #include "common/testing/QImagePicture.h"
 #include "ShellTestEnvironment.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+using skelvane::test::parkPointer;
 using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
@@ -190,10 +192,6 @@ class MeteogramProgramTest : public ::testing::Test {
       previous = current;
       return settled;
     }, 60000);
-  }
-  // The pointer in the screen's corner, outside the window: nothing drawn hovered.
-  void parkPointer() {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079")});
   }
   // A screenshot once two in a row are the same: the window has drawn what it was asked to.
   QImage settledScreenshot(const QString& name) {

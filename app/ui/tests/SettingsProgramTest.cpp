@@ -15,26 +15,46 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
-#include <memory>
 
-#include "ToolRun.h"
+#include "ProgramUnderTest.h"
 #include "common/testing/QImagePicture.h"
-#include "ItemMap.h"
 #include "ShellTestEnvironment.h"
 #include "tools/request/LocalServiceProcess.h"
 
 namespace {
 
-using skelvane::test::run;
 using zarvo::test_support::MatchesReference;
 
 const QString kSample = QStringLiteral(WEATHER_SAMPLE_GFS);
 
 using skelvane::test::ItemRect;
 
+// A user's home, the data folder and the service of the program under test.
+struct SettingsSession {
+  QTemporaryDir home;
+  QTemporaryDir data;
+  zarvo::testing_support::LocalServiceProcess service;
+  skelvane::test::ProgramUnderTest program;
+};
+
+// Each test on a session of its own, unless it is given one to share.
 class SettingsProgramTest : public ::testing::Test {
  protected:
+  SettingsProgramTest() : SettingsProgramTest(nullptr) {}
+  explicit SettingsProgramTest(SettingsSession* shared)
+      : own_(shared ? nullptr : std::make_unique<SettingsSession>()), session_(shared ? *shared : *own_) {}
+
   void SetUp() override {
+    if (own_) prepare();
+  }
+  void TearDown() override {
+    if (!own_) return;
+    stop();
+    service.stop();
+  }
+
+  // The data folder and the service for the program.
+  void prepare() {
     ASSERT_TRUE(QFile::exists(kSample)) << "python-grib-doc is not installed";
     ASSERT_TRUE(home.isValid() && data.isValid());
     QDir().mkpath(QFileInfo(config()).absolutePath());
@@ -57,13 +77,8 @@ class SettingsProgramTest : public ::testing::Test {
                           requestLog().toStdString(), "--port", port});
   }
   QString requestLog() const { return home.path() + QStringLiteral("/requests.log"); }
-  void TearDown() override {
-    stop();
-    service.stop();
-  }
 
   QString config() const { return home.path() + QStringLiteral("/config/Skelvane/skelvane.conf"); }
-  QString itemMap() const { return home.path() + QStringLiteral("/items.txt"); }
 
   // The program's main window with the forecast of the command line, once the
   // account is known, the forecast drawn and the window at rest; `extra`
@@ -71,167 +86,97 @@ class SettingsProgramTest : public ::testing::Test {
   void start(const QMap<QString, QString>& extra = {}) {
     QProcessEnvironment env = skelvane::test::isolatedProgramEnvironment(home.path());
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
-    env.insert(QStringLiteral("SKELVANE_TEST_ITEM_MAP"), itemMap());
     env.insert(QStringLiteral("SKELVANE_TEST_WEATHER_COMMANDS"), QStringLiteral("1"));
     env.remove(QStringLiteral("SKELVANE_TEST_MAIN_DOCUMENT"));
     env.insert(QStringLiteral("SKELVANE_DATA_DIR"), data.path());
-    QFile::remove(itemMap());
-    output.clear();
-    program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(env);
-    program->setWorkingDirectory(home.path());
-    program->setProcessChannelMode(QProcess::MergedChannels);
-    program->start(QStringLiteral(SKELVANE_TESTBUILD), {kSample});
-    ASSERT_TRUE(program->waitForStarted(10000));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("weather frame"), 60000)) << output.toStdString();
-    ASSERT_FALSE(find(QStringLiteral("mainToolbar"), 60000).isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("splash"), 0).isEmpty(); }, 60000))
-        << output.toStdString();
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                             QString::number(program->processId())});
-    search.waitForFinished(30000);
-    const QStringList ids =
-        QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_FALSE(ids.isEmpty());
-    window = ids.last();
-    ASSERT_TRUE(settles(QStringLiteral("settings-start.png")));
+    ASSERT_TRUE(program.start(QStringLiteral(SKELVANE_TESTBUILD), {kSample}, env, home.path()));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("weather frame"), 60000)) << output().toStdString();
+    ASSERT_FALSE(program.item(QStringLiteral("mainToolbar"), 60000).rect.isEmpty());
+    ASSERT_TRUE(program.gone(QStringLiteral("splash"), 60000)) << output().toStdString();
+    ASSERT_TRUE(program.findWindow());
+    ASSERT_FALSE(settled(QStringLiteral("settings-start.png")).isNull());
   }
 
-  void stop() {
-    if (!program) return;
-    program->terminate();
-    if (!program->waitForFinished(20000)) program->kill();
-    program.reset();
-  }
+  void stop() { program.stop(); }
 
-  bool waitForOutput(const QString& text, int timeoutMs) {
-    return waitUntil([&] { return output.contains(text); }, timeoutMs);
-  }
+  const QString& output() const { return program.output; }
 
-  // Keeps reading the program's output until `done` or the time is up.
-  bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (true) {
-      program->waitForReadyRead(100);
-      output += QString::fromUtf8(program->readAll());
-      if (done()) return true;
-      if (timer.elapsed() > timeoutMs || program->state() == QProcess::NotRunning) return false;
-    }
-  }
+  bool waitForOutput(const QString& text, int timeoutMs) { return program.waitForOutput(text, timeoutMs); }
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs) { return program.waitUntil(done, timeoutMs); }
 
   // Frames of the weather map drawn so far: the test build reports each one.
   int framesDrawn() {
-    waitUntil([] { return true; }, 0);
-    return output.count(QStringLiteral("weather frame"));
+    program.collectOutput();
+    return output().count(QStringLiteral("weather frame"));
   }
   // A frame drawn after `before`: llvmpipe on a busy machine may take seconds for one.
   bool newFrameAfter(int before) {
-    return waitUntil([&] { return output.count(QStringLiteral("weather frame")) > before; }, 60000);
+    return waitUntil([&] { return output().count(QStringLiteral("weather frame")) > before; }, 60000);
   }
-
-  QList<ItemRect> items() const { return skelvane::test::readItemMap(itemMap()); }
 
   // The first visible item of that name, once the window shows it.
-  ItemRect item(const QString& name, int timeoutMs = 15000) const {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-      for (const ItemRect& found : items())
-        if (found.name == name && found.rect.width() > 0 && found.rect.height() > 0) return found;
-      QThread::msleep(100);
-    } while (timer.elapsed() < timeoutMs);
-    return {};
-  }
-  QRect find(const QString& name, int timeoutMs = 15000) const { return item(name, timeoutMs).rect; }
-  bool gone(const QString& name) const {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 15000) {
-      if (find(name, 0).isEmpty()) return true;
-      QThread::msleep(100);
-    }
-    return false;
-  }
+  ItemRect item(const QString& name, int timeoutMs = 15000) { return program.item(name, timeoutMs); }
+  // Where the named item has come to rest.
+  QRect find(const QString& name) { return program.find(name); }
+  bool gone(const QString& name) { return program.gone(name); }
   QString textStartingWith(const QString& start) const {
-    for (const ItemRect& found : items())
+    for (const ItemRect& found : skelvane::test::readItemMap(program.itemMapPath()))
       if (found.name.startsWith(QStringLiteral("text:") + start)) return found.name.mid(5);
     return {};
   }
   // The weather picker's value line once it ends in that unit.
-  QString pickerValueIn(const QString& unit) const {
-    QElapsedTimer timer;
-    timer.start();
+  QString pickerValueIn(const QString& unit) {
     QString value;
-    do {
-      value = item(QStringLiteral("pickerLine2")).text;
-      if (value.endsWith(unit)) break;
-      QThread::msleep(100);
-    } while (timer.elapsed() < 10000);
+    waitUntil([&] { return (value = program.itemNow(QStringLiteral("pickerLine2")).text).endsWith(unit); }, 10000);
     return value;
   }
 
-  void clickAt(const QPoint& point) const {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-                                    QStringLiteral("1")});
-    QThread::msleep(500);
-  }
-  bool click(const QString& name) const {
-    const QRect rect = find(name);
-    if (rect.isEmpty()) return false;
-    clickAt(rect.center());
-    return true;
-  }
+  bool click(const QString& name) { return program.click(name); }
   // A switch row's switch sits at the row's right end.
-  bool toggle(const QString& row) const {
+  bool toggle(const QString& row) {
     const QRect rect = find(row);
     if (rect.isEmpty()) return false;
-    clickAt(QPoint(rect.right() - 12, rect.center().y()));
+    program.clickAt(QPoint(rect.right() - 12, rect.center().y()));
     return true;
   }
   // A captioned slider's handle lives in its lower half.
-  bool sliderAt(const QString& name, double fraction) const {
+  bool sliderAt(const QString& name, double fraction) {
     const QRect rect = find(name);
     if (rect.isEmpty()) return false;
     const int handle = 20;
-    clickAt(QPoint(rect.left() + handle / 2 + int((rect.width() - handle) * fraction), rect.bottom() - rect.height() / 4));
+    program.clickAt(
+        QPoint(rect.left() + handle / 2 + int((rect.width() - handle) * fraction), rect.bottom() - rect.height() / 4));
     return true;
   }
   // A selector's segments share its lower half evenly.
-  bool choose(const QString& selector, int segment, int segments) const {
+  bool choose(const QString& selector, int segment, int segments) {
     const QRect rect = find(selector);
     if (rect.isEmpty()) return false;
-    clickAt(QPoint(rect.left() + rect.width() * (2 * segment + 1) / (2 * segments),
-                   rect.bottom() - rect.height() / 4));
+    program.clickAt(QPoint(rect.left() + rect.width() * (2 * segment + 1) / (2 * segments),
+                           rect.bottom() - rect.height() / 4));
     return true;
   }
 
-  QImage screenshot(const QString& name) const {
-    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
-    run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-  }
-  // Waits until two screenshots in a row agree: the window has drawn what it was asked to.
-  bool settles(const QString& name) const {
-    QImage last;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-      QThread::msleep(100);
-      const QImage now = screenshot(name);
-      if (!now.isNull() && now == last) return true;
-      last = now;
-    }
-    return false;
+  QImage screenshot(const QString& name) { return program.screenshot(QStringLiteral(SCREENSHOT_DIR "/") + name); }
+  // The window once two screenshots in a row agree: it has drawn what it was
+  // asked to; null when it did not settle.
+  QImage settled(const QString& name) {
+    return program.settledScreenshot(QStringLiteral(SCREENSHOT_DIR "/") + name);
   }
 
   QString settingsFile() const { return home.path() + QStringLiteral("/config/Skelvane/Skelvane.4.ini"); }
 
+  // The Terms page once it shows its document.
+  bool showsTermsDocument() {
+    return waitUntil(
+        [&] {
+          return program.itemNow(QStringLiteral("termsText")).text.contains(QStringLiteral("Terms and Conditions"));
+        },
+        15000);
+  }
+
   // The text of the message box the window shows, once it shows one.
-  QString messageShown(int timeoutMs = 15000) const { return item(QStringLiteral("messageText"), timeoutMs).text; }
+  QString messageShown() { return item(QStringLiteral("messageText")).text; }
 
   QVariant stored(const QString& key) const {
     QSettings file(settingsFile(), QSettings::IniFormat);
@@ -261,35 +206,67 @@ class SettingsProgramTest : public ::testing::Test {
   }
 
   // The legend's column of colour swatches, at its white card's left edge.
-  QRect legendSwatches() const {
+  QRect legendSwatches() {
     const QRect card = find(QStringLiteral("legendCard"));
     return card.isEmpty() ? QRect() : QRect(card.left() + 2, card.top() + 4, 7, card.height() - 8);
   }
   // The legend's figures right of the swatches.
-  QRect legendFigures() const {
+  QRect legendFigures() {
     const QRect card = find(QStringLiteral("legendCard"));
     return card.isEmpty() ? QRect() : QRect(card.left() + 14, card.top() + 4, card.width() - 16, card.height() - 8);
   }
 
-  QTemporaryDir home;
-  QTemporaryDir data;
-  zarvo::testing_support::LocalServiceProcess service;
-  std::unique_ptr<QProcess> program;
-  QString window;
-  QString output;
+  std::unique_ptr<SettingsSession> own_;
+  SettingsSession& session_;
+  QTemporaryDir& home = session_.home;
+  QTemporaryDir& data = session_.data;
+  zarvo::testing_support::LocalServiceProcess& service = session_.service;
+  skelvane::test::ProgramUnderTest& program = session_.program;
 };
+
+// Tests that need the window as a first start shows it, and leave it so, on
+// one start of the program; they run in order, the last stops the service.
+class SettingsFirstStartTest : public SettingsProgramTest {
+ protected:
+  SettingsFirstStartTest() : SettingsProgramTest(shared.get()) {}
+  static void SetUpTestSuite() { shared = std::make_unique<SettingsSession>(); }
+  static void TearDownTestSuite() { shared.reset(); }
+  void SetUp() override {
+    if (program.running()) return;
+    prepare();
+    if (!HasFatalFailure()) start();
+  }
+
+  static std::unique_ptr<SettingsSession> shared;
+};
+
+std::unique_ptr<SettingsSession> SettingsFirstStartTest::shared;
+
+// The Terms page shows its document, read without QML's XMLHttpRequest and
+// its warning about local files.
+TEST_F(SettingsFirstStartTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  ASSERT_TRUE(click(QStringLiteral("row11")));
+  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
+  // QML's request would have warned before the document came.
+  EXPECT_TRUE(showsTermsDocument());
+  ASSERT_FALSE(settled(QStringLiteral("settings-terms-document.png")).isNull());
+  EXPECT_FALSE(output().contains(QStringLiteral("XMLHttpRequest"))) << output().toStdString();
+  // The panel closed again, as the start left the window.
+  ASSERT_TRUE(click(QStringLiteral("menuButton")));
+  EXPECT_TRUE(gone(QStringLiteral("appSettingsPanel")));
+}
 
 // Buoys switched on while the service is out of reach: the box says why, the
 // download panel goes and the layer is off again, ready for another try.
-TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
-  start();
+TEST_F(SettingsFirstStartTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff) {
   service.stop();
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
   ASSERT_TRUE(toggle(QStringLiteral("buoysSwitch")));
   ASSERT_TRUE(waitForOutput(QStringLiteral("The buoy observations cannot be downloaded."), 60000))
-      << output.toStdString();
+      << output().toStdString();
   const ItemRect message = item(QStringLiteral("messageText"));
   EXPECT_TRUE(message.text.startsWith(QStringLiteral("The buoy observations cannot be downloaded. Unknown error: the "
                                                      "forecast-data service cannot be reached")))
@@ -303,15 +280,17 @@ TEST_F(SettingsProgramTest, BuoysThatCannotBeDownloadedAreToldAndTheLayerGoesOff
 
 // The service is out of reach at start: the user is told, a download asked
 // for says plainly that there is no catalogue, and once the service is back
-// the program logs in again by itself and downloads.
+// the program logs in again by itself and downloads. The program tries again
+// every 2 seconds here, not every 30.
 TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
   const std::string endpoint = service.endpoint();
   const std::string port = endpoint.substr(endpoint.rfind(':') + 1, endpoint.find('/', endpoint.rfind(':')) -
                                                                         endpoint.rfind(':') - 1);
   service.stop();
-  start();
+  start({{QStringLiteral("SKELVANE_TEST_LOGIN_RETRY_SECONDS"), QStringLiteral("2")}});
   ASSERT_TRUE(waitForOutput(QStringLiteral("Not logged in: the forecast-data service cannot be reached"), 60000))
-      << output.toStdString();
+      << output().toStdString();
+  EXPECT_TRUE(output().contains(QStringLiteral("logs in again every 2 seconds"))) << output().toStdString();
   EXPECT_EQ(item(QStringLiteral("serviceNoteMark")).text, QStringLiteral("Offline: not logged in"))
       << "the toolbar does not say so";
   // The file button still names the forecast shown, beside its title.
@@ -327,24 +306,24 @@ TEST_F(SettingsProgramTest, ALogInThatFailsAtStartIsToldAndTriedAgain) {
   ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
   const bool told = waitForOutput(QStringLiteral("There is no forecast catalogue"), 30000);
   screenshot(QStringLiteral("settings-login-no-catalogue.png"));
-  ASSERT_TRUE(told) << output.toStdString();
-  EXPECT_FALSE(output.contains(QStringLiteral("forecastDuration lesser zero")));
+  ASSERT_TRUE(told) << output().toStdString();
+  EXPECT_FALSE(output().contains(QStringLiteral("forecastDuration lesser zero")));
   EXPECT_TRUE(item(QStringLiteral("messageText")).text.startsWith(QStringLiteral("There is no forecast catalogue")));
   ASSERT_TRUE(click(QStringLiteral("messageAccept")));
 
   ASSERT_TRUE(startService(port)) << "port " << port;
-  ASSERT_TRUE(waitForOutput(QStringLiteral("Logged in to the forecast-data service"), 60000)) << output.toStdString();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Logged in to the forecast-data service"), 60000)) << output().toStdString();
   EXPECT_TRUE(gone(QStringLiteral("serviceNoteMark")));
   // The catalogue is back: it offers its wave resource, and the download goes out.
   ASSERT_TRUE(click(QStringLiteral("meteoButton7")));
   const auto offered = [&] {
-    return item(QStringLiteral("messageText"), 0).text.startsWith(QStringLiteral("Available as"));
+    return program.itemNow(QStringLiteral("messageText")).text.startsWith(QStringLiteral("Available as"));
   };
-  ASSERT_TRUE(waitUntil(offered, 30000)) << output.toStdString();
+  ASSERT_TRUE(waitUntil(offered, 30000)) << output().toStdString();
   ASSERT_TRUE(click(QStringLiteral("messageAccept")));
   const bool asked = waitUntil([&] { return QFileInfo(requestLog()).size() > 0; }, 30000);
   screenshot(QStringLiteral("settings-login-again.png"));
-  ASSERT_TRUE(asked) << "no download was asked for\n" << output.toStdString();
+  ASSERT_TRUE(asked) << "no download was asked for\n" << output().toStdString();
 }
 
 TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoicesHoldAfterARestart) {
@@ -359,23 +338,25 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   // The toolbar's menu button opens the panel at its account page.
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_FALSE(find(QStringLiteral("accountSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-account.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-account"), screenshot(QStringLiteral("settings-account.png"))));
+  const QImage accountShot = settled(QStringLiteral("settings-account.png"));
+  ASSERT_FALSE(accountShot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-account"), accountShot));
   const QRect panel = find(QStringLiteral("appSettingsPanel"));
   ASSERT_FALSE(panel.isEmpty());
 
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_FALSE(find(QStringLiteral("appearanceSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-appearance.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-appearance"), screenshot(QStringLiteral("settings-appearance.png"))));
+  const QImage appearanceShot = settled(QStringLiteral("settings-appearance.png"));
+  ASSERT_FALSE(appearanceShot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-appearance"), appearanceShot));
   // The toolbar tab: a layer taken off the toolbar leaves it at once.
-  ASSERT_FALSE(find(QStringLiteral("meteoButton19")).isEmpty());
+  ASSERT_FALSE(item(QStringLiteral("meteoButton19")).rect.isEmpty());
   ASSERT_TRUE(click(QStringLiteral("entity19")));
   EXPECT_TRUE(gone(QStringLiteral("meteoButton19")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
   ASSERT_FALSE(find(QStringLiteral("schemeList")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-appearance-weather.png")));
-  const QImage beforeScheme = screenshot(QStringLiteral("settings-appearance-weather.png"));
+  const QImage beforeScheme = settled(QStringLiteral("settings-appearance-weather.png"));
+  ASSERT_FALSE(beforeScheme.isNull());
   // The map between the open panel and the legend.
   const QRect mapBeside(panel.right() + 20, panel.top() + 40, swatches.left() - panel.right() - 60,
                         panel.height() - 120);
@@ -386,10 +367,12 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   ASSERT_TRUE(click(QStringLiteral("schemeListCell0")));
   EXPECT_EQ(storedSoon(QStringLiteral("SettingsColorScheme"), QStringLiteral("colour-blind safe")).toString(),
             QStringLiteral("colour-blind safe"));
-  ASSERT_TRUE(newFrameAfter(framesBefore)) << output.toStdString();
-  ASSERT_TRUE(settles(QStringLiteral("settings-scheme-changed.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-scheme-changed"), screenshot(QStringLiteral("settings-scheme-changed.png"))));
-  const QImage recoloured = screenshot(QStringLiteral("settings-scheme-changed.png"));
+  // The map draws the new picture at its own size first, then the whole one
+  // at twice its size each way, which stays: the shot waits for the second.
+  ASSERT_TRUE(newFrameAfter(framesBefore + 1)) << output().toStdString();
+  const QImage recoloured = settled(QStringLiteral("settings-scheme-changed.png"));
+  ASSERT_FALSE(recoloured.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-scheme-changed"), recoloured));
   EXPECT_GT(differingPixels(beforeScheme, recoloured, mapBeside), 500);
   EXPECT_GT(differingPixels(defaultScheme, recoloured, swatches, 1), swatches.height());
   EXPECT_EQ(differingPixels(defaultScheme, recoloured, figures, 1), 0);
@@ -404,7 +387,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_TRUE(gone(QStringLiteral("legend")));
   ASSERT_TRUE(toggle(QStringLiteral("scalesSwitch")));
   EXPECT_TRUE(storedSoon(QStringLiteral("SettingsLegendShown"), true).toBool());
-  EXPECT_FALSE(find(QStringLiteral("legend")).isEmpty());
+  EXPECT_FALSE(item(QStringLiteral("legend")).rect.isEmpty());
 
   // So does the weather picker.
   ASSERT_TRUE(toggle(QStringLiteral("pickerSwitch")));
@@ -412,7 +395,7 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_TRUE(gone(QStringLiteral("pickerLine2")));
   ASSERT_TRUE(toggle(QStringLiteral("pickerSwitch")));
   EXPECT_TRUE(storedSoon(QStringLiteral("SettingsIsFlagShown"), true).toBool());
-  EXPECT_FALSE(find(QStringLiteral("pickerLine2")).isEmpty());
+  EXPECT_FALSE(item(QStringLiteral("pickerLine2")).rect.isEmpty());
 
   ASSERT_TRUE(toggle(QStringLiteral("buoysSwitch")));
   EXPECT_TRUE(storedSoon(QStringLiteral("SettingsBuoyShow"), true).toBool());
@@ -421,35 +404,36 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_EQ(storedSoon(QStringLiteral("WeatherOpacity"), 100).toInt(), 100);
 
   ASSERT_TRUE(click(QStringLiteral("mapTab")));
-  ASSERT_TRUE(settles(QStringLiteral("settings-appearance-map.png")));
+  ASSERT_FALSE(settled(QStringLiteral("settings-appearance-map.png")).isNull());
   ASSERT_TRUE(toggle(QStringLiteral("labelsSwitch")));
   EXPECT_FALSE(storedSoon(QStringLiteral("ShowMapLabels"), false).toBool());
 
   ASSERT_TRUE(click(QStringLiteral("row3")));
   ASSERT_FALSE(find(QStringLiteral("forecastSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-forecast.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-forecast"), screenshot(QStringLiteral("settings-forecast.png"))));
+  const QImage forecastShot = settled(QStringLiteral("settings-forecast.png"));
+  ASSERT_FALSE(forecastShot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-forecast"), forecastShot));
   // The step and the span of the chosen resource, the global forecast of 3 or 6 hours over 240.
   ASSERT_TRUE(choose(QStringLiteral("stepSelector"), 0, 2));
   EXPECT_EQ(storedSoon(QStringLiteral("ForecastStep/1"), 3).toInt(), 3);
   ASSERT_TRUE(sliderAt(QStringLiteral("durationSlider"), 0.5));
-  ASSERT_TRUE(settles(QStringLiteral("settings-forecast-changed.png")));
+  ASSERT_FALSE(settled(QStringLiteral("settings-forecast-changed.png")).isNull());
   const int duration = stored(QStringLiteral("ForecastDuration/1")).toInt();
   EXPECT_GT(duration, 100);
   EXPECT_LT(duration, 140);
 
   ASSERT_TRUE(click(QStringLiteral("row4")));
   ASSERT_FALSE(find(QStringLiteral("unitSelector")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-units.png")));
-  const QImage beforeUnit = screenshot(QStringLiteral("settings-units.png"));
+  const QImage beforeUnit = settled(QStringLiteral("settings-units.png"));
+  ASSERT_FALSE(beforeUnit.isNull());
   // The third of the five speed units: km/h, on the picker and in the legend's figures.
   ASSERT_TRUE(choose(QStringLiteral("unitSelector"), 2, 5));
   EXPECT_EQ(storedSoon(QStringLiteral("SettingsUnitWind"), 3).toInt(), 3);
   const QString kmh = pickerValueIn(QStringLiteral(" km/h"));
   EXPECT_TRUE(kmh.endsWith(QStringLiteral(" km/h"))) << kmh.toStdString();
-  ASSERT_TRUE(settles(QStringLiteral("settings-units-kmh.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-units-kmh"), screenshot(QStringLiteral("settings-units-kmh.png"))));
-  const QImage inKmh = screenshot(QStringLiteral("settings-units-kmh.png"));
+  const QImage inKmh = settled(QStringLiteral("settings-units-kmh.png"));
+  ASSERT_FALSE(inKmh.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-units-kmh"), inKmh));
   EXPECT_GT(differingPixels(beforeUnit, inKmh, figures, 1), 50);
   EXPECT_EQ(differingPixels(beforeUnit, inKmh, swatches, 1), 0);
 
@@ -460,14 +444,17 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
 
   ASSERT_TRUE(click(QStringLiteral("row11")));
   ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-terms.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-terms"), screenshot(QStringLiteral("settings-terms.png"))));
+  ASSERT_TRUE(showsTermsDocument());
+  const QImage termsShot = settled(QStringLiteral("settings-terms.png"));
+  ASSERT_FALSE(termsShot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-terms"), termsShot));
   EXPECT_FALSE(textStartingWith(QStringLiteral("<")).isEmpty() && textStartingWith(QStringLiteral("Terms")).isEmpty());
   ASSERT_TRUE(click(QStringLiteral("row12")));
   ASSERT_FALSE(find(QStringLiteral("aboutSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-about.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-about"), screenshot(QStringLiteral("settings-about.png"))));
-  EXPECT_FALSE(find(QStringLiteral("aboutTitle")).isEmpty());
+  const QImage aboutShot = settled(QStringLiteral("settings-about.png"));
+  ASSERT_FALSE(aboutShot.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-about"), aboutShot));
+  EXPECT_FALSE(item(QStringLiteral("aboutTitle")).rect.isEmpty());
   stop();
 
   // Started again: the forecast comes in the chosen scheme and unit, the
@@ -482,9 +469,10 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
   EXPECT_TRUE(gone(QStringLiteral("meteoButton19")));
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_TRUE(click(QStringLiteral("row3")));
-  ASSERT_TRUE(settles(QStringLiteral("settings-restarted-forecast.png")));
-  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-restarted-forecast"), screenshot(QStringLiteral("settings-restarted-forecast.png"))));
-  const QImage forecast = screenshot(QStringLiteral("settings-restarted-forecast.png"));
+  ASSERT_FALSE(find(QStringLiteral("forecastSettings")).isEmpty());
+  const QImage forecast = settled(QStringLiteral("settings-restarted-forecast.png"));
+  ASSERT_FALSE(forecast.isNull());
+  EXPECT_TRUE(MatchesReference(QStringLiteral("settings-restarted-forecast"), forecast));
   EXPECT_EQ(stored(QStringLiteral("ForecastDuration/1")).toInt(), duration);
   // The three-hour step is the selected segment.
   const QRect step = find(QStringLiteral("stepSelector"));
@@ -494,8 +482,9 @@ TEST_F(SettingsProgramTest, EveryPageOpensItsControlsWriteTheSettingsAndTheChoic
       << threeHours.name().toStdString() << " " << sixHours.name().toStdString();
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
-  ASSERT_TRUE(settles(QStringLiteral("settings-restarted-weather.png")));
-  const QImage weather = screenshot(QStringLiteral("settings-restarted-weather.png"));
+  ASSERT_FALSE(find(QStringLiteral("schemeList")).isEmpty());
+  const QImage weather = settled(QStringLiteral("settings-restarted-weather.png"));
+  ASSERT_FALSE(weather.isNull());
   const QRect chosen = find(QStringLiteral("schemeListCell0"));
   const QRect other = find(QStringLiteral("schemeListCell1"));
   // The chosen scheme's cell is tinted with the selection colour, the other not.
@@ -520,8 +509,8 @@ TEST_F(SettingsProgramTest, ADamagedSettingsFileIsKeptAsideItsChoicesHoldAndTheU
   start();
   const QString message = messageShown();
   EXPECT_TRUE(message.contains(QStringLiteral("was damaged")) && message.contains(QStringLiteral(".damaged")))
-      << message.toStdString() << "\n" << output.toStdString();
-  ASSERT_TRUE(settles(QStringLiteral("settings-damaged-file.png")));
+      << message.toStdString() << "\n" << output().toStdString();
+  ASSERT_FALSE(settled(QStringLiteral("settings-damaged-file.png")).isNull());
   EXPECT_EQ(skelvane::test::readFile(settingsFile() + QStringLiteral(".damaged")), damaged);
   ASSERT_TRUE(click(QStringLiteral("messageAccept")));
   EXPECT_TRUE(gone(QStringLiteral("messageText")));
@@ -540,8 +529,8 @@ TEST_F(SettingsProgramTest, SettingsThatCannotBeWrittenAreToldOnceAndTheChoicesS
   start({{QStringLiteral("XDG_CONFIG_HOME"), blocked}});
   const QString message = messageShown();
   EXPECT_TRUE(message.contains(QStringLiteral("cannot be saved"))) << message.toStdString() << "\n"
-                                                                   << output.toStdString();
-  ASSERT_TRUE(settles(QStringLiteral("settings-cannot-be-written.png")));
+                                                                   << output().toStdString();
+  ASSERT_FALSE(settled(QStringLiteral("settings-cannot-be-written.png")).isNull());
   ASSERT_TRUE(click(QStringLiteral("messageAccept")));
   EXPECT_TRUE(gone(QStringLiteral("messageText")));
 
@@ -549,25 +538,15 @@ TEST_F(SettingsProgramTest, SettingsThatCannotBeWrittenAreToldOnceAndTheChoicesS
   ASSERT_TRUE(click(QStringLiteral("menuButton")));
   ASSERT_TRUE(click(QStringLiteral("row13")));
   ASSERT_TRUE(click(QStringLiteral("weatherTab")));
-  ASSERT_TRUE(settles(QStringLiteral("settings-cannot-be-written-weather.png")));
+  ASSERT_FALSE(find(QStringLiteral("schemeList")).isEmpty());
+  ASSERT_FALSE(settled(QStringLiteral("settings-cannot-be-written-weather.png")).isNull());
   ASSERT_TRUE(toggle(QStringLiteral("scalesSwitch")));
   EXPECT_TRUE(gone(QStringLiteral("legend")));
-  EXPECT_TRUE(messageShown(3000).isEmpty());
-  waitUntil([] { return false; }, 1000);
-  EXPECT_EQ(output.count(QStringLiteral("cannot be written")), 1) << output.toStdString();
-}
-
-// The Terms page shows its document, read without QML's XMLHttpRequest and
-// its warning about local files.
-TEST_F(SettingsProgramTest, TheTermsPageShowsItsDocumentWithoutAWarning) {
-  start();
-  ASSERT_TRUE(click(QStringLiteral("menuButton")));
-  ASSERT_TRUE(click(QStringLiteral("row11")));
-  ASSERT_FALSE(find(QStringLiteral("termsSettings")).isEmpty());
-  ASSERT_TRUE(settles(QStringLiteral("settings-terms-document.png")));
-  EXPECT_TRUE(item(QStringLiteral("termsText")).text.contains(QStringLiteral("Terms and Conditions")));
-  waitUntil([] { return false; }, 1000);
-  EXPECT_FALSE(output.contains(QStringLiteral("XMLHttpRequest"))) << output.toStdString();
+  // The choice was written, and failed, before the legend went; a second
+  // word of it would be in the output and in the window's next item map.
+  ASSERT_TRUE(program.nextItemMap());
+  EXPECT_TRUE(program.itemNow(QStringLiteral("messageText")).rect.isEmpty());
+  EXPECT_EQ(output().count(QStringLiteral("cannot be written")), 1) << output().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "GlTestSupport.h"
 #include "TestGribMessage.h"
@@ -202,6 +204,34 @@ TEST_F(DataSurfaceTest, BarbsFallAtTheGridStride) {
   EXPECT_FALSE(drawnNear(x4, y4));
 }
 
+namespace {
+
+// A colour field's view drawn at once and drawn as the given bands of rows,
+// each band copied to its place: the two pictures.
+template <class Field, class Style>
+std::pair<Picture, Picture> DrawnWholeAndInBands(const Field& field, const Style& style, int32_t width, int32_t height,
+                                                 int32_t radius, bool slideShow,
+                                                 const std::vector<DataSurface::ViewBand>& bands) {
+  auto whole = std::make_shared<OpenGLSurface>(width, height, static_cast<const uint8_t*>(nullptr));
+  auto banded = std::make_shared<OpenGLSurface>(width, height, static_cast<const uint8_t*>(nullptr));
+  auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, width, height, radius, 0.0, 0.0, false,
+                                             slideShow);
+  drawn->render();
+  EXPECT_TRUE(drawn->Drawn());
+  whole->CopyFrom(drawn, 0, 0, width, height, false, false);
+  for (const DataSurface::ViewBand band : bands) {
+    auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, width, height, radius, 0.0, 0.0, false,
+                                              slideShow, band);
+    EXPECT_EQ(part->GetHeight(), band.count);
+    part->render();
+    EXPECT_TRUE(part->Drawn());
+    banded->CopyFrom(part, 0, band.first, width, band.count, false, false);
+  }
+  return {Read(*whole), Read(*banded)};
+}
+
+}  // namespace
+
 // A view drawn band by band, each band copied to its rows, is the view drawn
 // whole: the colours of a field that changes along both axes, whole and in
 // the slide show's centre.
@@ -209,24 +239,10 @@ TEST_F(DataSurfaceTest, ColoursDrawnInBandsEqualTheViewDrawnWhole) {
   auto field = Grid(kTemperature, [](int32_t row, int32_t column) { return float(row + column) / 14.0f; });
   const auto style = StyleWith(1, {0.0f, 5.0f, 10.0f});
   for (const bool slideShow : {false, true}) {
-    auto whole = std::make_shared<OpenGLSurface>(kWidth, kHeight, static_cast<const uint8_t*>(nullptr));
-    auto banded = std::make_shared<OpenGLSurface>(kWidth, kHeight, static_cast<const uint8_t*>(nullptr));
-    auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kWidth, kHeight, kRadius, 0.0, 0.0,
-                                               false, slideShow);
-    drawn->render();
-    whole->CopyFrom(drawn, 0, 0, kWidth, kHeight, false, false);
-    for (const DataSurface::ViewBand band : {DataSurface::ViewBand{0, 71}, DataSurface::ViewBand{71, 100},
-                                             DataSurface::ViewBand{171, kHeight - 171}}) {
-      auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kWidth, kHeight, kRadius, 0.0, 0.0,
-                                                false, slideShow, band);
-      ASSERT_EQ(part->GetHeight(), band.count);
-      part->render();
-      ASSERT_TRUE(part->Drawn());
-      banded->CopyFrom(part, 0, band.first, kWidth, band.count, false, false);
-    }
-    const Picture expected = Read(*whole);
-    ASSERT_GT(CountDrawn(expected), kWidth * kHeight / 5) << "slide show " << slideShow;
-    EXPECT_TRUE(expected.bytes == Read(*banded).bytes) << "slide show " << slideShow;
+    const auto [whole, banded] = DrawnWholeAndInBands(field, style, kWidth, kHeight, kRadius, slideShow,
+                                                      {{0, 71}, {71, 100}, {171, kHeight - 171}});
+    ASSERT_GT(CountDrawn(whole), kWidth * kHeight / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(whole.bytes == banded.bytes) << "slide show " << slideShow;
   }
 }
 
@@ -241,24 +257,13 @@ TEST_F(DataSurfaceTest, LargeColourFieldsDrawnBandByBandEqualTheViewInSmallParts
   ASSERT_GE(DataSurface::ValueBandRows(kLargeWidth), kPartRows);
   auto field = Grid(kPressure, [](int32_t row, int32_t column) { return 99000.0f + float(row * 37 + column * 11); });
   const auto style = StyleWith(1, {99000.0f / 100.0f, 99700.0f / 100.0f, 100400.0f / 100.0f});
+  std::vector<DataSurface::ViewBand> parts;
+  for (int32_t first = 0; first < kLargeHeight; first += kPartRows) parts.push_back({first, kPartRows});
   for (const bool slideShow : {false, true}) {
-    auto whole = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
-    auto parts = std::make_shared<OpenGLSurface>(kLargeWidth, kLargeHeight, static_cast<const uint8_t*>(nullptr));
-    auto drawn = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
-                                               kLargeRadius, 0.0, 0.0, false, slideShow);
-    drawn->render();
-    ASSERT_TRUE(drawn->Drawn());
-    whole->CopyFrom(drawn, 0, 0, kLargeWidth, kLargeHeight, false, false);
-    for (int32_t first = 0; first < kLargeHeight; first += kPartRows) {
-      auto part = std::make_shared<DataSurface>(nullptr, field, nullptr, style, kLargeWidth, kLargeHeight,
-                                                kLargeRadius, 0.0, 0.0, false, slideShow,
-                                                DataSurface::ViewBand{first, kPartRows});
-      part->render();
-      parts->CopyFrom(part, 0, first, kLargeWidth, kPartRows, false, false);
-    }
-    const Picture expected = Read(*parts);
-    ASSERT_GT(CountDrawn(expected), kLargeWidth * kLargeHeight / 5) << "slide show " << slideShow;
-    EXPECT_TRUE(expected.bytes == Read(*whole).bytes) << "slide show " << slideShow;
+    const auto [whole, inParts] =
+        DrawnWholeAndInBands(field, style, kLargeWidth, kLargeHeight, kLargeRadius, slideShow, parts);
+    ASSERT_GT(CountDrawn(inParts), kLargeWidth * kLargeHeight / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(inParts.bytes == whole.bytes) << "slide show " << slideShow;
   }
 }
 

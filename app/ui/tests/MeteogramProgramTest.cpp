@@ -180,8 +180,8 @@ class MeteogramProgramTest : public ::testing::Test {
   }
   // The timeline's caption of the time and date of the step shown.
   QImage timeCaption() {
-    const QImage window = screenshot(QStringLiteral("meteogram-caption.png"));
-    return window.copy(QRect(130, window.height() - 50, 160, 45));
+    const QImage shot = screenshot(QStringLiteral("meteogram-caption.png"));
+    return shot.copy(QRect(130, shot.height() - 50, 160, 45));
   }
   // Waits until the caption differs from `before` and holds still over two grabs.
   bool waitForCaptionOtherThan(const QImage& before) {
@@ -205,10 +205,10 @@ class MeteogramProgramTest : public ::testing::Test {
   }
   // The window with the time and date under the meteogram's panel blanked:
   // they tell the hour of the run, the one thing that changes between runs.
-  QImage withoutCaption(const QImage& window) {
+  QImage withoutCaption(const QImage& shot) {
     const QRect controls = find(QStringLiteral("meteogramControls"));
     const int buttons = 180;  // the play, back and forward buttons at the left
-    QImage blanked = window;
+    QImage blanked = shot;
     QPainter painter(&blanked);
     painter.fillRect(controls.adjusted(buttons, 0, 0, 0), Qt::black);
     return blanked;

@@ -167,7 +167,7 @@ class MainWindowProgramTest : public ::testing::Test {
   }
 
   // Waits for `text` in the output written after the first `from` characters.
-  bool waitForOutput(const QString& text, int from = 0, int timeoutMs = 30000) {
+  bool waitForOutput(const QString& text, int from = 0, int timeoutMs = 90000) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
@@ -378,8 +378,9 @@ class MainWindowProgramTest : public ::testing::Test {
     // The window is the active one again, as after a click on its title.
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     keys(QStringLiteral("ctrl+o"));
+    // The bounds only tell a lost dialog from a slow one on a busy machine.
     QString dialog;
-    for (int attempt = 0; attempt < 100 && dialog.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < 600 && dialog.isEmpty(); ++attempt) {
       program.waitForReadyRead(100);
       collectOutput();
       for (const QString& id : skelvane::test::visibleWindowsOf(program.processId()))
@@ -389,10 +390,11 @@ class MainWindowProgramTest : public ::testing::Test {
     fileDialog = dialog;
     // The dialog takes the keyboard once it is up.
     QString focused;
-    for (int attempt = 0; attempt < 100 && focused.trimmed() != dialog; ++attempt) {
+    for (int attempt = 0; attempt < 600 && focused.trimmed() != dialog; ++attempt) {
       QThread::msleep(100);
       run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &focused);
     }
+    ASSERT_EQ(focused.trimmed(), dialog) << "the file dialog never took the keyboard";
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), dialog,
                                     QStringLiteral("300"), QStringLiteral("17")});
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});

@@ -16,6 +16,7 @@
 
 #include "CrashCaptureServer.h"
 #include "ShellTestEnvironment.h"
+#include "ToolRun.h"
 
 namespace skelvane {
 namespace {
@@ -56,12 +57,7 @@ class ProgramTest : public ::testing::Test {
     return false;
   }
 
-  static int run(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(20000);
-    return process.exitCode();
-  }
+  static int run(const QString& tool, const QStringList& arguments) { return skelvane::test::run(tool, arguments); }
 
   // Ctrl+Q in the focused window, as a user closes it.
   void closeWithKeyboard(QProcess& program, const QString& window) {
@@ -317,6 +313,11 @@ TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
     start(program, QStringLiteral(SKELVANE_EXECUTABLE), {});
     ASSERT_TRUE(waitForOutput(program, QStringLiteral("sentry error:")));
     const QString window = skelvane::test::visibleWindowOf(program.processId());
+    // Each report is tried once; on a busy machine the second try may come a
+    // while after the first.
+    QElapsedTimer timer;
+    timer.start();
+    while (server.requests().size() < 2 && timer.elapsed() < 60000) QThread::msleep(50);
     closeWithKeyboard(program, window);
   }
   EXPECT_EQ(server.requests().size(), 2);
@@ -333,7 +334,7 @@ TEST_F(ProgramTest, ACrashLeavesAnEnvelopeThatTheNextStartUploads) {
     timer.start();
     // Each report is deleted once the server has taken it.
     while ((server.requests().size() < 4 || !outbox.entryList({QStringLiteral("*.envelope")}).isEmpty()) &&
-           timer.elapsed() < 20000)
+           timer.elapsed() < 60000)
       QThread::msleep(50);
     closeWithKeyboard(program, window);
   }

@@ -1,4 +1,5 @@
 // The program with hooks that only tests use.
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,7 +25,7 @@ namespace {
 // "name<TAB>x<TAB>y<TAB>width<TAB>height" in window coordinates (texts as
 // "text:" and the text), so that a test can point and click at them; a named
 // item with a text has it as a sixth field.
-void appendItems(QQuickItem* item, QByteArray& out) {
+void appendItems(QQuickItem* item, QByteArray& out, const QString& prefix = QString()) {
   if (!item || !item->isVisible()) return;
   QString name = item->objectName();
   const QVariant textProperty = item->property("text");
@@ -32,24 +33,41 @@ void appendItems(QQuickItem* item, QByteArray& out) {
   const bool named = !name.isEmpty();
   if (!named && !text.isEmpty()) name = QStringLiteral("text:") + text;
   if (!name.isEmpty()) {
+    name.prepend(prefix);
     const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     out += name.toUtf8() + '\t' + QByteArray::number(qRound(r.x())) + '\t' + QByteArray::number(qRound(r.y())) +
            '\t' + QByteArray::number(qRound(r.width())) + '\t' + QByteArray::number(qRound(r.height()));
     if (named && !text.isEmpty()) out += '\t' + text.toUtf8();
     out += '\n';
   }
-  for (QQuickItem* child : item->childItems()) appendItems(child, out);
+  for (QQuickItem* child : item->childItems()) appendItems(child, out, prefix);
+}
+
+// The items of the program's windows: those of its main window as they are,
+// those of any other window it shows (a dialog) after "<window title>|",
+// in that window's coordinates.
+QByteArray itemsOfWindows(QQmlApplicationEngine& engine) {
+  QByteArray out;
+  QList<QQuickWindow*> mainWindows;
+  for (QObject* object : engine.rootObjects())
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+      mainWindows << window;
+      appendItems(window->contentItem(), out);
+    }
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (quick && quick->isVisible() && !mainWindows.contains(quick))
+      appendItems(quick->contentItem(), out, quick->title() + QLatin1Char('|'));
+  }
+  return out;
 }
 
 void writeItemMapEvery250ms(QQmlApplicationEngine& engine, const QString& path) {
   auto* timer = new QTimer(&engine);
   QObject::connect(timer, &QTimer::timeout, &engine, [&engine, path] {
-    QByteArray out;
-    for (QObject* object : engine.rootObjects())
-      if (auto* window = qobject_cast<QQuickWindow*>(object)) appendItems(window->contentItem(), out);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-      file.write(out);
+      file.write(itemsOfWindows(engine));
       file.commit();
     }
   });

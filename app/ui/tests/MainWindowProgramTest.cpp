@@ -269,6 +269,14 @@ class MainWindowProgramTest : public ::testing::Test {
     return {};
   }
 
+  // The visible items whose names start so, as the item map has them now.
+  QList<ItemRect> itemsStartingWith(const QString& start) {
+    QList<ItemRect> items;
+    for (const ItemRect& found : skelvane::test::readItemMap(itemMap()))
+      if (found.name.startsWith(start) && !found.rect.isEmpty()) items << found;
+    return items;
+  }
+
   // Waits until no visible item of that name is left.
   bool gone(const QString& name, int timeoutMs = 30000) {
     QElapsedTimer timer;
@@ -395,11 +403,18 @@ class MainWindowProgramTest : public ::testing::Test {
       run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &focused);
     }
     ASSERT_EQ(focused.trimmed(), dialog) << "the file dialog never took the keyboard";
+    // The dialog's items are in the item map after its title; its path field
+    // shows what is typed into it.
+    const QString inDialog = QStringLiteral("Please, choose a file|");
+    ASSERT_TRUE(waitUntil([&] { return !itemsStartingWith(inDialog).isEmpty(); }, 60000)) << "an empty file dialog";
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), dialog,
                                     QStringLiteral("300"), QStringLiteral("17")});
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
     keys(QStringLiteral("ctrl+a"));
     type(path);
+    ASSERT_TRUE(waitUntil([&] { return !itemsStartingWith(inDialog + QStringLiteral("text:") + path).isEmpty(); },
+                          60000))
+        << "the path typed is not in the file dialog's field";
     keys(QStringLiteral("Return"));
   }
 

@@ -230,6 +230,17 @@ std::pair<Picture, Picture> DrawnWholeAndInBands(const Field& field, const Style
   return {Read(*whole), Read(*banded)};
 }
 
+// Both pictures, whole and in the slide show's centre: drawn, and the same.
+template <class Field, class Style>
+void ExpectTheSamePictureWholeAndInBands(const Field& field, const Style& style, int32_t width, int32_t height,
+                                         int32_t radius, const std::vector<DataSurface::ViewBand>& bands) {
+  for (const bool slideShow : {false, true}) {
+    const auto [whole, banded] = DrawnWholeAndInBands(field, style, width, height, radius, slideShow, bands);
+    ASSERT_GT(CountDrawn(whole), width * height / 5) << "slide show " << slideShow;
+    EXPECT_TRUE(whole.bytes == banded.bytes) << "slide show " << slideShow;
+  }
+}
+
 }  // namespace
 
 // A view drawn band by band, each band copied to its rows, is the view drawn
@@ -238,12 +249,8 @@ std::pair<Picture, Picture> DrawnWholeAndInBands(const Field& field, const Style
 TEST_F(DataSurfaceTest, ColoursDrawnInBandsEqualTheViewDrawnWhole) {
   auto field = Grid(kTemperature, [](int32_t row, int32_t column) { return float(row + column) / 14.0f; });
   const auto style = StyleWith(1, {0.0f, 5.0f, 10.0f});
-  for (const bool slideShow : {false, true}) {
-    const auto [whole, banded] = DrawnWholeAndInBands(field, style, kWidth, kHeight, kRadius, slideShow,
-                                                      {{0, 71}, {71, 100}, {171, kHeight - 171}});
-    ASSERT_GT(CountDrawn(whole), kWidth * kHeight / 5) << "slide show " << slideShow;
-    EXPECT_TRUE(whole.bytes == banded.bytes) << "slide show " << slideShow;
-  }
+  ExpectTheSamePictureWholeAndInBands(field, style, kWidth, kHeight, kRadius,
+                                      {{0, 71}, {71, 100}, {171, kHeight - 171}});
 }
 
 // A large view's colour-field values are computed and drawn a band of rows at
@@ -259,12 +266,7 @@ TEST_F(DataSurfaceTest, LargeColourFieldsDrawnBandByBandEqualTheViewInSmallParts
   const auto style = StyleWith(1, {99000.0f / 100.0f, 99700.0f / 100.0f, 100400.0f / 100.0f});
   std::vector<DataSurface::ViewBand> parts;
   for (int32_t first = 0; first < kLargeHeight; first += kPartRows) parts.push_back({first, kPartRows});
-  for (const bool slideShow : {false, true}) {
-    const auto [whole, inParts] =
-        DrawnWholeAndInBands(field, style, kLargeWidth, kLargeHeight, kLargeRadius, slideShow, parts);
-    ASSERT_GT(CountDrawn(inParts), kLargeWidth * kLargeHeight / 5) << "slide show " << slideShow;
-    EXPECT_TRUE(inParts.bytes == whole.bytes) << "slide show " << slideShow;
-  }
+  ExpectTheSamePictureWholeAndInBands(field, style, kLargeWidth, kLargeHeight, kLargeRadius, parts);
 }
 
 // A view whose multisample surface would be large draws its glyphs in bands
